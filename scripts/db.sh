@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# A private PostgreSQL cluster for this checkout: start | stop | status | psql [args] | url [db]
+#
+# The cluster lives in .run/pg of the checkout when the system user "postgres" can reach that
+# folder, else in /tmp/fluxo-pg-<hash of the checkout path>. It listens on a unix socket in that
+# folder only (no TCP port). FLUXO_PG_DIR overrides the folder (scripts/test.sh uses a throw-away
+# one); FLUXO_DB_NAME the database name (default fluxo).
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+dbname=${FLUXO_DB_NAME:-fluxo}
+pguser=postgres
+port=5432
+
+pgbin=""
+for d in /usr/lib/postgresql/15/bin /usr/lib/postgresql/*/bin; do
+  if [ -x "$d/pg_ctl" ]; then pgbin=$d; break; fi
+done
+if [ -z "$pgbin" ]; then
+  echo "db.sh: PostgreSQL server programs not found; run scripts/setup.sh first" >&2
+  exit 2
+fi
+
+as_pg() {
+  if [ "$(id -un)" = "$pguser" ]; then "$@"; else runuser -u "$pguser" -- "$@"; fi
+}
+
+can_reach() {  # can the postgres user create and use this folder?
+  local dir=$1
+  mkdir -p "$dir" 2>/dev/null || return 1
+  if [ "$(id -u)" -eq 0 ]; then chown "$pguser": "$dir" 2>/dev/null || return 1; fi
+  as_pg test -w "$dir" -a -x "$dir" 2>/dev/null
+}
+
+pick_dir() {
+  if [ -n "${FLUXO_PG_DIR:-}" ]; then echo "$FLUXO_PG_DIR"; return; fi
+  local local_dir="$top/.run/pg"
+  # a unix socket path must stay short (107 bytes); leave room for /.s.PGSQL.5432.lock
+  if [ ${#local_dir} -le 80 ] && can_reach "$local_dir"; then
+    echo "$local_dir"
+  else
+    echo "/tmp/fluxo-pg-$(printf '%s' "$top" | sha1sum | cut -c1-12)"
+  fi
+}
+
+dir=$(pick_dir)
+data="$dir/data"
+log="$dir/server.log"
+
+ensure_dir() {
+  if ! can_reach "$dir"; then
+    echo "db.sh: the folder $dir cannot be used by the system user '$pguser'" \
+         "(create it or set FLUXO_PG_DIR to a folder that user can write)" >&2
+    exit 2
+  fi
+  if [ ${#dir} -gt 90 ]; then
+    echo "db.sh: the folder $dir is too long for a unix socket path; set FLUXO_PG_DIR" >&2
+    exit 2
+  fi
+}
+
+ensure_user() {
+  if ! id "$pguser" >/dev/null 2>&1; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "db.sh: the system user '$pguser' does not exist; run as root or install postgresql" >&2
+      exit 2
+    fi
+    useradd --system --home-dir /var/lib/postgresql --shell /bin/bash "$pguser"
+  fi
+}
+
+url() {
+  local name=${1:-$dbname}
+  echo "postgresql://$pguser@/$name?host=$dir&port=$port"
+}
+
+running() {
+  [ -f "$data/postmaster.pid" ] && as_pg "$pgbin/pg_ctl" -D "$data" status >/dev/null 2>&1
+}
+
+start() {
+  ensure_user
+  ensure_dir
+  if [ ! -f "$data/PG_VERSION" ]; then
+    as_pg "$pgbin/initdb" -D "$data" -U "$pguser" --auth=trust -E UTF8 --locale=C.UTF-8 \
+      >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 2; }
+  fi
+  if running; then
+    echo "db.sh: already running in $dir"
+  else
+    if ! as_pg "$pgbin/pg_ctl" -D "$data" -l "$log" -w -t 60 start \
+        -o "-c listen_addresses='' -k $dir -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+        >/dev/null; then
+      echo "db.sh: the server did not start; its log says:" >&2
+      tail -n 20 "$log" >&2
+      exit 2
+    fi
+    echo "db.sh: started in $dir"
+  fi
+  if ! as_pg "$pgbin/psql" -h "$dir" -p "$port" -U "$pguser" -d postgres -Atqc \
+      "select 1 from pg_database where datname = '$dbname'" | grep -q 1; then
+    as_pg "$pgbin/createdb" -h "$dir" -p "$port" -U "$pguser" "$dbname"
+  fi
+}
+
+stop() {
+  if running; then
+    as_pg "$pgbin/pg_ctl" -D "$data" -w -t 60 -m fast stop >/dev/null
+    echo "db.sh: stopped"
+  else
+    echo "db.sh: not running"
+  fi
+}
+
+cmd=${1:-status}
+shift || true
+case "$cmd" in
+  start) start ;;
+  stop) stop ;;
+  status)
+    if running; then echo "running in $dir; $(url)"; else echo "not running ($dir)"; exit 3; fi ;;
+  psql) exec psql "$(url)" "$@" ;;
+  url) url "$@" ;;
+  dir) echo "$dir" ;;
+  *) echo "usage: db.sh start|stop|status|psql [args]|url [database]|dir" >&2; exit 2 ;;
+esac
