@@ -1,0 +1,74 @@
+#pragma once
+
+// The access layer: a registry of named databases ("Data_Base"), each either bound to a host's
+// open QSqlDatabase (sharing its backend connection) or logged in stand-alone from its parameter
+// list. Statements run through libpq on that connection with bound parameters ($1..$n).
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+struct pg_conn;
+typedef struct pg_conn PGconn;
+
+namespace fluxo::platform {
+
+// A failure of the database or of the access layer. what() is the database's own message text
+// (for a server error: the primary message as libpq reports it, e.g. "ERROR:  division by zero").
+class DatabaseError : public std::runtime_error {
+public:
+    explicit DatabaseError(const QString& message, const QString& sqlState = QString());
+    QString message() const { return message_; }
+    QString sqlState() const { return sqlState_; }
+
+private:
+    QString message_;
+    QString sqlState_;
+};
+
+class Database {
+public:
+    // Registers the database under `alias` (matched without regard to case). A second
+    // registration of the same alias replaces the first in the registry.
+    explicit Database(const QString& alias);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    static Database* find(const QString& alias);  // nullptr when nothing is registered
+    const QString& alias() const { return alias_; }
+
+    // Binds to the host's open connection: keeps a copy of the handle (same backend
+    // connection). unbind() drops the copy and never closes the host's connection.
+    void bindHandle(const QSqlDatabase& host);
+    void unbind();
+    bool isBound() const;
+
+    // The parameter list ("NAME=value" lines: "SERVER NAME", "DATABASE NAME", "USER NAME",
+    // "PASSWORD", "HOST", "PORT", ...). Used for a stand-alone login when a statement needs
+    // the database while nothing is bound.
+    QStringList& params() { return params_; }
+    void setParams(const QStringList& p) { params_ = p; }
+    QString param(const QString& name) const;  // value of NAME=..., names without regard to case
+
+    bool connected() const;
+    void connect();     // stand-alone login from the parameter list; throws DatabaseError
+    void disconnect();  // closes only a stand-alone login; a bound handle is just unbound
+
+    // The libpq connection; logs in on demand. Throws DatabaseError.
+    PGconn* handle();
+    QSqlDatabase sqlDatabase() const { return db_; }
+
+    // Runs after every successful connect()/bindHandle() (Database1AfterConnect).
+    std::function<void(Database&)> afterConnect;
+
+private:
+    QString alias_;
+    QStringList params_;
+    QSqlDatabase db_;
+    QString ownConnectionName_;  // non-empty while logged in stand-alone
+};
+
+}  // namespace fluxo::platform

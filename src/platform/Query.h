@@ -1,0 +1,191 @@
+#pragma once
+
+// A query on a registered database: SQL held as lines, :name parameters bound by type,
+// before-open hooks, open/execSql/close, navigation, fields by name and locate.
+//
+// Parameters: ":name" (letters, digits, '_'; names matched without regard to case; one value
+// per name wherever it occurs); "::" is a literal colon (so "x::int" reaches the server as
+// "x:int"; write "x::::int" for a cast); nothing inside '...' literals, "..." identifiers,
+// -- and /* */ comments or $tag$ bodies is taken for a parameter. Values always travel bound
+// ($1..$n), never pasted into the text. Opening with an unbound parameter is an error.
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fluxo::platform {
+
+class Database;
+
+enum class FieldType { Text, Integer, Numeric, Float, Date, DateTime, Boolean, Other };
+
+class Param {
+public:
+    enum class Type { Unset, Null, Integer, Float, Numeric, Date, Text };
+    explicit Param(const QString& name = QString()) : name_(name) {}
+
+    const QString& name() const { return name_; }
+    Type type() const { return type_; }
+    bool isBound() const { return type_ != Type::Unset; }
+    bool isNull() const { return type_ == Type::Null; }
+    QVariant value() const { return value_; }
+
+    void setInteger(qint64 v);
+    void setFloat(double v);          // sent with up to 15 significant digits
+    void setNumeric(const QString& exactDecimalText);  // e.g. "1234.56", sent as is
+    void setCents(qint64 cents);      // exact money: 123456 -> "1234.56"
+    void setDate(const QDate& d);     // null date -> SQL null
+    void setText(const QString& v);
+    void setNull();
+    void clear() { type_ = Type::Unset; value_ = QVariant(); }
+
+    QByteArray wireText() const;  // the text sent to the server (empty for null)
+
+private:
+    QString name_;
+    Type type_ = Type::Unset;
+    QVariant value_;
+};
+
+// One column of the current row.
+class Field {
+public:
+    Field() = default;
+    Field(QString name, FieldType type, QString text, bool isNull)
+        : name_(std::move(name)), type_(type), text_(std::move(text)), null_(isNull) {}
+
+    const QString& name() const { return name_; }
+    FieldType type() const { return type_; }
+    bool isNull() const { return null_; }
+    QString asString() const { return null_ ? QString() : text_; }  // server's exact text
+    qint64 asInteger() const;  // numeric text rounded half away from zero; null -> 0
+    double asFloat() const;    // null -> 0
+    qint64 asCents() const;    // exact: numeric text rounded to 2 places half away from zero
+    QDate asDate() const;      // date or the date part of a timestamp; null -> invalid
+    QDateTime asDateTime() const;  // local time as the server wrote it, no zone conversion
+    bool asBoolean() const;
+    QVariant asVariant() const;  // typed: qlonglong, double, QDate, QDateTime, bool, QString
+
+private:
+    QString name_;
+    FieldType type_ = FieldType::Other;
+    QString text_;
+    bool null_ = true;
+};
+
+class Query {
+public:
+    explicit Query(const QString& databaseAlias = QStringLiteral("Data_Base"));
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    QString databaseAlias() const { return alias_; }
+    void setDatabaseAlias(const QString& alias);
+
+    // SQL text. Every change closes the query and rebuilds the parameter list from the new
+    // text, keeping the values of parameters whose names survive.
+    QStringList sql() const { return lines_; }
+    QString sqlText() const { return lines_.join('\n'); }
+    void setSql(const QStringList& lines);
+    void setSqlText(const QString& text);
+    void addLine(const QString& line);
+    void clearSql() { setSql({}); }
+
+    // Parameters in order of first occurrence.
+    QList<Param> params() const;
+    bool hasParam(const QString& name) const;
+    Param& paramByName(const QString& name);  // throws DatabaseError when there is none
+
+    // Runs before every open(), in the order added (the query's BeforeOpen event).
+    void addBeforeOpen(std::function<void(Query&)> hook);
+    void clearBeforeOpen();
+
+    void open();     // runs a statement that returns rows; throws DatabaseError
+    void execSql();  // runs a statement without rows (or ignores them); throws DatabaseError
+    void close();
+    bool isActive() const { return active_; }
+    int rowsAffected() const { return rowsAffected_; }
+
+    // Navigation over the fetched rows (all rows are fetched on open).
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    int recNo() const { return row_; }  // 0-based; recordCount() after the end
+    bool eof() const;
+    bool bof() const;
+    void first();
+    void next();
+    void prior();
+    void last();
+    void moveTo(int row);
+
+    int fieldCount() const;
+    QStringList fieldNames() const;  // as the server names them
+    QString fieldName(int column) const;
+    FieldType fieldType(int column) const;
+    int fieldIndex(const QString& name) const;  // without regard to case; -1 when absent
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    Field field(int column) const;               // of the current row
+    Field fieldByName(const QString& name) const;  // throws DatabaseError when absent
+
+    // Cell access by row for models and reports.
+    Field cell(int row, int column) const;
+    QVariant value(int row, int column) const { return cell(row, column).asVariant(); }
+
+    // Moves to the first row whose field equals value (text comparison of the server's text
+    // with the value's text form; caseInsensitive compares without regard to case).
+    bool locate(const QString& fieldName, const QVariant& value, bool caseInsensitive = false);
+
+    // The text sent to the server on the last open/execSql ($1..$n in place of the names).
+    QString lastStatement() const { return lastStatement_; }
+
+private:
+    struct Result;
+    void rebuildParams(const QList<Param>& previous);
+    void run(bool wantRows);
+
+    QString alias_;
+    QStringList lines_;
+    QList<Param> params_;
+    std::vector<std::function<void(Query&)>> beforeOpen_;
+    std::shared_ptr<Result> result_;
+    bool active_ = false;
+    int row_ = 0;
+    int rowsAffected_ = 0;
+    QString lastStatement_;
+};
+
+// An in-memory data set for client-side lists (no database): named text columns, append,
+// locate, navigation. Used where the original kept rows in cached updates that never reach
+// the database.
+class MemDataSet {
+public:
+    explicit MemDataSet(const QStringList& fieldNames = {});
+    void setFieldNames(const QStringList& names);
+    const QStringList& fieldNames() const { return fields_; }
+    void clear() { rows_.clear(); row_ = 0; }
+    void append(const QVariantList& values);  // becomes the current row
+    int recordCount() const { return int(rows_.size()); }
+    int recNo() const { return row_; }
+    bool eof() const { return row_ >= recordCount(); }
+    void first() { row_ = 0; }
+    void next() { if (row_ < recordCount()) ++row_; }
+    QVariant value(const QString& field) const;  // of the current row
+    QVariant value(int row, const QString& field) const;
+    void setValue(const QString& field, const QVariant& v);  // of the current row
+    bool locate(const QString& field, const QVariant& value);
+
+private:
+    int indexOf(const QString& field) const;
+    QStringList fields_;
+    QList<QVariantList> rows_;
+    int row_ = 0;
+};
+
+}  // namespace fluxo::platform
