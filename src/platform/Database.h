@@ -18,18 +18,18 @@ namespace fluxo::platform {
 // A failure of the database or of the access layer. what() is the database's own message text
 // (for a server error: the primary message as libpq reports it, e.g. "ERROR:  division by zero").
 class DatabaseError : public std::runtime_error {
-public:
+  public:
     explicit DatabaseError(const QString& message, const QString& sqlState = QString());
     QString message() const { return message_; }
     QString sqlState() const { return sqlState_; }
 
-private:
+  private:
     QString message_;
     QString sqlState_;
 };
 
 class Database {
-public:
+  public:
     // Registers the database under `alias` (matched without regard to case). A second
     // registration of the same alias replaces the first in the registry.
     explicit Database(const QString& alias);
@@ -61,10 +61,12 @@ public:
     PGconn* handle();
     QSqlDatabase sqlDatabase() const { return db_; }
 
-    // Runs after every successful connect()/bindHandle() (Database1AfterConnect).
+    // Runs after every stand-alone login of connect() (Database1AfterConnect); binding to a
+    // host's handle never runs it. When it throws, the login is closed again and the error
+    // reaches the caller that needed the connection.
     std::function<void(Database&)> afterConnect;
 
-private:
+  private:
     QString alias_;
     QStringList params_;
     QSqlDatabase db_;

@@ -8,6 +8,7 @@
 // "x:int"; write "x::::int" for a cast); nothing inside '...' literals, "..." identifiers,
 // -- and /* */ comments or $tag$ bodies is taken for a parameter. Values always travel bound
 // ($1..$n), never pasted into the text. Opening with an unbound parameter is an error.
+// Literals, identifiers, comments and dollar-quoted bodies reach the server verbatim.
 
 #include <QDate>
 #include <QDateTime>
@@ -23,10 +24,22 @@ namespace fluxo::platform {
 
 class Database;
 
+// The text as the server receives it ($1..$n for the names, "::" made ":") and the parameter
+// names (as first written; one entry per name without regard to case) in the order of their
+// numbers.
+struct ParsedSql {
+    QString text;
+    QStringList names;
+    // text == pieces[0] + "$" + (occurrences[0] + 1) + pieces[1] + ... (occurrences index names)
+    QStringList pieces;
+    QList<int> occurrences;
+};
+ParsedSql parseSqlParams(const QString& sql);
+
 enum class FieldType { Text, Integer, Numeric, Float, Date, DateTime, Boolean, Other };
 
 class Param {
-public:
+  public:
     enum class Type { Unset, Null, Integer, Float, Numeric, Date, Text };
     explicit Param(const QString& name = QString()) : name_(name) {}
 
@@ -37,17 +50,20 @@ public:
     QVariant value() const { return value_; }
 
     void setInteger(qint64 v);
-    void setFloat(double v);          // sent with up to 15 significant digits
+    void setFloat(double v);                           // sent with up to 15 significant digits
     void setNumeric(const QString& exactDecimalText);  // e.g. "1234.56", sent as is
-    void setCents(qint64 cents);      // exact money: 123456 -> "1234.56"
-    void setDate(const QDate& d);     // null date -> SQL null
+    void setCents(qint64 cents);                       // exact money: 123456 -> "1234.56"
+    void setDate(const QDate& d);                      // null date -> SQL null
     void setText(const QString& v);
     void setNull();
-    void clear() { type_ = Type::Unset; value_ = QVariant(); }
+    void clear() {
+        type_ = Type::Unset;
+        value_ = QVariant();
+    }
 
     QByteArray wireText() const;  // the text sent to the server (empty for null)
 
-private:
+  private:
     QString name_;
     Type type_ = Type::Unset;
     QVariant value_;
@@ -55,7 +71,7 @@ private:
 
 // One column of the current row.
 class Field {
-public:
+  public:
     Field() = default;
     Field(QString name, FieldType type, QString text, bool isNull)
         : name_(std::move(name)), type_(type), text_(std::move(text)), null_(isNull) {}
@@ -64,15 +80,15 @@ public:
     FieldType type() const { return type_; }
     bool isNull() const { return null_; }
     QString asString() const { return null_ ? QString() : text_; }  // server's exact text
-    qint64 asInteger() const;  // numeric text rounded half away from zero; null -> 0
-    double asFloat() const;    // null -> 0
-    qint64 asCents() const;    // exact: numeric text rounded to 2 places half away from zero
-    QDate asDate() const;      // date or the date part of a timestamp; null -> invalid
+    qint64 asInteger() const;      // numeric text rounded half away from zero; null -> 0
+    double asFloat() const;        // null -> 0
+    qint64 asCents() const;        // exact: numeric text rounded to 2 places half away from zero
+    QDate asDate() const;          // date or the date part of a timestamp; null -> invalid
     QDateTime asDateTime() const;  // local time as the server wrote it, no zone conversion
     bool asBoolean() const;
     QVariant asVariant() const;  // typed: qlonglong, double, QDate, QDateTime, bool, QString
 
-private:
+  private:
     QString name_;
     FieldType type_ = FieldType::Other;
     QString text_;
@@ -80,7 +96,7 @@ private:
 };
 
 class Query {
-public:
+  public:
     explicit Query(const QString& databaseAlias = QStringLiteral("Data_Base"));
     ~Query();
     Query(const Query&) = delete;
@@ -131,7 +147,7 @@ public:
     FieldType fieldType(int column) const;
     int fieldIndex(const QString& name) const;  // without regard to case; -1 when absent
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
-    Field field(int column) const;               // of the current row
+    Field field(int column) const;                 // of the current row
     Field fieldByName(const QString& name) const;  // throws DatabaseError when absent
 
     // Cell access by row for models and reports.
@@ -145,7 +161,7 @@ public:
     // The text sent to the server on the last open/execSql ($1..$n in place of the names).
     QString lastStatement() const { return lastStatement_; }
 
-private:
+  private:
     struct Result;
     void rebuildParams(const QList<Param>& previous);
     void run(bool wantRows);
@@ -165,23 +181,28 @@ private:
 // locate, navigation. Used where the original kept rows in cached updates that never reach
 // the database.
 class MemDataSet {
-public:
+  public:
     explicit MemDataSet(const QStringList& fieldNames = {});
     void setFieldNames(const QStringList& names);
     const QStringList& fieldNames() const { return fields_; }
-    void clear() { rows_.clear(); row_ = 0; }
+    void clear() {
+        rows_.clear();
+        row_ = 0;
+    }
     void append(const QVariantList& values);  // becomes the current row
     int recordCount() const { return int(rows_.size()); }
     int recNo() const { return row_; }
     bool eof() const { return row_ >= recordCount(); }
     void first() { row_ = 0; }
-    void next() { if (row_ < recordCount()) ++row_; }
+    void next() {
+        if (row_ < recordCount()) ++row_;
+    }
     QVariant value(const QString& field) const;  // of the current row
     QVariant value(int row, const QString& field) const;
     void setValue(const QString& field, const QVariant& v);  // of the current row
     bool locate(const QString& field, const QVariant& value);
 
-private:
+  private:
     int indexOf(const QString& field) const;
     QStringList fields_;
     QList<QVariantList> rows_;

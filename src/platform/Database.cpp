@@ -1,0 +1,149 @@
+#include "platform/Database.h"
+
+#include <libpq-fe.h>
+
+#include <QAtomicInt>
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QVariant>
+
+#include "platform/Configuration.h"
+#include "platform/ConnectionUri.h"
+
+namespace fluxo::platform {
+
+DatabaseError::DatabaseError(const QString& message, const QString& sqlState)
+    : std::runtime_error(message.toStdString()), message_(message), sqlState_(sqlState) {}
+
+namespace {
+
+QHash<QString, Database*>& registry() {
+    static QHash<QString, Database*> r;
+    return r;
+}
+
+QAtomicInt loginCounter;
+
+QString conninfoValue(QString v) {
+    v.replace('\\', QStringLiteral("\\\\")).replace('\'', QStringLiteral("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+}  // namespace
+
+Database::Database(const QString& alias) : alias_(alias) {
+    registry().insert(alias.toLower(), this);
+}
+
+Database::~Database() {
+    try {
+        disconnect();
+    } catch (...) {
+    }
+    auto it = registry().find(alias_.toLower());
+    if (it != registry().end() && it.value() == this) registry().erase(it);
+}
+
+Database* Database::find(const QString& alias) {
+    return registry().value(alias.toLower(), nullptr);
+}
+
+QString Database::param(const QString& name) const {
+    for (const QString& line : params_) {
+        const int eq = line.indexOf('=');
+        if (eq < 0) continue;
+        if (line.left(eq).trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return QString();
+}
+
+void Database::bindHandle(const QSqlDatabase& host) {
+    disconnect();
+    db_ = host;  // a copy of the handle: the same backend connection
+}
+
+void Database::unbind() {
+    if (ownConnectionName_.isEmpty()) db_ = QSqlDatabase();
+}
+
+bool Database::isBound() const {
+    return ownConnectionName_.isEmpty() && db_.isValid();
+}
+
+bool Database::connected() const {
+    return db_.isValid() && db_.isOpen();
+}
+
+void Database::connect() {
+    if (connected()) return;
+    if (isBound()) throw DatabaseError(QStringLiteral("the host's database connection is closed"));
+
+    // Connection identity from the parameter list; the password only from configuration.
+    QStringList parts;
+    auto add = [&parts](const char* key, const QString& value) {
+        if (!value.trimmed().isEmpty())
+            parts << QStringLiteral("%1=%2").arg(QLatin1String(key),
+                                                 conninfoValue(value.trimmed()));
+    };
+    QString host = param(QStringLiteral("HOST"));
+    if (host.isEmpty()) host = param(QStringLiteral("SERVER NAME"));
+    add("host", host);
+    add("port", param(QStringLiteral("PORT")));
+    add("dbname", param(QStringLiteral("DATABASE NAME")));
+    add("user", param(QStringLiteral("USER NAME")));
+    try {
+        add("password", configValue(QStringLiteral("db/password")));
+    } catch (const ConfigurationError& e) {
+        throw DatabaseError(QString::fromUtf8(e.what()));
+    }
+
+    const QString name =
+        QStringLiteral("fluxo_%1_%2").arg(alias_).arg(loginCounter.fetchAndAddRelaxed(1));
+    try {
+        db_ = openDatabaseFromUri(parts.join(' '), name);
+    } catch (const std::exception& e) {
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw DatabaseError(QString::fromUtf8(e.what()));
+    }
+    ownConnectionName_ = name;
+    if (afterConnect) {
+        try {
+            afterConnect(*this);
+        } catch (...) {
+            disconnect();  // a session that could not be prepared is not kept
+            throw;
+        }
+    }
+}
+
+void Database::disconnect() {
+    if (ownConnectionName_.isEmpty()) {
+        db_ = QSqlDatabase();  // only our copy goes; the host's connection stays open
+        return;
+    }
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(ownConnectionName_);
+    ownConnectionName_.clear();
+}
+
+PGconn* Database::handle() {
+    if (!connected()) connect();
+    QSqlDriver* driver = db_.driver();
+    const QVariant h = driver ? driver->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0)
+        throw DatabaseError(
+            QStringLiteral("the database '%1' is not a PostgreSQL connection").arg(alias_));
+    PGconn* conn = *static_cast<PGconn* const*>(h.data());
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        const QString text = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
+        throw DatabaseError(text.isEmpty() ? QStringLiteral("the database connection is lost")
+                                           : text);
+    }
+    return conn;
+}
+
+}  // namespace fluxo::platform

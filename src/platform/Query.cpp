@@ -1,0 +1,750 @@
+#include "platform/Query.h"
+
+#include <libpq-fe.h>
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "platform/Database.h"
+
+namespace fluxo::platform {
+
+// ---------------------------------------------------------------------------------------------
+// Parameter parsing
+
+namespace {
+
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+bool isIdentChar(QChar c) {
+    return isNameChar(c) || c == QLatin1Char('$');
+}
+
+// Length of a dollar-quote opening tag ("$$" or "$tag$") at position i, 0 when there is none.
+int dollarTagLength(const QString& s, int i) {
+    if (s[i] != QLatin1Char('$')) return 0;
+    if (i > 0 && isIdentChar(s[i - 1])) return 0;  // part of an identifier such as a$b
+    int j = i + 1;
+    if (j < s.size() && (s[j].isDigit())) return 0;  // $1: a positional parameter
+    while (j < s.size() && isNameChar(s[j])) ++j;
+    if (j < s.size() && s[j] == QLatin1Char('$')) return j - i + 1;
+    return 0;
+}
+
+}  // namespace
+
+ParsedSql parseSqlParams(const QString& s) {
+    ParsedSql out;
+    QString& t = out.text;
+    t.reserve(s.size() + 8);
+    const int n = int(s.size());
+    int i = 0;
+    int pieceStart = 0;
+    auto copyUntil = [&](int end) {
+        t += QStringView(s).mid(i, end - i);
+        i = end;
+    };
+    while (i < n) {
+        const QChar c = s[i];
+        const QChar next = i + 1 < n ? s[i + 1] : QChar();
+        if (c == QLatin1Char('\'') ||
+            ((c == QLatin1Char('E') || c == QLatin1Char('e')) && next == QLatin1Char('\'') &&
+             (i == 0 || !isIdentChar(s[i - 1])))) {
+            // '...' with '' inside; E'...' also with backslash escapes.
+            const bool escapes = c != QLatin1Char('\'');
+            int j = escapes ? i + 2 : i + 1;
+            while (j < n) {
+                if (escapes && s[j] == QLatin1Char('\\')) {
+                    j += 2;
+                } else if (s[j] == QLatin1Char('\'')) {
+                    if (j + 1 < n && s[j + 1] == QLatin1Char('\'')) {
+                        j += 2;
+                    } else {
+                        ++j;
+                        break;
+                    }
+                } else {
+                    ++j;
+                }
+            }
+            copyUntil(std::min(j, n));
+        } else if (c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n) {
+                if (s[j] == QLatin1Char('"')) {
+                    if (j + 1 < n && s[j + 1] == QLatin1Char('"')) {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+            copyUntil(std::min(j, n));
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            int j = int(s.indexOf(QLatin1Char('\n'), i));
+            copyUntil(j < 0 ? n : j);
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            // Block comments nest, as the server reads them.
+            int depth = 1;
+            int j = i + 2;
+            while (j < n && depth > 0) {
+                if (s[j] == QLatin1Char('/') && j + 1 < n && s[j + 1] == QLatin1Char('*')) {
+                    ++depth;
+                    j += 2;
+                } else if (s[j] == QLatin1Char('*') && j + 1 < n && s[j + 1] == QLatin1Char('/')) {
+                    --depth;
+                    j += 2;
+                } else {
+                    ++j;
+                }
+            }
+            copyUntil(j);
+        } else if (const int tag = dollarTagLength(s, i); tag > 0) {
+            const QStringView tagText = QStringView(s).mid(i, tag);
+            const int close = int(s.indexOf(tagText, i + tag));
+            copyUntil(close < 0 ? n : close + tag);
+        } else if (c == QLatin1Char(':') && next == QLatin1Char(':')) {
+            t += QLatin1Char(':');
+            i += 2;
+        } else if (c == QLatin1Char(':') && i + 1 < n && isNameChar(next)) {
+            int j = i + 1;
+            while (j < n && isNameChar(s[j])) ++j;
+            const QString name = s.mid(i + 1, j - i - 1);
+            int index = -1;
+            for (int k = 0; k < out.names.size(); ++k) {
+                if (out.names[k].compare(name, Qt::CaseInsensitive) == 0) {
+                    index = k;
+                    break;
+                }
+            }
+            if (index < 0) {
+                out.names << name;
+                index = int(out.names.size()) - 1;
+            }
+            out.pieces << t.mid(pieceStart);
+            out.occurrences << index;
+            t += QLatin1Char('$') + QString::number(index + 1);
+            pieceStart = int(t.size());
+            i = j;
+        } else {
+            t += c;
+            ++i;
+        }
+    }
+    out.pieces << t.mid(pieceStart);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Param
+
+void Param::setInteger(qint64 v) {
+    type_ = Type::Integer;
+    value_ = QVariant::fromValue<qlonglong>(v);
+}
+
+void Param::setFloat(double v) {
+    if (!std::isfinite(v))
+        throw DatabaseError(QStringLiteral("Parameter '%1': not a finite number").arg(name_));
+    type_ = Type::Float;
+    value_ = v;
+}
+
+void Param::setNumeric(const QString& text) {
+    static const QRegularExpression decimal(
+        QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    if (!decimal.match(text).hasMatch())
+        throw DatabaseError(
+            QStringLiteral("Parameter '%1': '%2' is not a decimal number").arg(name_, text));
+    type_ = Type::Numeric;
+    value_ = text.trimmed();
+}
+
+void Param::setCents(qint64 cents) {
+    const bool negative = cents < 0;
+    const quint64 a = negative ? quint64(0) - quint64(cents) : quint64(cents);
+    type_ = Type::Numeric;
+    value_ = QStringLiteral("%1%2.%3")
+                 .arg(negative ? QStringLiteral("-") : QString())
+                 .arg(a / 100)
+                 .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+void Param::setDate(const QDate& d) {
+    if (!d.isValid()) {
+        setNull();
+        return;
+    }
+    type_ = Type::Date;
+    value_ = d;
+}
+
+void Param::setText(const QString& v) {
+    type_ = Type::Text;
+    value_ = v;
+}
+
+void Param::setNull() {
+    type_ = Type::Null;
+    value_ = QVariant();
+}
+
+QByteArray Param::wireText() const {
+    switch (type_) {
+        case Type::Unset:
+        case Type::Null:
+            return QByteArray();
+        case Type::Integer:
+            return QByteArray::number(value_.toLongLong());
+        case Type::Float:
+            return QByteArray::number(value_.toDouble(), 'g', 15);
+        case Type::Numeric:
+        case Type::Text:
+            return value_.toString().toUtf8();
+        case Type::Date:
+            return value_.toDate().toString(Qt::ISODate).toUtf8();
+    }
+    return QByteArray();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field
+
+namespace {
+
+// Rounds an exact decimal text to `places` fractional digits, half away from zero, and
+// returns the scaled integer; ok=false when the text is not a plain decimal.
+qint64 roundDecimalText(const QString& text, int places, bool* ok) {
+    static const QRegularExpression decimal(
+        QStringLiteral("^\\s*([-+]?)(\\d*)(?:\\.(\\d*))?\\s*$"));
+    const auto m = decimal.match(text);
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0)) {
+        *ok = false;
+        return 0;
+    }
+    *ok = true;
+    const bool negative = m.captured(1) == QLatin1String("-");
+    const QString whole = m.captured(2);
+    QString frac = m.captured(3);
+    const bool roundUp = frac.size() > places && frac[places] >= QLatin1Char('5');
+    frac = frac.left(places).leftJustified(places, QLatin1Char('0'));
+    qint64 v = (whole + frac).toLongLong();
+    if (roundUp) ++v;
+    return negative ? -v : v;
+}
+
+}  // namespace
+
+qint64 Field::asInteger() const {
+    if (null_) return 0;
+    bool ok = false;
+    const qint64 v = roundDecimalText(text_, 0, &ok);
+    if (ok) return v;
+    const double d = text_.toDouble(&ok);
+    return ok ? qint64(std::llround(d)) : 0;
+}
+
+double Field::asFloat() const {
+    if (null_) return 0;
+    return text_.toDouble();
+}
+
+qint64 Field::asCents() const {
+    if (null_) return 0;
+    bool ok = false;
+    const qint64 v = roundDecimalText(text_, 2, &ok);
+    if (ok) return v;
+    const double d = text_.toDouble(&ok);
+    return ok ? qint64(std::llround(d * 100.0)) : 0;
+}
+
+QDate Field::asDate() const {
+    if (null_ || text_.size() < 10) return QDate();
+    return QDate::fromString(text_.left(10), Qt::ISODate);
+}
+
+QDateTime Field::asDateTime() const {
+    if (null_) return QDateTime();
+    const QDate d = asDate();
+    if (!d.isValid()) return QDateTime();
+    QTime time(0, 0);
+    if (text_.size() >= 19) {
+        // "yyyy-mm-dd hh:mm:ss[.ffffff][+zz]": the zone, if any, is dropped.
+        static const QRegularExpression re(
+            QStringLiteral("^(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?"));
+        const auto m = re.match(text_.mid(11));
+        if (m.hasMatch()) {
+            const int ms =
+                m.capturedLength(4) ? m.captured(4).left(3).leftJustified(3, '0').toInt() : 0;
+            time = QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), ms);
+        }
+    }
+    return QDateTime(d, time, Qt::LocalTime);
+}
+
+bool Field::asBoolean() const {
+    if (null_) return false;
+    const QString v = text_.trimmed().toLower();
+    if (v == QLatin1String("t") || v == QLatin1String("true") || v == QLatin1String("s") ||
+        v == QLatin1String("y") || v == QLatin1String("yes") || v == QLatin1String("on"))
+        return true;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && d != 0;
+}
+
+QVariant Field::asVariant() const {
+    if (null_) return QVariant();
+    switch (type_) {
+        case FieldType::Integer:
+            return QVariant::fromValue<qlonglong>(text_.toLongLong());
+        case FieldType::Numeric:
+        case FieldType::Float:
+            return text_.toDouble();
+        case FieldType::Date:
+            return asDate();
+        case FieldType::DateTime:
+            return asDateTime();
+        case FieldType::Boolean:
+            return asBoolean();
+        default:
+            return text_;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Query
+
+namespace {
+
+FieldType typeOf(Oid oid) {
+    switch (oid) {
+        case 20:  // int8
+        case 21:  // int2
+        case 23:  // int4
+        case 26:  // oid
+            return FieldType::Integer;
+        case 1700:
+            return FieldType::Numeric;
+        case 700:
+        case 701:
+            return FieldType::Float;
+        case 1082:
+            return FieldType::Date;
+        case 1114:
+        case 1184:
+            return FieldType::DateTime;
+        case 16:
+            return FieldType::Boolean;
+        case 18:    // char
+        case 19:    // name
+        case 25:    // text
+        case 1042:  // bpchar
+        case 1043:  // varchar
+        case 705:   // unknown
+            return FieldType::Text;
+        default:
+            return FieldType::Other;
+    }
+}
+
+// OIDs of the declared types, used when the server cannot tell a parameter's type from the
+// statement alone.
+Oid declaredOid(Param::Type t) {
+    switch (t) {
+        case Param::Type::Integer:
+            return 20;
+        case Param::Type::Float:
+            return 701;
+        case Param::Type::Numeric:
+            return 1700;
+        case Param::Type::Date:
+            return 1082;
+        default:
+            return 25;
+    }
+}
+
+QString errorText(const PGresult* r, PGconn* c) {
+    QString text = r ? QString::fromUtf8(PQresultErrorMessage(r)).trimmed() : QString();
+    if (text.isEmpty()) text = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    if (text.isEmpty()) text = QStringLiteral("the database did not answer");
+    return text;
+}
+
+}  // namespace
+
+struct Query::Result {
+    PGresult* res = nullptr;
+    int rows = 0;
+    int cols = 0;
+    QStringList names;
+    QList<FieldType> types;
+    ~Result() {
+        if (res) PQclear(res);
+    }
+};
+
+Query::Query(const QString& databaseAlias) : alias_(databaseAlias) {}
+Query::~Query() = default;
+
+void Query::setDatabaseAlias(const QString& alias) {
+    close();
+    alias_ = alias;
+}
+
+void Query::setSql(const QStringList& lines) {
+    close();
+    const QList<Param> previous = params_;
+    lines_ = lines;
+    rebuildParams(previous);
+}
+
+void Query::setSqlText(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    setSql(t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n')));
+}
+
+void Query::addLine(const QString& line) {
+    QStringList l = lines_;
+    l << line;
+    setSql(l);
+}
+
+void Query::rebuildParams(const QList<Param>& previous) {
+    params_.clear();
+    for (const QString& name : parseSqlParams(sqlText()).names) {
+        Param p(name);
+        for (const Param& old : previous) {
+            if (old.name().compare(name, Qt::CaseInsensitive) == 0) {
+                p = old;
+                break;
+            }
+        }
+        params_ << p;
+    }
+}
+
+QList<Param> Query::params() const {
+    return params_;
+}
+
+bool Query::hasParam(const QString& name) const {
+    for (const Param& p : params_)
+        if (p.name().compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+Param& Query::paramByName(const QString& name) {
+    for (Param& p : params_)
+        if (p.name().compare(name, Qt::CaseInsensitive) == 0) return p;
+    throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+void Query::addBeforeOpen(std::function<void(Query&)> hook) {
+    beforeOpen_.push_back(std::move(hook));
+}
+void Query::clearBeforeOpen() {
+    beforeOpen_.clear();
+}
+
+void Query::open() {
+    close();
+    for (auto& hook : beforeOpen_) hook(*this);
+    run(true);
+}
+
+void Query::execSql() {
+    close();
+    run(false);
+}
+
+void Query::close() {
+    result_.reset();
+    active_ = false;
+    row_ = 0;
+}
+
+void Query::run(bool wantRows) {
+    const ParsedSql parsed = parseSqlParams(sqlText());
+    if (parsed.text.trimmed().isEmpty()) throw DatabaseError(QStringLiteral("No SQL statement"));
+    for (const Param& p : params_) {
+        if (!p.isBound())
+            throw DatabaseError(QStringLiteral("Parameter '%1' has no value").arg(p.name()));
+    }
+    Database* db = Database::find(alias_);
+    if (!db) throw DatabaseError(QStringLiteral("Database '%1' not found").arg(alias_));
+    PGconn* conn = db->handle();
+
+    // A null value is written as the keyword NULL, which takes its type from where it stands
+    // (a bound null of unknown type cannot stand in "IS NULL"); every other value is bound.
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+    std::vector<Oid> asLiteral, declared;
+    QStringList placeholder;
+    for (const Param& p : params_) {
+        if (p.isNull()) {
+            placeholder << QStringLiteral("NULL");
+            continue;
+        }
+        texts.push_back(p.wireText());
+        // Dates travel typed (date arithmetic and comparisons need it); everything else first
+        // lets the server take the type from where the parameter stands, like a literal.
+        asLiteral.push_back(p.type() == Param::Type::Date ? 1082 : 0);
+        declared.push_back(declaredOid(p.type()));
+        placeholder << QLatin1Char('$') + QString::number(texts.size());
+    }
+    const int n = int(texts.size());
+    for (const QByteArray& t : texts) values.push_back(t.constData());
+    QString statement = parsed.pieces.value(0);
+    for (int k = 0; k < parsed.occurrences.size(); ++k)
+        statement += placeholder[parsed.occurrences[k]] + parsed.pieces.value(k + 1);
+    lastStatement_ = statement;
+    const QByteArray stmt = statement.toUtf8();
+
+    auto exec = [&](const std::vector<Oid>& oids) {
+        return PQexecParams(conn, stmt.constData(), n, n ? oids.data() : nullptr,
+                            n ? values.data() : nullptr, nullptr, nullptr, 0);
+    };
+    auto failed = [](PGresult* r) {
+        const auto st = PQresultStatus(r);
+        return !(st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK);
+    };
+
+    // A parameter whose type the statement does not reveal (":x IS NULL" alone, a bare
+    // select-list item, an ambiguous operator) is retried once with the bound value's type.
+    // Inside a transaction the first attempt runs under a savepoint so that the retry is
+    // possible.
+    const bool retryable = asLiteral != declared;
+    const bool inTransaction = PQtransactionStatus(conn) == PQTRANS_INTRANS;
+    const bool savepoint = retryable && inTransaction;
+    if (savepoint) PQclear(PQexec(conn, "SAVEPOINT fluxo_param_types"));
+    PGresult* r = exec(asLiteral);
+    if (retryable && failed(r)) {
+        const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        if (state == QLatin1String("42P18") || state == QLatin1String("42P08") ||
+            state == QLatin1String("42725") || state == QLatin1String("42883")) {
+            if (savepoint) PQclear(PQexec(conn, "ROLLBACK TO SAVEPOINT fluxo_param_types"));
+            if (!savepoint || PQtransactionStatus(conn) == PQTRANS_INTRANS) {
+                PGresult* second = exec(declared);
+                if (!failed(second)) {
+                    PQclear(r);
+                    r = second;
+                } else {
+                    PQclear(second);
+                }
+            }
+        }
+    }
+    if (failed(r)) {
+        const QString text = errorText(r, conn);
+        const QString state =
+            r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+        if (r) PQclear(r);
+        throw DatabaseError(text, state);
+    }
+    if (savepoint) PQclear(PQexec(conn, "RELEASE SAVEPOINT fluxo_param_types"));
+
+    auto result = std::make_shared<Result>();
+    result->res = r;
+    const char* affected = PQcmdTuples(r);
+    rowsAffected_ = affected && *affected ? QByteArray(affected).toInt() : 0;
+    if (!wantRows) return;
+    result->rows = PQntuples(r);
+    result->cols = PQnfields(r);
+    for (int c = 0; c < result->cols; ++c) {
+        result->names << QString::fromUtf8(PQfname(r, c));
+        result->types << typeOf(PQftype(r, c));
+    }
+    result_ = result;
+    active_ = true;
+    row_ = 0;
+}
+
+int Query::recordCount() const {
+    return result_ ? result_->rows : 0;
+}
+bool Query::eof() const {
+    return row_ >= recordCount();
+}
+bool Query::bof() const {
+    return row_ <= 0;
+}
+void Query::first() {
+    row_ = 0;
+}
+void Query::next() {
+    if (row_ < recordCount()) ++row_;
+}
+void Query::prior() {
+    if (row_ > 0) --row_;
+}
+void Query::last() {
+    row_ = recordCount() > 0 ? recordCount() - 1 : 0;
+}
+void Query::moveTo(int row) {
+    row_ = std::clamp(row, 0, recordCount());
+}
+
+int Query::fieldCount() const {
+    return result_ ? result_->cols : 0;
+}
+QStringList Query::fieldNames() const {
+    return result_ ? result_->names : QStringList();
+}
+QString Query::fieldName(int column) const {
+    return result_ && column >= 0 && column < result_->cols ? result_->names[column] : QString();
+}
+FieldType Query::fieldType(int column) const {
+    return result_ && column >= 0 && column < result_->cols ? result_->types[column]
+                                                            : FieldType::Other;
+}
+
+int Query::fieldIndex(const QString& name) const {
+    if (!result_) return -1;
+    for (int c = 0; c < result_->cols; ++c)
+        if (result_->names[c].compare(name, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
+Field Query::cell(int row, int column) const {
+    if (!result_ || column < 0 || column >= result_->cols) return Field();
+    const QString& name = result_->names[column];
+    const FieldType type = result_->types[column];
+    if (row < 0 || row >= result_->rows) return Field(name, type, QString(), true);
+    if (PQgetisnull(result_->res, row, column)) return Field(name, type, QString(), true);
+    return Field(name, type,
+                 QString::fromUtf8(PQgetvalue(result_->res, row, column),
+                                   PQgetlength(result_->res, row, column)),
+                 false);
+}
+
+Field Query::field(int column) const {
+    // Past the end the last row stays the current one.
+    const int row = std::min(row_, recordCount() - 1);
+    return cell(row, column);
+}
+
+Field Query::fieldByName(const QString& name) const {
+    const int c = fieldIndex(name);
+    if (c < 0) throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    return field(c);
+}
+
+namespace {
+
+// "12.50" and "12.5" are the same number; so are "-0" and "0".
+QString canonicalNumber(const QString& text) {
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
+    bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative) t.remove(0, 1);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    }
+    while (t.size() > 1 && t.startsWith(QLatin1Char('0')) && t[1] != QLatin1Char('.'))
+        t.remove(0, 1);
+    if (t.isEmpty() || t == QLatin1String("0")) return QStringLiteral("0");
+    return negative ? QLatin1Char('-') + t : t;
+}
+
+QString variantText(const QVariant& v) {
+    switch (v.metaType().id()) {
+        case QMetaType::QDate:
+            return v.toDate().toString(Qt::ISODate);
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QString::number(v.toDouble(), 'g', 15);
+        default:
+            return v.toString();
+    }
+}
+
+}  // namespace
+
+bool Query::locate(const QString& name, const QVariant& value, bool caseInsensitive) {
+    const int c = fieldIndex(name);
+    if (c < 0) throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    const FieldType type = fieldType(c);
+    const bool numeric =
+        type == FieldType::Integer || type == FieldType::Numeric || type == FieldType::Float;
+    const QString wanted = numeric ? canonicalNumber(variantText(value)) : variantText(value);
+    for (int r = 0; r < recordCount(); ++r) {
+        const Field f = cell(r, c);
+        if (value.isNull() || f.isNull()) {
+            if (value.isNull() && f.isNull()) {
+                row_ = r;
+                return true;
+            }
+            continue;
+        }
+        const QString have = numeric ? canonicalNumber(f.asString()) : f.asString();
+        const bool same = numeric ? have == wanted
+                                  : have.compare(wanted, caseInsensitive ? Qt::CaseInsensitive
+                                                                         : Qt::CaseSensitive) == 0;
+        if (same) {
+            row_ = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// MemDataSet
+
+MemDataSet::MemDataSet(const QStringList& fieldNames) : fields_(fieldNames) {}
+
+void MemDataSet::setFieldNames(const QStringList& names) {
+    fields_ = names;
+    clear();
+}
+
+int MemDataSet::indexOf(const QString& field) const {
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i].compare(field, Qt::CaseInsensitive) == 0) return i;
+    throw DatabaseError(QStringLiteral("Field '%1' not found").arg(field));
+}
+
+void MemDataSet::append(const QVariantList& values) {
+    QVariantList row = values.mid(0, fields_.size());
+    while (row.size() < fields_.size()) row << QVariant();
+    rows_ << row;
+    row_ = int(rows_.size()) - 1;
+}
+
+QVariant MemDataSet::value(const QString& field) const {
+    return value(row_, field);
+}
+
+QVariant MemDataSet::value(int row, const QString& field) const {
+    const int c = indexOf(field);
+    if (row < 0 || row >= rows_.size()) return QVariant();
+    return rows_[row][c];
+}
+
+void MemDataSet::setValue(const QString& field, const QVariant& v) {
+    const int c = indexOf(field);
+    if (row_ < 0 || row_ >= rows_.size()) throw DatabaseError(QStringLiteral("No current row"));
+    rows_[row_][c] = v;
+}
+
+bool MemDataSet::locate(const QString& field, const QVariant& value) {
+    const int c = indexOf(field);
+    for (int r = 0; r < rows_.size(); ++r) {
+        if (rows_[r][c] == value || (rows_[r][c].toString() == value.toString() &&
+                                     rows_[r][c].isNull() == value.isNull())) {
+            row_ = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace fluxo::platform
