@@ -1,0 +1,168 @@
+-- Stored routines the reports call. A package of the suite is a schema of its own. Every routine
+-- returns null for a null key or date (they are strict), so that a statement drops the row
+-- rather than failing. Codes are taken as numeric, so integer, numeric and untyped arguments fit.
+
+CREATE SCHEMA IF NOT EXISTS pkg_financeiro;
+CREATE SCHEMA IF NOT EXISTS pkg_titulo_receber;
+CREATE SCHEMA IF NOT EXISTS pkg_titulo_pagar;
+CREATE SCHEMA IF NOT EXISTS pkg_cheque_pre;
+CREATE SCHEMA IF NOT EXISTS pkg_saldo_representante;
+CREATE SCHEMA IF NOT EXISTS pkg_saldo_entidade;
+CREATE SCHEMA IF NOT EXISTS pkg_fechamento_comissao_frete;
+CREATE SCHEMA IF NOT EXISTS pkg_fornecedor;
+
+-- The first day on or after p_data that is neither Saturday nor Sunday nor a holiday, national
+-- (no company) or of the company. Called several times per row of the cash-flow statements, so
+-- it checks the common case (a working day) with a single index probe.
+CREATE OR REPLACE FUNCTION pkg_financeiro.vencimento_prorrogado(p_empresa numeric, p_data date)
+RETURNS date LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
+DECLARE
+    d date := p_data;
+BEGIN
+    IF d IS NULL OR d = 'infinity' OR d = '-infinity' THEN
+        RETURN d;
+    END IF;
+    LOOP
+        IF extract(isodow FROM d) >= 6 THEN
+            d := d + (8 - extract(isodow FROM d))::integer;  -- next Monday
+        ELSIF EXISTS (SELECT 1 FROM kelvo_fin.feriado f
+                       WHERE f.data = d
+                         AND (f.codigo_empresa IS NULL OR f.codigo_empresa = p_empresa)) THEN
+            d := d + 1;
+        ELSE
+            RETURN d;
+        END IF;
+    END LOOP;
+END
+$$;
+
+-- Open value of a receivable as of a date: its value minus the settlements up to that date.
+CREATE OR REPLACE FUNCTION pkg_titulo_receber.valor_aberto(p_titulo numeric, p_data date)
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT greatest(t.valor - coalesce((SELECT sum(b.valor) FROM kelvo_fin.baixa_titulo_receber b
+                                         WHERE b.sequencial_titulo_receber = t.sequencial_titulo_receber
+                                           AND b.data_baixa <= p_data), 0), 0)
+      FROM kelvo_fin.titulo_receber t
+     WHERE t.sequencial_titulo_receber = p_titulo
+$$;
+
+-- Updated value of a payable as of a date: value minus settlements up to the date, plus
+-- surcharge, minus discount.
+CREATE OR REPLACE FUNCTION pkg_titulo_pagar.valor_atualizado(p_titulo numeric, p_data date)
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT greatest(t.valor - coalesce((SELECT sum(b.valor) FROM kelvo_fin.baixa_titulo_pagar b
+                                         WHERE b.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+                                           AND b.data_baixa <= p_data), 0)
+                    + coalesce(t.valor_acrescimo, 0) - coalesce(t.valor_desconto, 0), 0)
+      FROM kelvo_fin.titulo_pagar t
+     WHERE t.sequencial_titulo_pagar = p_titulo
+$$;
+
+-- Open value of a payable now: its value minus all its settlements.
+CREATE OR REPLACE FUNCTION kelvo_fin.valor_aberto(p_titulo numeric)
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT greatest(t.valor - coalesce((SELECT sum(b.valor) FROM kelvo_fin.baixa_titulo_pagar b
+                                         WHERE b.sequencial_titulo_pagar = t.sequencial_titulo_pagar), 0), 0)
+      FROM kelvo_fin.titulo_pagar t
+     WHERE t.sequencial_titulo_pagar = p_titulo
+$$;
+
+CREATE OR REPLACE FUNCTION pkg_cheque_pre.valor_aberto(p_cheque numeric, p_data date)
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT greatest(c.valor - coalesce((SELECT sum(b.valor) FROM kelvo_fin.baixa_cheque_pre b
+                                         WHERE b.sequencial_cheque_pre = c.sequencial_cheque_pre
+                                           AND b.data_baixa <= p_data), 0), 0)
+      FROM kelvo_fin.cheque_pre c
+     WHERE c.sequencial_cheque_pre = p_cheque
+$$;
+
+-- Balance of a bank account before a date: its opening amount plus credits minus debits of the
+-- daily balances dated before the date.
+CREATE OR REPLACE FUNCTION kelvo_fin.saldo_anterior(p_conta numeric, p_data date)
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT c.saldo_inicial
+           + coalesce((SELECT sum(s.valor_credito - s.valor_debito) FROM kelvo_fin.saldo_conta s
+                        WHERE s.sequencial_conta_corrente = c.sequencial_conta_corrente
+                          AND s.data < p_data), 0)
+      FROM kelvo_fin.conta_corrente c
+     WHERE c.sequencial_conta_corrente = p_conta
+$$;
+
+-- Factor from an index (currency) to the local currency at a date: 1 for no index or the local
+-- currency, else the latest quotation on or before the date; null when there is none.
+CREATE OR REPLACE FUNCTION kelvo_fin.valor_indice(p_indice numeric, p_data date)
+RETURNS numeric LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT CASE
+               WHEN p_indice IS NULL THEN 1
+               WHEN EXISTS (SELECT 1 FROM kelvo_fin.indice i
+                             WHERE i.codigo_indice = p_indice AND i.moeda_local = 1) THEN 1
+               ELSE (SELECT q.valor FROM kelvo_fin.cotacao_indice q
+                      WHERE q.codigo_indice = p_indice AND q.data <= p_data
+                      ORDER BY q.data DESC LIMIT 1)
+           END
+$$;
+
+CREATE OR REPLACE FUNCTION kelvo_fin.total_pagar_eletronico(p_pagamento numeric)
+RETURNS numeric LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT coalesce(sum(i.valor), 0) FROM kelvo_fin.item_pagamento_eletronico i
+     WHERE i.sequencial_pagamento = p_pagamento
+$$;
+
+-- Commission balance of a sales representative in a company up to a date (entries are signed).
+CREATE OR REPLACE FUNCTION pkg_saldo_representante.saldo_anterior(p_representante numeric,
+                                                                  p_data date, p_empresa numeric)
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT coalesce(sum(a.valor), 0) FROM kelvo_fin.conta_corrente_agente a
+     WHERE a.codigo_representante = p_representante AND a.codigo_empresa = p_empresa
+       AND a.data <= p_data
+$$;
+
+-- Balance of an entity's current account of one kind (FG freight, CG commission) in a company up
+-- to a date.
+CREATE OR REPLACE FUNCTION pkg_saldo_entidade.saldo_anterior(p_entidade numeric, p_data date,
+                                                             p_empresa numeric, p_tipo text)
+RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+    SELECT coalesce(sum(c.valor), 0) FROM kelvo_ven.conta_corrente_entidade c
+     WHERE c.id_entidade = p_entidade AND c.codigo_empresa = p_empresa
+       AND c.tipo = p_tipo AND c.data <= p_data
+$$;
+
+-- Closing calendar of freight and commission: "SALDO" gives the latest closing date on or
+-- before p_data (the closing day is clamped to the month's last day), "DATA" that closing date
+-- plus the days to payment. Null when the company has no calendar of the kind, or for another
+-- selector. An entity's own calendar takes precedence over the company's.
+CREATE OR REPLACE FUNCTION pkg_fechamento_comissao_frete.retorna_data_fechamento(
+    p_empresa numeric, p_entidade numeric, p_tipo text, p_data date, p_seletor text)
+RETURNS date LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    WITH cal AS (
+        SELECT f.dia_fechamento, f.dias_pagamento
+          FROM kelvo_fin.fechamento_comissao_frete f
+         WHERE f.codigo_empresa = p_empresa AND f.tipo = upper(p_tipo)
+           AND (f.id_entidade IS NULL OR f.id_entidade = p_entidade)
+         ORDER BY f.id_entidade IS NULL
+         LIMIT 1
+    ), meses AS (
+        -- closing dates of the date's month and of the month before, clamped to each month's end
+        SELECT cal.dias_pagamento,
+               least(m + (cal.dia_fechamento - 1),
+                     CAST(m + interval '1 month' - interval '1 day' AS date)) AS fechamento
+          FROM cal,
+               LATERAL (VALUES (CAST(date_trunc('month', p_data) AS date)),
+                               (CAST(date_trunc('month', p_data) - interval '1 month' AS date))) v(m)
+    )
+    SELECT CASE upper(btrim(p_seletor))
+               WHEN 'SALDO' THEN max(fechamento)
+               WHEN 'DATA' THEN max(fechamento) + max(dias_pagamento)
+           END
+      FROM meses
+     WHERE fechamento <= p_data
+$$;
+
+-- Description of a supplier: "R" its company name; "F" its trade name, else its company name.
+CREATE OR REPLACE FUNCTION pkg_fornecedor.descricao_fornecedor(p_fornecedor numeric, p_modo text)
+RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN upper(p_modo) = 'F' THEN coalesce(nullif(btrim(f.nome_fantasia), ''), f.razao_social)
+                ELSE f.razao_social END
+      FROM kelvo_mat.fornecedor f
+     WHERE f.codigo_fornecedor = p_fornecedor
+$$;
