@@ -405,9 +405,11 @@ void Query::setSql(const QStringList& lines) {
 }
 
 void Query::setSqlText(const QString& text) {
+    // As a list of lines reads a text: one line break at the very end ends the last line.
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    setSql(t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n')));
+    if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
+    setSql(text.isEmpty() ? QStringList() : t.split(QLatin1Char('\n')));
 }
 
 void Query::addLine(const QString& line) {

@@ -110,7 +110,7 @@ class Query {
     QStringList sql() const { return lines_; }
     QString sqlText() const { return lines_.join('\n'); }
     void setSql(const QStringList& lines);
-    void setSqlText(const QString& text);
+    void setSqlText(const QString& text);  // lines split at LF or CRLF; a final one ends a line
     void addLine(const QString& line);
     void clearSql() { setSql({}); }
 

@@ -1,0 +1,147 @@
+#include "data/Rotinas.h"
+
+#include "platform/Database.h"
+#include "platform/Query.h"
+
+namespace fluxo::data {
+
+using platform::DatabaseError;
+using platform::Query;
+
+QString BuscaNomeEmpresa(double empresa) {
+    if (empresa <= 0) return QStringLiteral("<Todas>");
+    Query q;
+    // Compared as a number so that a code with decimals simply finds no company.
+    q.setSqlText(
+        QStringLiteral("select RAZAO_SOCIAL NOME from KELVO_FIS.EMPRESA "
+                       "WHERE Codigo_Empresa = CAST(:empresa AS numeric)"));
+    q.paramByName(QStringLiteral("empresa")).setFloat(empresa);
+    q.open();
+    QString nome = q.fieldByName(QStringLiteral("NOME")).asString();
+    for (QChar& c : nome)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
+    return nome;
+}
+
+QVariant EmpresaCorrente() {
+    Query q;
+    q.setSqlText(QStringLiteral("select pkg_kelvo.get_empresa() EMPRESA"));
+    q.open();
+    return QVariant(int(q.fieldByName(QStringLiteral("EMPRESA")).asInteger()));
+}
+
+QDateTime DataHoraServidor() {
+    Query q;
+    q.setSqlText(QStringLiteral(
+        "SELECT CAST(date_trunc('second', clock_timestamp()) AS timestamp) \"Data\""));
+    q.open();
+    return q.fieldByName(QStringLiteral("Data")).asDateTime();
+}
+
+void ApagaClausulaIn(int chave) {
+    Query q;
+    q.setSqlText(QStringLiteral("DELETE FROM KELVO.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    q.paramByName(QStringLiteral("Chave")).setInteger(chave);
+    q.execSql();
+}
+
+void InsereClausulaIn(int chave, const QVariant& valor) {
+    QString coluna;
+    switch (valor.metaType().id()) {
+        case QMetaType::Short:
+        case QMetaType::Int:
+        case QMetaType::UChar:
+        case QMetaType::Float:
+        case QMetaType::Double:
+            coluna = QStringLiteral("NUMERO ) ");
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            coluna = QStringLiteral("DATA )");
+            break;
+        case QMetaType::QString:
+            coluna = QStringLiteral("CARACTER ) ");
+            break;
+        default:
+            throw DatabaseError(QStringLiteral("Tipo de dado inválido!"));
+    }
+    Query q;
+    q.setSql({QStringLiteral("INSERT INTO KELVO.CLAUSULA_IN ( CHAVE , ") + coluna,
+              QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
+    q.paramByName(QStringLiteral("CHAVE")).setInteger(chave);
+    // The value travels in a form the server cannot misread, whatever the regional settings
+    // and the session's date order.
+    platform::Param& dados = q.paramByName(QStringLiteral("DADOS"));
+    switch (valor.metaType().id()) {
+        case QMetaType::Float:
+            dados.setFloat(QString::number(valor.toFloat(), 'g', 7).toDouble());
+            break;
+        case QMetaType::Double:
+            dados.setFloat(valor.toDouble());
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            dados.setDate(valor.toDate());
+            break;
+        case QMetaType::QString:
+            dados.setText(valor.toString());
+            break;
+        default:
+            dados.setInteger(valor.toLongLong());
+    }
+    q.execSql();
+}
+
+QString SubstituiTudo(const QString& texto, const QString& procurado, const QString& substituto) {
+    if (procurado.isEmpty()) return texto;
+    QString out;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = texto.indexOf(procurado, from, Qt::CaseSensitive);
+        if (at < 0) break;
+        out += QStringView(texto).mid(from, at - from);
+        out += substituto;
+        from = at + procurado.size();
+    }
+    out += QStringView(texto).mid(from);
+    return out;
+}
+
+QString AlternaBlocosTexto(const QString& sql, const QStringList& blocos, bool liga) {
+    QString s = sql;
+    for (const QString& nome : blocos) {
+        const QString abreLigado = QStringLiteral("/*") + nome + QStringLiteral("(I)*/");
+        const QString fechaLigado = QStringLiteral("/*") + nome + QStringLiteral("(F)*/");
+        const QString abreDesligado = QStringLiteral("/*") + nome + QStringLiteral("(R)");
+        const QString fechaDesligado = nome + QStringLiteral("(R)*/");
+        const QString& a = liga ? abreDesligado : abreLigado;
+        const QString& b = liga ? fechaDesligado : fechaLigado;
+        const QString& c = liga ? abreLigado : abreDesligado;
+        const QString& d = liga ? fechaLigado : fechaDesligado;
+
+        qsizetype pos = 0;
+        for (;;) {
+            const qsizetype i = s.indexOf(a, pos);
+            if (i < 0) break;
+            const qsizetype j = s.indexOf(b, i + a.size());
+            if (j < 0) break;
+            const qsizetype fim = j + b.size();
+            QString bloco = s.mid(i, fim - i);
+            bloco = SubstituiTudo(bloco, a, c);
+            bloco = SubstituiTudo(bloco, b, d);
+            bloco = liga ? SubstituiTudo(bloco, QStringLiteral("::"), QStringLiteral(":"))
+                         : SubstituiTudo(bloco, QStringLiteral(":"), QStringLiteral("::"));
+            s = s.left(i) + bloco + s.mid(fim);
+            pos = i + bloco.size();  // never read switched text again
+        }
+    }
+    return s;
+}
+
+void AlternaBlocosSQL(Query& query, const QStringList& blocos, bool liga) {
+    QString s;
+    for (const QString& line : query.sql()) s += line + QStringLiteral("\r\n");
+    query.setSqlText(AlternaBlocosTexto(s, blocos, liga));
+}
+
+}  // namespace fluxo::data

@@ -1,0 +1,113 @@
+#include "data/U_Datamodule_Library.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "platform/Configuration.h"
+#include "platform/Query.h"
+
+namespace fluxo::data {
+
+using platform::Database;
+using platform::Query;
+
+TDataModule_Library* DataModule_Library = nullptr;
+
+namespace {
+QString& translationFolderOverride() {
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+TDataModule_Library::TDataModule_Library(QObject* owner)
+    : QObject(owner),
+      Database1(std::make_unique<Database>(QStringLiteral("Data_Base"))),
+      siLangDispatcher_Main(&platform::LanguageDispatcher::instance()),
+      cxLocalizer(new platform::ToolkitTranslation(this)) {
+    setObjectName(QStringLiteral("DataModule_Library"));
+    cxLocalizer->setObjectName(QStringLiteral("cxLocalizer"));
+    Database1->setParams(storedParams());
+    Database1->afterConnect = [this](Database& db) { Database1AfterConnect(db); };
+    DataModuleCreate(this);
+}
+
+TDataModule_Library::~TDataModule_Library() {
+    QCoreApplication::removeTranslator(cxLocalizer);
+    Database1.reset();  // unbinds; a host's connection stays open
+}
+
+QStringList TDataModule_Library::storedParams() {
+    QStringList p = {
+        "NET PROTOCOL=TNS",          "OPEN MODE=READ/WRITE", "SCHEMA CACHE SIZE=8",
+        "LANGDRIVER=BLLT1PT0",       "SQLQRYMODE=SERVER",    "SQLPASSTHRU MODE=SHARED AUTOCOMMIT",
+        "SCHEMA CACHE TIME=-1",      "MAX ROWS=-1",          "BATCH COUNT=200",
+        "ENABLE SCHEMA CACHE=FALSE", "SCHEMA CACHE DIR=",    "ENABLE BCD=FALSE",
+        "ENABLE INTEGERS=FALSE",     "LIST SYNONYMS=NONE",   "ROWSET SIZE=20",
+        "BLOBS TO CACHE=6144",       "BLOB SIZE=8192",       "DEFAULT COMPANY=1",
+    };
+    // The connection identity of a stand-alone login; an unreadable configuration leaves it
+    // out here and is reported when the login is attempted.
+    const std::pair<const char*, const char*> identity[] = {{"SERVER NAME", "db/host"},
+                                                            {"PORT", "db/port"},
+                                                            {"DATABASE NAME", "db/name"},
+                                                            {"USER NAME", "db/user"}};
+    for (const auto& [param, key] : identity) {
+        try {
+            const QString v = platform::configValue(QString::fromLatin1(key));
+            if (!v.isEmpty()) p << QString::fromLatin1(param) + QLatin1Char('=') + v;
+        } catch (const platform::ConfigurationError&) {
+        }
+    }
+    return p;
+}
+
+QString TDataModule_Library::translationFolder() {
+    const QString& o = translationFolderOverride();
+    return o.isEmpty() ? QCoreApplication::applicationDirPath() : o;
+}
+
+void TDataModule_Library::setTranslationFolderForTesting(const QString& folder) {
+    translationFolderOverride() = folder;
+}
+
+void TDataModule_Library::DataModuleCreate(QObject*) {
+    const QString path = translationFolder() + QLatin1Char('/') + translationFileName();
+    if (!QFileInfo(path).isFile()) return;
+    QCoreApplication::removeTranslator(cxLocalizer);
+    if (!cxLocalizer->loadFile(path)) return;
+    cxLocalizer->selectLanguage(1);
+    QCoreApplication::installTranslator(cxLocalizer);
+}
+
+void TDataModule_Library::Database1AfterConnect(Database& sender) {
+    Query q(sender.alias());
+    // PostgreSQL grants a role by membership; the role itself comes from configuration.
+    QString role = platform::configValue(QStringLiteral("db/role"));
+    if (role.isEmpty()) role = QStringLiteral("kelvo_user");
+    q.setSqlText(QStringLiteral("SELECT set_config('role', :role, false)"));
+    q.paramByName(QStringLiteral("role")).setText(role);
+    q.execSql();
+
+    q.setSqlText(QStringLiteral("SELECT kelvo.set_nls_parameters()"));
+    q.execSql();
+
+    const QString text = sender.param(QStringLiteral("DEFAULT COMPANY")).trimmed();
+    bool ok = false;
+    double empresa = QLocale().toDouble(text, &ok);
+    if (!ok) empresa = QLocale::c().toDouble(text, &ok);
+    if (!ok) empresa = 1;
+    q.setSqlText(QStringLiteral("SELECT pkg_kelvo.set_empresa(:empresa)"));
+    q.paramByName(QStringLiteral("empresa")).setFloat(empresa);
+    q.execSql();
+}
+
+void TDataModule_Library::SetEmpresa(double empresa) {
+    Query q;
+    q.setSqlText(QStringLiteral("SELECT pkg_kelvo.set_empresa(:empresa)"));
+    q.paramByName(QStringLiteral("empresa")).setFloat(empresa);
+    q.execSql();
+}
+
+}  // namespace fluxo::data

@@ -1,0 +1,67 @@
+#include "platform/ToolkitTranslation.h"
+
+#include <QFile>
+#include <QTextStream>
+
+namespace fluxo::platform {
+
+namespace {
+
+QString unescape(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] == QLatin1Char('\\') && i + 1 < s.size()) {
+            const QChar c = s[++i];
+            out += c == QLatin1Char('n') ? QChar('\n') : c == QLatin1Char('t') ? QChar('\t') : c;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool ToolkitTranslation::loadFile(const QString& path) {
+    languages_.clear();
+    texts_.clear();
+    selected_ = -1;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            languages_ << line.mid(1, line.size() - 2).trimmed();
+            texts_.append(QHash<QString, QString>());
+            continue;
+        }
+        const int eq = int(line.indexOf(QLatin1Char('=')));
+        if (eq <= 0 || texts_.isEmpty()) continue;
+        texts_.last().insert(unescape(line.left(eq).trimmed()), unescape(line.mid(eq + 1)));
+    }
+    return true;
+}
+
+void ToolkitTranslation::selectLanguage(int index) {
+    selected_ = languages_.isEmpty() ? -1 : std::clamp(index, 0, int(languages_.size()) - 1);
+}
+
+bool ToolkitTranslation::isEmpty() const {
+    return selected_ < 0 || texts_[selected_].isEmpty();
+}
+
+QString ToolkitTranslation::translate(const char* context, const char* sourceText, const char*,
+                                      int) const {
+    if (selected_ < 0 || !sourceText) return QString();
+    const QString key =
+        QString::fromUtf8(context) + QLatin1Char('|') + QString::fromUtf8(sourceText);
+    return texts_[selected_].value(key);
+}
+
+}  // namespace fluxo::platform

@@ -1,0 +1,45 @@
+#pragma once
+
+// Translation of the toolkit's own texts (button captions of standard dialogs, context menus of
+// edits, ...) from a plain text file of ours:
+//
+//   ; comment
+//   [Português]
+//   QPlatformTheme|Cancel=Cancelar
+//   QLineEdit|&Undo=&Desfazer
+//
+// Sections are languages, in file order; each key is the toolkit's context, "|" and the source
+// text; "\n", "\t" and "\\" in a text stand for a line break, a tab and a backslash. Installed on
+// the application, it answers the toolkit's lookups for the keys of the chosen section.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QTranslator>
+
+namespace fluxo::platform {
+
+class ToolkitTranslation : public QTranslator {
+    Q_OBJECT
+  public:
+    using QTranslator::QTranslator;
+
+    // Reads the file; false when it cannot be read. Replaces what was loaded before.
+    bool loadFile(const QString& path);
+    QStringList languages() const { return languages_; }
+
+    // Selects the section at index (clamped to the sections the file has).
+    void selectLanguage(int index);
+    int selectedLanguage() const { return selected_; }
+
+    bool isEmpty() const override;
+    QString translate(const char* context, const char* sourceText,
+                      const char* disambiguation = nullptr, int n = -1) const override;
+
+  private:
+    QStringList languages_;
+    QList<QHash<QString, QString>> texts_;
+    int selected_ = -1;
+};
+
+}  // namespace fluxo::platform

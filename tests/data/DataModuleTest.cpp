@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "data/Rotinas.h"
+#include "data/U_Datamodule_Library.h"
+#include "platform/Configuration.h"
+#include "platform/LanguageDispatcher.h"
+#include "platform/Query.h"
+#include "support/TestDb.h"
+
+using namespace fluxo;
+using data::TDataModule_Library;
+using platform::LanguageDispatcher;
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+struct EnvGuard {
+    QByteArray name, old;
+    bool had;
+    EnvGuard(const char* n, const QByteArray& value) : name(n), had(qEnvironmentVariableIsSet(n)) {
+        old = qgetenv(n);
+        qputenv(n, value);
+    }
+    ~EnvGuard() {
+        if (had)
+            qputenv(name.constData(), old);
+        else
+            qunsetenv(name.constData());
+    }
+};
+
+void writeFile(const QString& path, const QByteArray& text, QFile::Permissions perms) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+    ASSERT_TRUE(f.setPermissions(perms));
+}
+
+}  // namespace
+
+TEST(LanguageDispatcher, SubscribersFollowSwitchesAndLateOnesStartInTheCurrentLanguage) {
+    auto& d = LanguageDispatcher::instance();
+    d.setLanguage(1);
+    int seenA = 0, seenB = 0;
+    auto* a = new QObject;
+    d.subscribe(a, [&seenA](int l) { seenA = l; });
+    EXPECT_EQ(seenA, 1);
+    d.setLanguage(3);
+    EXPECT_EQ(seenA, 3);
+    QObject b;
+    d.subscribe(&b, [&seenB](int l) { seenB = l; });
+    EXPECT_EQ(seenB, 3);
+    delete a;  // a dead subscriber is no longer called
+    d.setLanguage(2);
+    EXPECT_EQ(seenB, 2);
+    EXPECT_EQ(seenA, 3);
+    d.setLanguage(1);
+}
+
+TEST(LanguageDispatcher, TranslationTablesApplyToTheWindowAndItsComponents) {
+    auto& d = LanguageDispatcher::instance();
+    d.setLanguage(2);
+    QWidget w;
+    w.setObjectName("F_Teste");
+    auto* sair = new QPushButton(&w);
+    sair->setObjectName("B_Sair");
+    platform::TranslationTable t;
+    t.add("", "windowTitle", {"Relatório", "Informe", "Report"});
+    t.add("B_Sair", "text", {"&Sair", "&Salir", "E&xit"});
+    t.add("B_Sair", "toolTip", {"Fecha", "", ""});  // missing texts fall back to Portuguese
+    t.attach(&w);
+    EXPECT_EQ(w.windowTitle(), "Informe");
+    EXPECT_EQ(sair->text(), "&Salir");
+    EXPECT_EQ(sair->toolTip(), "Fecha");
+    d.setLanguage(3);
+    EXPECT_EQ(sair->text(), "E&xit");
+    d.setLanguage(9);  // handed on unchanged; the table keeps Portuguese
+    EXPECT_EQ(d.language(), 9);
+    EXPECT_EQ(w.windowTitle(), "Relatório");
+    d.setLanguage(1);
+}
+
+TEST(DataModule, TheToolkitTranslationFileChangesTheToolkitsTextsWhenPresent) {
+    QTemporaryDir dir;
+    TDataModule_Library::setTranslationFolderForTesting(dir.path());
+    const QString file = dir.filePath(TDataModule_Library::translationFileName());
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    {
+        TDataModule_Library dm;  // no file: nothing changes, no message
+        EXPECT_EQ(cancel(), "Cancel");
+    }
+    struct Case {
+        QByteArray text;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        // the language at index 1 of the file's languages
+        {"; toolkit\n[English]\nQPlatformTheme|Cancel=Abort\n"
+         "[Portugues]\nQPlatformTheme|Cancel=Cancelar\nQPlatformTheme|OK=Confirmar\n",
+         "Cancelar"},
+        // clamped to the languages the file has
+        {"[Portugues]\nQPlatformTheme|Cancel=Desistir\n", "Desistir"},
+    };
+    for (const Case& c : cases) {
+        writeFile(file, c.text, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        {
+            TDataModule_Library dm;
+            EXPECT_EQ(cancel(), c.expected);
+            QDialogButtonBox box(QDialogButtonBox::Cancel);
+            EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), c.expected);
+        }
+        EXPECT_EQ(cancel(), "Cancel");  // gone with the module
+    }
+    TDataModule_Library::setTranslationFolderForTesting(QString());
+}
+
+TEST(Configuration, SecretsComeFromTheEnvironmentOrAnOwnerOnlyFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fluxo.conf");
+    EnvGuard config("FLUXO_CONFIG", path.toLocal8Bit());
+    qunsetenv("FLUXO_DB_ROLE_PASSWORD");
+    EXPECT_EQ(platform::configValue("db/role_password"), "");  // no file, no variable
+
+    writeFile(path, "[db]\nrole_password=FROMFILE\n", QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(platform::configValue("db/role_password"), "FROMFILE");
+    {
+        EnvGuard env("FLUXO_DB_ROLE_PASSWORD", "FROMENV");
+        EXPECT_EQ(platform::configValue("db/role_password"), "FROMENV");
+    }
+    for (auto extra : {QFile::ReadGroup, QFile::ReadOther}) {
+        writeFile(path, "[db]\nrole_password=FROMFILE\n",
+                  QFile::ReadOwner | QFile::WriteOwner | extra);
+        EXPECT_THROW(platform::configValue("db/role_password"), platform::ConfigurationError);
+    }
+}
+
+TEST(DataModule, AStandAloneLoginPreparesTheSessionWithTheDefaultCompany) {
+    FLUXO_REQUIRE_DB();
+    test::TestDb tdb;
+    tdb.exec(
+        "insert into kelvo_fis.empresa (codigo_empresa, razao_social) values "
+        "(1, 'Matriz'), (7, 'Filial')");
+    EnvGuard config("FLUXO_CONFIG", "/nonexistent/fluxo.conf");
+    const QSqlDatabase& h = tdb.db();
+    const QStringList identity = {"SERVER NAME=" + h.hostName(),
+                                  "PORT=" + QString::number(h.port()),
+                                  "DATABASE NAME=" + h.databaseName(), "USER NAME=" + h.userName()};
+    struct Case {
+        QString line;
+        int company;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"DEFAULT COMPANY=7", 7}, {"", 1}, {"DEFAULT COMPANY=sete", 1}}) {
+        TDataModule_Library dm;
+        QStringList params = identity;
+        if (!c.line.isEmpty()) params << c.line;
+        dm.Database1->setParams(params);
+        EXPECT_EQ(data::EmpresaCorrente(), QVariant(c.company)) << c.line.toStdString();
+        platform::Query q;
+        q.setSqlText("select current_user, current_setting('DateStyle')");
+        q.open();
+        EXPECT_EQ(q.field(0).asString(), "kelvo_user");
+        EXPECT_EQ(q.field(1).asString(), "ISO, DMY");
+        EXPECT_FALSE(dm.Database1->isBound());
+    }
+}
+
+TEST(DataModule, SetEmpresaChangesTheCurrentCompanyOrCarriesTheRefusal) {
+    FLUXO_REQUIRE_DB();
+    test::TestDb tdb;
+    tdb.exec("insert into kelvo_fis.empresa (codigo_empresa, razao_social) values (7, 'Filial')");
+    TDataModule_Library dm;
+    dm.Database1->bindHandle(tdb.db());
+    dm.SetEmpresa(7);
+    EXPECT_EQ(data::EmpresaCorrente(), QVariant(7));
+    EXPECT_EQ(tdb.scalar("select pkg_kelvo.get_empresa()"), "7");  // the host's session
+    try {
+        dm.SetEmpresa(99);
+        FAIL() << "no error";
+    } catch (const platform::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains("99")) << e.what();
+    }
+    EXPECT_EQ(data::EmpresaCorrente(), QVariant(7));
+}
