@@ -1,0 +1,142 @@
+#include "cashflow/FluxoCaixaCriterios.h"
+
+#include <QRegularExpression>
+
+#include "data/Rotinas.h"
+#include "platform/Query.h"
+
+namespace fluxo::cashflow {
+
+QString nomeLayout(Layout layout) {
+    switch (layout) {
+        case Layout::ppReport1:
+            return QStringLiteral("ppReport1");
+        case Layout::ppReport2:
+            return QStringLiteral("ppReport2");
+        case Layout::ppReport3:
+            return QStringLiteral("ppReport3");
+    }
+    return QString();
+}
+
+CriteriosFluxo CriteriosFluxo::padrao(const QDate& hoje, int empresaCorrente) {
+    CriteriosFluxo c;
+    c.empresaLocal = empresaCorrente;
+    c.dataInicial = hoje;
+    c.dataFinal = hoje.addDays(30);
+    c.dataBase = hoje;
+    return c;
+}
+
+int codigoEmpresaDaLinha(const QString& linha, int numeroLinha) {
+    static const QRegularExpression inteiro(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString t = linha.trimmed();
+    bool ok = false;
+    int codigo = 0;
+    if (inteiro.match(t).hasMatch()) codigo = t.toInt(&ok);
+    if (!ok)
+        throw ErroCriterio(
+            QStringLiteral("A linha %1 da lista de empresas não é um código de empresa: \"%2\". "
+                           "Informe um código por linha.")
+                .arg(numeroLinha)
+                .arg(linha));
+    return codigo;
+}
+
+namespace {
+QStringList linhasDoMemo(const QString& memo) {
+    QString s = memo;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s.split(QLatin1Char('\n'));
+}
+}  // namespace
+
+QList<int> lerListaEmpresas(const QString& memo) {
+    QList<int> codigos;
+    if (memo.trimmed().isEmpty()) return codigos;
+    const QStringList linhas = linhasDoMemo(memo);
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (linhas[i].trimmed().isEmpty()) continue;
+        codigos << codigoEmpresaDaLinha(linhas[i], i + 1);
+    }
+    return codigos;
+}
+
+void GravaListaEmpresas(const QString& memo) {
+    data::ApagaClausulaIn(2);
+    if (memo.trimmed().isEmpty()) return;
+    const QStringList linhas = linhasDoMemo(memo);
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (linhas[i].trimmed().isEmpty()) continue;
+        data::InsereClausulaIn(2, QVariant(codigoEmpresaDaLinha(linhas[i], i + 1)));
+    }
+}
+
+QDate lerData(const QString& texto, const QString& campo) {
+    static const QRegularExpression forma(QStringLiteral("^\\s*(\\d{2})/(\\d{2})/(\\d{4})\\s*$"));
+    const auto m = forma.match(texto);
+    QDate d;
+    if (m.hasMatch())
+        d = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid())
+        throw ErroCriterio(QStringLiteral("%1 incompleta ou inválida: \"%2\". Informe a data como "
+                                          "DD/MM/AAAA.")
+                               .arg(campo, texto));
+    return d;
+}
+
+qint64 lerValorCents(const QString& texto, const QString& campo) {
+    QString t = texto.trimmed();
+    // "1.234,56" (Brazilian) or "1234.56" (machine); a single separator followed by one or two
+    // digits is the decimal one.
+    static const QRegularExpression br(
+        QStringLiteral("^([+-]?)(\\d{1,3}(?:\\.\\d{3})*|\\d+)(?:,(\\d{1,2}))?$"));
+    static const QRegularExpression en(QStringLiteral("^([+-]?)(\\d+)(?:\\.(\\d{1,2}))?$"));
+    QRegularExpressionMatch m = en.match(t);
+    if (!m.hasMatch()) m = br.match(t);
+    if (!m.hasMatch())
+        throw ErroCriterio(QStringLiteral("%1 inválido: \"%2\". Informe um valor como 1234,56.")
+                               .arg(campo, texto));
+    QString inteiros = m.captured(2);
+    inteiros.remove(QLatin1Char('.'));
+    const QString decimais = (m.captured(3) + QStringLiteral("00")).left(2);
+    bool ok = false;
+    const qint64 reais = inteiros.toLongLong(&ok);
+    if (!ok || inteiros.size() > 15)
+        throw ErroCriterio(QStringLiteral("%1 grande demais: \"%2\".").arg(campo, texto));
+    const qint64 cents = reais * 100 + decimais.toInt();
+    return m.captured(1) == QLatin1String("-") ? -cents : cents;
+}
+
+void validaCriterios(const CriteriosFluxo& c) {
+    if (!c.dataInicial.isValid())
+        throw ErroCriterio(QStringLiteral("Informe a data inicial do período."));
+    if (!c.dataFinal.isValid())
+        throw ErroCriterio(QStringLiteral("Informe a data final do período."));
+    if (!c.dataBase.isValid()) throw ErroCriterio(QStringLiteral("Informe a data base."));
+    if (c.dataFinal < c.dataInicial)
+        throw ErroCriterio(
+            QStringLiteral("Período inválido: a data final (%1) é anterior à data inicial (%2).")
+                .arg(c.dataFinal.toString(QStringLiteral("dd/MM/yyyy")),
+                     c.dataInicial.toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
+Layout escolheLayout(Formato formato, int incluirTituloPendenteFluxo) {
+    if (formato == Formato::Analitico) return Layout::ppReport3;
+    return incluirTituloPendenteFluxo == 1 ? Layout::ppReport2 : Layout::ppReport1;
+}
+
+int lerIncluirTituloPendenteFluxo(int empresaLocal) {
+    platform::Query q;
+    q.setSql({QStringLiteral("select /*PRG #8142*/ incluir_titulo_pendente_fluxo from "
+                             "kelvo_fin.parametros "),
+              QStringLiteral(" where codigo_empresa = :codigo_empresa ")});
+    const int empresa = empresaLocal != 0 ? empresaLocal : data::EmpresaCorrente().toInt();
+    q.paramByName(QStringLiteral("codigo_empresa")).setInteger(empresa);
+    q.open();
+    if (q.isEmpty()) return 0;
+    return int(q.fieldByName(QStringLiteral("incluir_titulo_pendente_fluxo")).asInteger());
+}
+
+}  // namespace fluxo::cashflow

@@ -1,0 +1,214 @@
+#include "cashflow/LinhasRelatorio.h"
+
+#include <xlsxwriter.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <stdexcept>
+
+#include "cashflow/SaldoAnalitico.h"
+#include "platform/Query.h"
+
+namespace fluxo::cashflow {
+
+namespace {
+
+using platform::FieldType;
+
+QString textoCanonico(const platform::Field& f, LinhasRelatorio::Tipo& tipo) {
+    if (f.isNull()) return QString();
+    switch (f.type()) {
+        case FieldType::Integer:
+        case FieldType::Numeric:
+        case FieldType::Float:
+            tipo = LinhasRelatorio::Tipo::Numero;
+            return f.asString().trimmed();
+        case FieldType::Date:
+            tipo = LinhasRelatorio::Tipo::Data;
+            return f.asDate().toString(Qt::ISODate);
+        case FieldType::DateTime:
+            return f.asDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        default: {
+            static const QRegularExpression dia(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
+            const QString t = f.asString();
+            const auto m = dia.match(t);
+            if (m.hasMatch()) {
+                const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+                if (d.isValid()) return d.toString(Qt::ISODate);
+            }
+            return t;
+        }
+    }
+}
+
+QString centsTexto(qint64 cents) {
+    const bool neg = cents < 0;
+    const quint64 a = neg ? quint64(-cents) : quint64(cents);
+    return QStringLiteral("%1%2.%3")
+        .arg(neg ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+LinhasRelatorio linhasDaConsulta(const platform::Query& q) {
+    LinhasRelatorio l;
+    const int n = q.fieldCount();
+    for (int c = 0; c < n; ++c) {
+        l.colunas << q.fieldName(c).toLower();
+        const FieldType t = q.fieldType(c);
+        l.tipos << (t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Float
+                        ? LinhasRelatorio::Tipo::Numero
+                    : t == FieldType::Date ? LinhasRelatorio::Tipo::Data
+                                           : LinhasRelatorio::Tipo::Texto);
+    }
+    for (int r = 0; r < q.recordCount(); ++r) {
+        QStringList linha;
+        for (int c = 0; c < n; ++c) {
+            LinhasRelatorio::Tipo tipo = l.tipos[c];
+            linha << textoCanonico(q.cell(r, c), tipo);
+        }
+        l.linhas << linha;
+    }
+    return l;
+}
+
+LinhasRelatorio linhasAnaliticas(const platform::Query& q) {
+    LinhasRelatorio l = linhasDaConsulta(q);
+    const int rows = q.recordCount();
+    const int cData = q.fieldIndex(QStringLiteral("descricao_data"));
+    if (cData < 0) throw std::runtime_error("the analytic statement has no column descricao_data");
+    auto cents = [&](int r, const char* nome) {
+        const int c = q.fieldIndex(QString::fromLatin1(nome));
+        return c < 0 ? qint64(0) : q.cell(r, c).asCents();
+    };
+    SaldoAnalitico saldo;
+    saldo.iniciaExecucao();
+    const int cSaldo = q.fieldIndex(QStringLiteral("p_saldo_inicial"));
+    saldo.iniciaGeracao(0);
+    if (rows > 0 && cSaldo >= 0) saldo.primeiraLinha(q.cell(0, cSaldo).asCents());
+
+    l.colunas << QStringLiteral("saldo_anterior") << QStringLiteral("saldo_dia")
+              << QStringLiteral("saldo_atual");
+    l.tipos << LinhasRelatorio::Tipo::Numero << LinhasRelatorio::Tipo::Numero
+            << LinhasRelatorio::Tipo::Numero;
+    int inicio = 0;
+    while (inicio < rows) {
+        const QString rotulo = q.cell(inicio, cData).asString();
+        int fim = inicio;
+        SomasGrupo somas;
+        while (fim < rows && q.cell(fim, cData).asString() == rotulo) {
+            somas.receita += cents(fim, "valor_receita");
+            somas.despesa += cents(fim, "valor_despesa");
+            somas.pecuarista += cents(fim, "valor_pecuarista");
+            somas.comissao += cents(fim, "valor_comissao");
+            somas.frete += cents(fim, "valor_frete");
+            ++fim;
+        }
+        const SaldosGrupo s = saldo.fechaGrupo(rotulo, somas);
+        for (int r = inicio; r < fim; ++r)
+            l.linhas[r] << centsTexto(s.anterior) << centsTexto(s.dia) << centsTexto(s.atual);
+        inicio = fim;
+    }
+    return l;
+}
+
+QByteArray textoCsv(const LinhasRelatorio& l) {
+    auto campo = [](const QString& v) {
+        if (v.contains(QLatin1Char(',')) || v.contains(QLatin1Char('"')) ||
+            v.contains(QLatin1Char('\n')) || v.contains(QLatin1Char('\r'))) {
+            QString e = v;
+            e.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+            return QStringLiteral("\"%1\"").arg(e);
+        }
+        return v;
+    };
+    QByteArray out;
+    auto linha = [&](const QStringList& vs) {
+        QStringList cs;
+        for (const QString& v : vs) cs << campo(v);
+        out += cs.join(QLatin1Char(',')).toUtf8();
+        out += '\n';
+    };
+    linha(l.colunas);
+    for (const QStringList& r : l.linhas) linha(r);
+    return out;
+}
+
+void escreveCsv(const LinhasRelatorio& l, const QString& arquivo) {
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error(QStringLiteral("não foi possível gravar %1: %2")
+                                     .arg(arquivo, f.errorString())
+                                     .toStdString());
+    f.write(textoCsv(l));
+    if (!f.commit())
+        throw std::runtime_error(QStringLiteral("não foi possível gravar %1: %2")
+                                     .arg(arquivo, f.errorString())
+                                     .toStdString());
+}
+
+void escreveXlsx(const LinhasRelatorio& l, const QString& arquivo) {
+    const QFileInfo alvo(arquivo);
+    const QString temporario =
+        alvo.absoluteDir().filePath(QStringLiteral(".%1.tmp").arg(alvo.fileName()));
+    QFile::remove(temporario);
+    const QByteArray nome = QFile::encodeName(temporario);
+    lxw_workbook* wb = workbook_new(nome.constData());
+    if (!wb)
+        throw std::runtime_error(
+            QStringLiteral("não foi possível gravar %1").arg(arquivo).toStdString());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Fluxo de Caixa");
+    lxw_format* negrito = workbook_add_format(wb);
+    format_set_bold(negrito);
+    lxw_format* valor = workbook_add_format(wb);
+    format_set_num_format(valor, "#,##0.00");
+    lxw_format* data = workbook_add_format(wb);
+    format_set_num_format(data, "dd/mm/yyyy");
+    for (int c = 0; c < l.colunas.size(); ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), l.colunas[c].toUtf8().constData(), negrito);
+    for (int r = 0; r < l.linhas.size(); ++r) {
+        const QStringList& linha = l.linhas[r];
+        for (int c = 0; c < linha.size() && c < l.tipos.size(); ++c) {
+            const QString& v = linha[c];
+            if (v.isEmpty()) continue;
+            const lxw_row_t row = lxw_row_t(r + 1);
+            const lxw_col_t col = lxw_col_t(c);
+            bool ok = false;
+            if (l.tipos[c] == LinhasRelatorio::Tipo::Numero) {
+                const double d = v.toDouble(&ok);
+                if (ok) {
+                    worksheet_write_number(ws, row, col, d, v.contains('.') ? valor : nullptr);
+                    continue;
+                }
+            }
+            const QDate dt = QDate::fromString(v, Qt::ISODate);
+            if (dt.isValid() && v.size() == 10) {
+                lxw_datetime x{dt.year(), dt.month(), dt.day(), 0, 0, 0};
+                worksheet_write_datetime(ws, row, col, &x, data);
+                continue;
+            }
+            worksheet_write_string(ws, row, col, v.toUtf8().constData(), nullptr);
+        }
+    }
+    const lxw_error e = workbook_close(wb);
+    if (e != LXW_NO_ERROR || !QFile::exists(temporario)) {
+        QFile::remove(temporario);
+        throw std::runtime_error(QStringLiteral("não foi possível gravar %1: %2")
+                                     .arg(arquivo, QString::fromUtf8(lxw_strerror(e)))
+                                     .toStdString());
+    }
+    QFile::remove(arquivo);
+    if (!QFile::rename(temporario, arquivo)) {
+        QFile::remove(temporario);
+        throw std::runtime_error(
+            QStringLiteral("não foi possível gravar %1").arg(arquivo).toStdString());
+    }
+}
+
+}  // namespace fluxo::cashflow

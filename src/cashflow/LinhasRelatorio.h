@@ -1,0 +1,47 @@
+#pragma once
+
+// The lines of a cash-flow report for machines: the rows of the statement that feeds the
+// layout, each value in a canonical text (numbers exact with '.', dates ISO), with the running
+// balances of the analytic layout added as the layout prints them; written as CSV or xlsx.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace fluxo::platform {
+class Query;
+}
+
+namespace fluxo::cashflow {
+
+struct LinhasRelatorio {
+    enum class Tipo { Texto, Numero, Data };
+    QStringList colunas;  // lower case
+    QList<Tipo> tipos;
+    QList<QStringList> linhas;
+
+    int coluna(const QString& nome) const { return colunas.indexOf(nome.toLower()); }
+};
+
+// Every row of the open query, from its first row. A text that is a day written DD/MM/YYYY
+// becomes an ISO date as well.
+LinhasRelatorio linhasDaConsulta(const platform::Query& q);
+
+// The analytic lines with three columns added to each: saldo_anterior, saldo_dia and
+// saldo_atual of the row's date group (descricao_data), computed as the layout's group footers
+// show them, from the opening balance of the first row (p_saldo_inicial).
+LinhasRelatorio linhasAnaliticas(const platform::Query& q);
+
+// UTF-8, comma-separated, header of the column names, LF line ends; a field with a comma, a
+// quote or a line break is quoted (quotes doubled). Written under a temporary name and renamed,
+// so a failure leaves no half file. Throws std::runtime_error naming the file.
+void escreveCsv(const LinhasRelatorio& l, const QString& arquivo);
+
+// One worksheet "Fluxo de Caixa": the header in bold, numbers as numbers (format #,##0.00 for
+// amounts), dates as dates. Throws std::runtime_error naming the file.
+void escreveXlsx(const LinhasRelatorio& l, const QString& arquivo);
+
+// The CSV text itself (what escreveCsv writes).
+QByteArray textoCsv(const LinhasRelatorio& l);
+
+}  // namespace fluxo::cashflow
