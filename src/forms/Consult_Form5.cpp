@@ -35,6 +35,31 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* parent) : TF_Single_Form5(parent) {
                               QStringLiteral("grafico.png"));
     b_grafico->setVisible(false);
     bindClick(B_Localiza, [this] { B_LocalizaClick(B_Localiza); });
+
+    auto& t = traducao();
+    const QStringList sairHint = {"Fechar a janela", "Cerrar la ventana", "Close the window"};
+    t.add(QStringLiteral("B_Sair"), "hint", sairHint);
+    t.add(QStringLiteral("B_Sair"), "toolTip", sairHint);
+    t.add(QStringLiteral("B_Localiza"), "text", {"&Localizar", "&Localizar", "&Find"});
+    t.add(QStringLiteral("B_Localiza"), "hint",
+          {"Localiza um registro", "Localiza un registro", "Find a record"});
+    const QStringList detalheHint = {"Exibir detalhes do item selecionado",
+                                     "Mostrar detalles del ítem seleccionado",
+                                     "Show details of the selected item"};
+    t.add(QStringLiteral("b_detalhe"), "text", {"&Detalhes", "&Detalles", "&Details"});
+    t.add(QStringLiteral("b_detalhe"), "hint", detalheHint);
+    t.add(QStringLiteral("b_detalhe"), "toolTip", detalheHint);
+    const QStringList imprimeHint = {"Imprimir os dados da consulta",
+                                     "Imprimir los datos de la consulta", "Print the query data"};
+    t.add(QStringLiteral("b_imprime"), "text", {"&Imprime", "&Imprime", "&Print"});
+    t.add(QStringLiteral("b_imprime"), "hint", imprimeHint);
+    t.add(QStringLiteral("b_imprime"), "toolTip", imprimeHint);
+    const QStringList graficoHint = {"Exibir o gráfico da consulta",
+                                     "Mostrar el gráfico de la consulta", "Show the query chart"};
+    t.add(QStringLiteral("b_grafico"), "text", {"&Gráfico", "&Gráfico", "&Chart"});
+    t.add(QStringLiteral("b_grafico"), "hint", graficoHint);
+    t.add(QStringLiteral("b_grafico"), "toolTip", graficoHint);
+    anexaTraducao();
 }
 
 QPrintDialog* TF_Consult_Form5::PrintDialog1() {

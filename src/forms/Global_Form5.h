@@ -12,6 +12,8 @@
 #include <QHash>
 #include <functional>
 
+#include "platform/LanguageDispatcher.h"
+
 class QAbstractButton;
 class QFrame;
 class QHBoxLayout;
@@ -48,6 +50,12 @@ class TF_Global_Form5 : public QDialog {
     void performClick(QAbstractButton* button);
     bool hasClickHandler(QAbstractButton* button) const;
 
+    // Captions and hints in the three languages of the library's language dispatcher. Each class
+    // adds its entries and calls anexaTraducao() again (one table per window, re-applied on
+    // every switch of language; later entries win).
+    platform::TranslationTable& traducao() { return traducao_; }
+    void anexaTraducao() { traducao_.attach(this); }
+
     // Components.
     QFrame* Panel_ToolBar = nullptr;
     QWidget* Panel_TopToolBar = nullptr;
@@ -63,6 +71,7 @@ class TF_Global_Form5 : public QDialog {
     void keyPressEvent(QKeyEvent* e) override;
 
   private:
+    platform::TranslationTable traducao_;
     QHBoxLayout* toolLayout_ = nullptr;
     QWidget* clientArea_ = nullptr;
     QHash<QAbstractButton*, std::function<void()>> handlers_;

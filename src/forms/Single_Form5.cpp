@@ -40,6 +40,14 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu3->popup(mapToGlobal(pos)); });
 
+    traducao().add(QStringLiteral("B_Sair"), "text", {"&Sair", "&Salir", "E&xit"});
+    traducao().add(QStringLiteral("B_Sair"), "hint",
+                   {"Fechar a tela", "Cerrar la pantalla", "Close the screen"});
+    traducao().add(QStringLiteral("B_Sair"), "toolTip",
+                   {"Fechar a tela", "Cerrar la pantalla", "Close the screen"});
+    traducao().add(QStringLiteral("Sair1"), "text", {"&Sair", "&Salir", "E&xit"});
+    anexaTraducao();
+
     // Key preview.
     qApp->installEventFilter(this);
 

@@ -81,6 +81,24 @@ TEST(BaseWindows, ToolbarButtonsCaptionsHintsAndPositions) {
     EXPECT_EQ(s.Sair1->shortcut(), QKeySequence(Qt::Key_Escape));
 }
 
+TEST(BaseWindows, CaptionsAndHintsFollowTheLanguage) {
+    auto& d = fluxo::platform::LanguageDispatcher::instance();
+    TF_Consult_Form5 w;
+    d.setLanguage(3);
+    EXPECT_EQ(w.B_Sair->text(), "E&xit");
+    EXPECT_EQ(w.B_Sair->property("hint").toString(), "Close the window");
+    EXPECT_EQ(w.Sair1->text(), "E&xit");
+    EXPECT_EQ(w.b_imprime->toolTip(), "Print the query data");
+    EXPECT_TRUE(w.B_Localiza->toolTip().isEmpty());
+    d.setLanguage(2);
+    EXPECT_EQ(w.B_Sair->property("hint").toString(), "Cerrar la ventana");
+    d.setLanguage(1);
+    EXPECT_EQ(w.B_Sair->text(), "&Sair");
+    EXPECT_EQ(w.B_Sair->property("hint").toString(), "Fechar a janela");
+    EXPECT_EQ(w.b_grafico->property("hint").toString(),
+              QString::fromUtf8("Exibir o gráfico da consulta"));
+}
+
 // A window with one control of each kind the Enter rule tells apart.
 class EnterWindow : public TF_Single_Form5 {
   public:
