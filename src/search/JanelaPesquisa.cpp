@@ -72,9 +72,9 @@ void ColunaGrade::vincula(int colunaModelo) {
     coluna_ = colunaModelo;
 }
 
-void ColunaGrade::setVisivel(bool v) {
+void ColunaGrade::setVisivel(bool v, bool naGrade) {
     visivel_ = v;
-    if (coluna_ >= 0 && grade_) grade_->setColumnHidden(coluna_, !v);
+    if (naGrade && coluna_ >= 0 && grade_) grade_->setColumnHidden(coluna_, !v);
 }
 
 bool ColunaGrade::isVisible() const {

@@ -48,7 +48,9 @@ class ColunaGrade : public QObject {
     int posicao() const { return posicao_; }
     int colunaModelo() const { return coluna_; }
     void vincula(int colunaModelo);
-    void setVisivel(bool v);
+    // Shows or hides the column; naGrade false only records it (a second column on the same
+    // field, never shown, leaves the view alone).
+    void setVisivel(bool v, bool naGrade = true);
     bool isVisible() const;  // bound, shown and not hidden in the view
     QString titulo() const;
 

@@ -1,0 +1,164 @@
+#include "search/TF_PesquisaGlobal.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/AppException.h"
+#include "platform/BusyCursor.h"
+#include "platform/QueryModel.h"
+
+namespace fluxo::search {
+
+using platform::guard;
+
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
+    : JanelaPesquisa(QStringLiteral("F_PesquisaGlobal"), 426, 336, parent) {
+    barra_->addStretch(1);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* v = new QVBoxLayout(Panel1);
+    auto* linha1 = new QHBoxLayout;
+    auto* linha2 = new QHBoxLayout;
+    v->addLayout(linha1);
+    v->addLayout(linha2);
+    Word_Search = new QLineEdit(QStringLiteral("%"), Panel1);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    Word_Search->installEventFilter(this);
+    B_Pesquisa = botao(QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
+    linha1->addWidget(Word_Search, 1);
+    linha1->addWidget(B_Pesquisa);
+    Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    RadioButton1 = new QRadioButton(QStringLiteral("Conteúdo"), Panel1);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton1->setChecked(true);
+    RadioButton2 = new QRadioButton(QStringLiteral("Iniciado por"), Panel1);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton3 = new QRadioButton(QStringLiteral("Finalizado por"), Panel1);
+    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    linha2->addWidget(Label1);
+    linha2->addWidget(RadioButton1);
+    linha2->addWidget(RadioButton2);
+    linha2->addWidget(RadioButton3);
+    linha2->addStretch(1);
+    layout_->addWidget(Panel1);
+    connect(B_Pesquisa, &QToolButton::clicked, this,
+            [this] { guard(this, [this] { B_PesquisaClick(); }); });
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    grade_ = DBGrid1;
+    modelo_ = new platform::QueryModel(&query_, this);
+    DBGrid1->setModel(modelo_);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    layout_->addWidget(DBGrid1, 1);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int c) { guard(this, [this, c] { DBGrid1TitleClick(c); }); });
+    connect(DBGrid1, &QTableView::doubleClicked, this,
+            [this] { guard(this, [this] { B_OK->click(); }); });
+
+    // the grid's menu: "&Pesquisar" (F3), "OK" (Enter), "Cancela" (Esc)
+    criaMenus(QStringLiteral("&Pesquisar"));
+    setContextMenuPolicy(Qt::NoContextMenu);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->exec(DBGrid1->viewport()->mapToGlobal(p)); });
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    Localizar1->setObjectName(QStringLiteral("Pesquisar2"));
+    Localizar1->setText(QStringLiteral("&Localizar"));
+}
+
+TF_PesquisaGlobal::~TF_PesquisaGlobal() {
+    DBGrid1->setModel(nullptr);
+}
+
+bool TF_PesquisaGlobal::aceitaTecla(QWidget* foco) const {
+    return foco == DBGrid1;  // the keys belong to the grid's menu
+}
+
+void TF_PesquisaGlobal::ligaWordSearch() {
+    if (!query_.hasParam(QStringLiteral("WordSearch"))) return;
+    ModoPesquisa modo = ModoPesquisa::Conteudo;
+    if (RadioButton2->isChecked()) modo = ModoPesquisa::IniciadoPor;
+    if (RadioButton3->isChecked()) modo = ModoPesquisa::FinalizadoPor;
+    query_.paramByName(QStringLiteral("WordSearch"))
+        .setText(padraoWordSearch(Word_Search->text(), modo));
+}
+
+void TF_PesquisaGlobal::showEvent(QShowEvent* e) {
+    JanelaPesquisa::showEvent(e);
+    guard(this, [this] {
+        Pesquisar1->setEnabled(WordSearch);
+        Word_Search->clear();
+        activateWindow();
+        if (WordSearch) {
+            Panel1->setVisible(true);
+            Word_Search->setFocus();
+            ligaWordSearch();
+        } else {
+            Panel1->setVisible(false);
+            DBGrid1->setFocus();
+        }
+        modelo_->close();
+        modelo_->open();
+        DBGrid1->resizeColumnsToContents();
+        if (query_.recordCount() > 0) DBGrid1->setCurrentIndex(modelo_->index(0, 0));
+    });
+}
+
+void TF_PesquisaGlobal::B_PesquisaClick() {
+    ligaWordSearch();
+    modelo_->close();
+    modelo_->open();
+    if (query_.recordCount() > 0) DBGrid1->setCurrentIndex(modelo_->index(0, 0));
+}
+
+QVariant TF_PesquisaGlobal::Open() {
+    Results.clear();
+    QVariant resultado;
+    if (exec() == QDialog::Accepted && query_.isActive() && !query_.isEmpty()) {
+        const QModelIndex i = DBGrid1->currentIndex();
+        const int linha = i.isValid() ? i.row() : 0;
+        for (int c = 0; c < query_.fieldCount(); ++c) Results << query_.cell(linha, c).asVariant();
+        resultado = Results.value(ResultField - 1);
+    }
+    modelo_->close();
+    return resultado;
+}
+
+QVariant TF_PesquisaGlobal::GetResults(int index) const {
+    return Results.value(index - 1);
+}
+
+void TF_PesquisaGlobal::DBGrid1TitleClick(int coluna) {
+    const QString campo = modelo_->fieldName(coluna);
+    if (campo.isEmpty()) return;
+    platform::BusyCursor ocupado;
+    const QStringList anterior = query_.sql();
+    const QString novo = ordenaAlternando(juntaLinhas(anterior), campo);
+    try {
+        modelo_->setSql({novo});  // parameter values survive the change of text
+        modelo_->open();
+    } catch (const std::exception&) {
+        mostraMensagem(this, QMessageBox::Critical, QStringLiteral("Erro no filtro!"));
+        modelo_->setSql(anterior);
+        modelo_->open();
+        throw platform::SilentAbort();
+    }
+    if (query_.recordCount() > 0) DBGrid1->setCurrentIndex(modelo_->index(0, 0));
+}
+
+}  // namespace fluxo::search

@@ -1,0 +1,189 @@
+#include "search/TF_PesquisaGlobal5.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+
+#include "platform/AppException.h"
+#include "platform/BusyCursor.h"
+#include "platform/QueryModel.h"
+
+namespace fluxo::search {
+
+using platform::guard;
+
+PesquisaGlobalComum::PesquisaGlobalComum(const QString& nome, int largura, int altura,
+                                         QWidget* parent)
+    : JanelaPesquisa(nome, largura, altura, parent) {}
+
+PesquisaGlobalComum::~PesquisaGlobalComum() {
+    if (DBGrid1) DBGrid1->setModel(nullptr);
+}
+
+void PesquisaGlobalComum::criaGrade() {
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    grade_ = DBGrid1;
+    modelo_ = new platform::QueryModel(&query_, this);
+    DBGrid1->setModel(modelo_);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout_->addWidget(DBGrid1, 1);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int c) { guard(this, [this, c] { DBGrid1TitleClick(c); }); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] {
+        guard(this, [this] { B_OK->click(); });  // DBGrid1DblClick
+    });
+}
+
+void PesquisaGlobalComum::abre() {
+    modelo_->open();
+    depoisDeAbrir();
+    if (query_.recordCount() > 0) DBGrid1->setCurrentIndex(modelo_->index(0, 0));
+}
+
+int PesquisaGlobalComum::linhaAtual() const {
+    const QModelIndex i = DBGrid1->currentIndex();
+    return i.isValid() ? i.row() : 0;
+}
+
+int PesquisaGlobalComum::pesquisa() {
+    platform::BusyCursor ocupado;
+    const Pesquisa p = pesquisaAtual([this](const QString& campo) {
+        const int i = campos_.indexOf(campo);
+        return i >= 0 && textuais_.value(i);
+    });
+    modelo_->setSql(aplicaClausulaWhere(query_.sql(), p.linhaWhere));
+    query_.paramByName(kParametroValor).setText(p.valor);
+    abre();
+    return query_.recordCount();
+}
+
+void PesquisaGlobalComum::DBGrid1TitleClick(int coluna) {
+    const QString campo = modelo_->fieldName(coluna);
+    if (campo.isEmpty()) return;
+    platform::BusyCursor ocupado;
+    modelo_->setSql(ordenaPorColuna(query_.sql(), campo));
+    abre();
+}
+
+QVariant PesquisaGlobalComum::abreModal(int ResultField, int DefaultField, int DefaultOperator,
+                                        pgStyle Style, bool omiteRowid) {
+    campos_ = query_.fieldNames();
+    textuais_.clear();
+    for (int k = 0; k < campos_.size(); ++k)
+        textuais_ << (query_.fieldType(k) == platform::FieldType::Text);
+    DBGrid1->resizeColumnsToContents();
+
+    const bool comPesquisa = Style == pgWordSearch;
+    Panel1->setVisible(comPesquisa);
+    Pesquisar1->setEnabled(comPesquisa);
+    if (comPesquisa) {
+        ComboBox1->clear();
+        ComboBox1->addItems(campos_);
+        int rowid = -1;
+        for (int k = 0; k < campos_.size(); ++k)
+            if (campos_[k].toUpper() == QLatin1String("ROWID")) rowid = k;
+        ComboBox1->setCurrentIndex(DefaultField - 1);
+        if (omiteRowid && rowid >= 0) ComboBox1->removeItem(rowid);
+        ComboBox2->setCurrentIndex(DefaultOperator - 1);
+    }
+    setProperty("tag", comPesquisa ? 1 : 0);
+
+    QVariant resultado;
+    if (exec() == QDialog::Accepted && query_.isActive() && !query_.isEmpty() && ResultField >= 1 &&
+        ResultField <= query_.fieldCount())
+        resultado = query_.cell(linhaAtual(), ResultField - 1).asVariant();
+    modelo_->close();
+    return resultado;
+}
+
+void PesquisaGlobalComum::showEvent(QShowEvent* e) {
+    JanelaPesquisa::showEvent(e);
+    activateWindow();
+    if (property("tag").toInt() == 1 && Panel1->isVisible()) {
+        Word_Search->setFocus();
+        Word_Search->selectAll();
+    } else {
+        DBGrid1->setFocus();
+    }
+}
+
+// --- fifth generation
+
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
+    : PesquisaGlobalComum(QStringLiteral("F_PesquisaGlobal5"), 540, 438, parent) {
+    B_Localiza = botaoBarra(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                            QStringLiteral("Localiza um registro"));
+    B_Localiza->setEnabled(false);
+    B_Tabela = botaoBarra(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
+    B_Tabela->setVisible(false);
+    barra_->addStretch(1);
+    connect(B_Localiza, &QToolButton::clicked, this,
+            [this] { guard(this, [this] { B_LocalizaClick(); }); });
+    criaPainelPesquisa(operadoresPesquisa());
+    connect(Word_Search, &QLineEdit::textChanged, this,
+            [this](const QString& t) { B_Localiza->setEnabled(!t.isEmpty()); });
+    criaGrade();
+    criaMenus();
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->exec(DBGrid1->viewport()->mapToGlobal(p)); });
+}
+
+void TF_PesquisaGlobal5::depoisDeAbrir() {
+    for (int c = 0; c < modelo_->columnCount(); ++c)
+        DBGrid1->setColumnHidden(c, modelo_->fieldName(c).toUpper() == QLatin1String("ROWID"));
+}
+
+QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField,
+                                  int DefaultOperator, pgStyle Style, const QString& OrderField) {
+    modelo_->close();
+    modelo_->setSql(textoPesquisaGlobal5(SQL, OrderField));
+    abre();
+    B_Localiza->setVisible(Style == pgWordSearch);
+    return abreModal(ResultField, DefaultField, DefaultOperator, Style, true);
+}
+
+void TF_PesquisaGlobal5::B_LocalizaClick() {
+    const int linhas = pesquisa();
+    if (linhas == 1) B_OK->click();
+}
+
+// --- second generation
+
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
+    : PesquisaGlobalComum(QStringLiteral("F_PesquisaGlobal2"), 705, 440, parent) {
+    barra_->addStretch(1);
+    criaPainelPesquisa(operadoresPesquisa2());
+    B_Pesquisa = botao(QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
+    painelLinha2_->addWidget(B_Pesquisa);
+    connect(B_Pesquisa, &QToolButton::clicked, this,
+            [this] { guard(this, [this] { B_LocalizaClick(); }); });
+    criaGrade();
+    criaMenus();
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->exec(DBGrid1->viewport()->mapToGlobal(p)); });
+}
+
+QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField,
+                                  int DefaultOperator, pgStyle Style) {
+    modelo_->close();
+    modelo_->setSql(textoPesquisaGlobal2(SQL));
+    abre();
+    return abreModal(ResultField, DefaultField, DefaultOperator, Style, false);
+}
+
+void TF_PesquisaGlobal2::B_LocalizaClick() {
+    pesquisa();
+}
+
+}  // namespace fluxo::search
