@@ -1,0 +1,111 @@
+#include "platform/report/Decimal.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace fluxo::platform::report {
+
+namespace {
+constexpr __int128 pow10(int n) {
+    __int128 r = 1;
+    for (int i = 0; i < n; ++i) r *= 10;
+    return r;
+}
+constexpr __int128 kOne = pow10(Decimal::kScale);
+
+// Divides rounding half away from zero.
+__int128 divRound(__int128 v, __int128 d) {
+    __int128 q = v / d, r = v % d;
+    if (r < 0) r = -r;
+    if (2 * r >= d) q += v < 0 ? -1 : 1;
+    return q;
+}
+}  // namespace
+
+Decimal Decimal::fromInteger(qint64 v) {
+    return fromRaw(__int128(v) * kOne);
+}
+
+Decimal Decimal::fromCents(qint64 cents) {
+    return fromRaw(__int128(cents) * pow10(kScale - 2));
+}
+
+std::optional<Decimal> Decimal::fromText(const QString& text) {
+    const QString t = text.trimmed();
+    int i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+    __int128 intPart = 0;
+    int intDigits = 0;
+    while (i < t.size() && t[i].isDigit()) {
+        intPart = intPart * 10 + (t[i++].unicode() - '0');
+        if (++intDigits > 28) return std::nullopt;
+    }
+    __int128 frac = 0;
+    int fracDigits = 0;
+    bool roundUp = false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && t[i].isDigit()) {
+            const int digit = t[i++].unicode() - '0';
+            if (fracDigits < kScale) {
+                frac = frac * 10 + digit;
+                ++fracDigits;
+            } else if (fracDigits++ == kScale) {
+                roundUp = digit >= 5;
+            }
+        }
+    }
+    if (i != t.size() || (intDigits == 0 && fracDigits == 0)) return std::nullopt;
+    for (int k = std::min(fracDigits, int(kScale)); k < kScale; ++k) frac *= 10;
+    __int128 raw = intPart * kOne + frac + (roundUp ? 1 : 0);
+    return fromRaw(negative ? -raw : raw);
+}
+
+Decimal Decimal::fromDouble(double v) {
+    if (!std::isfinite(v)) return Decimal();
+    return fromText(QString::number(v, 'f', QLocale::FloatingPointShortest)).value_or(Decimal());
+}
+
+Decimal Decimal::rounded(int decimals) const {
+    decimals = std::clamp(decimals, 0, int(kScale));
+    const __int128 unit = pow10(kScale - decimals);
+    return fromRaw(divRound(raw_, unit) * unit);
+}
+
+qint64 Decimal::toCents() const {
+    return qint64(divRound(raw_, pow10(kScale - 2)));
+}
+
+double Decimal::toDouble() const {
+    return toString().toDouble();
+}
+
+QString Decimal::toString(int decimals) const {
+    __int128 v = raw_;
+    int shown = kScale;
+    if (decimals >= 0) {
+        shown = std::min(decimals, int(kScale));
+        v = divRound(raw_, pow10(kScale - shown));
+    }
+    const bool negative = v < 0;
+    if (negative) v = -v;
+    QString digits;
+    do {
+        digits.prepend(QChar('0' + int(v % 10)));
+        v /= 10;
+    } while (v > 0);
+    while (digits.size() <= shown) digits.prepend('0');
+    QString intPart = digits.left(digits.size() - shown);
+    QString fracPart = digits.right(shown);
+    if (decimals < 0) {
+        while (fracPart.endsWith('0')) fracPart.chop(1);
+    }
+    QString out = intPart;
+    if (!fracPart.isEmpty()) out += '.' + fracPart;
+    const bool allZero = out.count('0') + out.count('.') == out.size();
+    return negative && !allZero ? '-' + out : out;
+}
+
+}  // namespace fluxo::platform::report

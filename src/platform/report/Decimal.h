@@ -1,0 +1,63 @@
+#pragma once
+
+// Exact decimal amounts for report sums and money fields: a fixed-point value with eight
+// decimal places held in a 128-bit integer. Amounts read from the database arrive as the
+// server's decimal text and are summed here without any binary floating point.
+
+#include <QMetaType>
+#include <QString>
+#include <optional>
+
+namespace fluxo::platform::report {
+
+class Decimal {
+  public:
+    static constexpr int kScale = 8;
+
+    Decimal() = default;
+    static Decimal fromInteger(qint64 v);
+    static Decimal fromCents(qint64 cents);
+    // Decimal text with '.' as decimal point ("-1234.5", "12", "1e3" is refused); surrounding
+    // blanks are allowed. Digits beyond the eighth decimal are rounded half away from zero.
+    static std::optional<Decimal> fromText(const QString& text);
+    // The shortest decimal text that reads back as the same double.
+    static Decimal fromDouble(double v);
+
+    bool isZero() const { return raw_ == 0; }
+    bool isNegative() const { return raw_ < 0; }
+    Decimal abs() const { return raw_ < 0 ? -*this : *this; }
+    // Rounded half away from zero to the given number of decimals (0..8).
+    Decimal rounded(int decimals) const;
+    qint64 toCents() const;  // rounded half away from zero
+    double toDouble() const;
+    // Plain text with '.' and exactly `decimals` decimals (rounded), or with the needed
+    // decimals only when decimals < 0.
+    QString toString(int decimals = -1) const;
+
+    Decimal operator-() const { return fromRaw(-raw_); }
+    Decimal operator+(const Decimal& o) const { return fromRaw(raw_ + o.raw_); }
+    Decimal operator-(const Decimal& o) const { return fromRaw(raw_ - o.raw_); }
+    Decimal& operator+=(const Decimal& o) {
+        raw_ += o.raw_;
+        return *this;
+    }
+    Decimal& operator-=(const Decimal& o) {
+        raw_ -= o.raw_;
+        return *this;
+    }
+    bool operator==(const Decimal& o) const { return raw_ == o.raw_; }
+    bool operator!=(const Decimal& o) const { return raw_ != o.raw_; }
+    bool operator<(const Decimal& o) const { return raw_ < o.raw_; }
+
+  private:
+    static Decimal fromRaw(__int128 r) {
+        Decimal d;
+        d.raw_ = r;
+        return d;
+    }
+    __int128 raw_ = 0;
+};
+
+}  // namespace fluxo::platform::report
+
+Q_DECLARE_METATYPE(fluxo::platform::report::Decimal)

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+
+#include "platform/report/Decimal.h"
+#include "platform/report/Format.h"
+
+using namespace fluxo::platform::report;
+
+namespace {
+
+QVariant dec(const char* text) {
+    return QVariant::fromValue(*Decimal::fromText(text));
+}
+
+TEST(ReportFormat, DisplayFormatsWithLocaleSeparators) {
+    const QString money = "#,0.00;-#,0.00";
+    const QString integer = "#,0;-#,0";
+    struct Case {
+        QVariant value;
+        QString format;
+        bool blank;
+        QString expected;
+    } cases[] = {
+        {dec("1234.56"), money, false, "1.234,56"},
+        {dec("-1234.56"), money, false, "-1.234,56"},
+        {dec("0"), money, false, "0,00"},
+        {dec("0"), money, true, ""},
+        {dec("0.004"), money, true, "0,00"},    // not zero: printed, rounded
+        {dec("-0.004"), money, false, "0,00"},  // rounds to zero: no minus
+        {dec("2.345"), money, false, "2,35"},   // half away from zero
+        {dec("-2.345"), money, false, "-2,35"},
+        {dec("1234567890123.455"), money, false, "1.234.567.890.123,46"},
+        {dec("999.995"), money, false, "1.000,00"},
+        {QVariant(qlonglong(-1234567)), integer, false, "-1.234.567"},
+        {dec("12.5"), integer, false, "13"},
+        {QVariant(0.1 + 0.2), money, false, "0,30"},
+        {QVariant(QString("12.5")), money, false, "12,50"},  // numeric text
+        {QVariant(QString("VENCIDOS")), money, false, "VENCIDOS"},
+        {dec("1234.5"), "", false, "1234,5"},
+        {dec("7"), "0.00 'kg'", false, "7,00 kg"},
+        {QVariant(QDate(2024, 3, 5)), "dd/mm/yyyy", false, "05/03/2024"},
+        {QVariant(QDate(2024, 3, 5)), "", false, "05/03/2024"},
+        {QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))), "dd/mm/yyyy hh:nn", false,
+         "05/03/2024 14:07"},
+        {QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))), "hh:mm", false, "14:07"},
+        {QVariant(), money, false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatValue(c.value, c.format, c.blank), c.expected)
+            << c.value.toString().toStdString() << " with " << c.format.toStdString();
+    }
+}
+
+TEST(ReportFormat, DecimalReadsExactTextAndRefusesGarbage) {
+    EXPECT_EQ(Decimal::fromText("  -0012.340 ")->toString(), "-12.34");
+    EXPECT_EQ(Decimal::fromText("1.123456785")->toString(), "1.12345679");
+    EXPECT_EQ(Decimal::fromText("5.")->toCents(), 500);
+    EXPECT_EQ(Decimal::fromText("-0.005")->toCents(), -1);
+    for (const char* bad : {"", "-", "1e3", "1,5", "abc", "1.2.3"})
+        EXPECT_FALSE(Decimal::fromText(bad).has_value()) << bad;
+    EXPECT_EQ(Decimal::fromDouble(0.1).toString(), "0.1");
+}
+
+}  // namespace
