@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "platform/Database.h"
+#include "platform/Query.h"
+#include "platform/report/QueryPipeline.h"
+#include "platform/report/Report.h"
+#include "support/TestDb.h"
+
+using namespace fluxo::platform;
+using namespace fluxo::platform::report;
+
+namespace {
+
+// A report over a closed query: the report opens it, groups on a text column, sums numeric
+// amounts exactly, and a footer's before-print sees the query on the group's last row.
+TEST(QueryPipeline, ReportOpensAndWalksTheQuery) {
+    FLUXO_REQUIRE_DB();
+    fluxo::test::TestDb tdb;
+    Database db(QStringLiteral("Data_Base"));
+    db.bindHandle(tdb.db());
+
+    Query q;
+    q.setSqlText(
+        "select g, CAST(v AS numeric(18,2)) as valor, d from (values "
+        "('A', 0.10, DATE '2024-01-02'), ('A', 0.20, DATE '2024-01-03'), "
+        "('B', 99999999999.99, NULL), ('B', 0.01, DATE '2024-01-05')) t(g, v, d) "
+        "where v > :minimo order by g, d");
+    q.paramByName("minimo").setCents(0);
+    QueryPipeline pipe(q, "ppQuery");
+    int firsts = 0;
+    pipe.addOnFirst([&](Pipeline& p) {
+        ++firsts;
+        EXPECT_EQ(q.fieldByName("g").asString(), "A");
+        EXPECT_EQ(p.currentRow(), 0);
+    });
+
+    Report r;
+    r.setPipeline(&pipe);
+    Group* g = r.addGroup("grupo", "G");
+    QStringList lastDates;
+    g->footer()->setHeight(5);
+    g->footer()->addSum("soma", mm(0, 0, 40, 5), "VALOR", Font(), Qt::AlignRight, "#,0.00;-#,0.00");
+    g->footer()->setBeforePrint(
+        [&](Band&) { lastDates << q.fieldByName("d").asDate().toString("dd/MM"); });
+    r.detail()->setHeight(5);
+    r.detail()->addField("data", mm(0, 0, 20, 5), "D", Font(), Qt::AlignLeft, "dd/mm/yyyy");
+    r.detail()->addField("valor", mm(30, 0, 30, 5), "VALOR", Font(), Qt::AlignRight,
+                         "#,0.00;-#,0.00");
+
+    ASSERT_FALSE(q.isActive());
+    ASSERT_EQ(r.pageCount(), 1);
+    EXPECT_TRUE(q.isActive());
+    EXPECT_EQ(firsts, 1);
+    const Page& p = r.pages()[0];
+    QStringList sums, dates;
+    for (const auto* it : p.findAll("soma")) sums << it->text;
+    for (const auto* it : p.findAll("data")) dates << it->text;
+    EXPECT_EQ(sums, QStringList({"0,30", "100.000.000.000,00"}));
+    EXPECT_EQ(dates, QStringList({"02/01/2024", "03/01/2024", "05/01/2024", ""}));
+    EXPECT_EQ(lastDates, QStringList({"03/01", ""}));
+}
+
+}  // namespace
