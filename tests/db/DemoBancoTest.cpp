@@ -1,0 +1,305 @@
+// The database commands of the host program and the demo group.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "platform/ConnectionUri.h"
+#include "support/TestDb.h"
+
+using fluxo::test::TestDb;
+
+namespace {
+
+struct Saida {
+    int status;
+    QString texto;  // stdout and stderr
+};
+
+Saida executa(const QString& uri, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(FLUXO_HOST_EXE), QStringList({"--db", uri}) + args);
+    p.waitForFinished(600000);
+    const QString out = QString::fromUtf8(p.readAll());
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, out};
+}
+
+// Counts and sums over the demo's documents: equal fingerprints mean equal data for the report.
+QString impressaoDigital(TestDb& db) {
+    return db.scalar(R"(
+        select concat_ws(' ',
+            (select count(*) || ':' || sum(valor) from kelvo_fin.titulo_receber),
+            (select count(*) || ':' || sum(valor) from kelvo_fin.baixa_titulo_receber),
+            (select count(*) || ':' || sum(valor) || ':' || max(data_vencimento) from kelvo_fin.titulo_pagar),
+            (select count(*) || ':' || sum(valor) from kelvo_fin.custo_titulo_pagar),
+            (select count(*) || ':' || sum(valor) from kelvo_fin.baixa_titulo_pagar),
+            (select count(*) || ':' || sum(valor) from kelvo_fin.cheque_pre),
+            (select count(*) || ':' || sum(valor) from kelvo_fin.movimento_bancario),
+            (select sum(valor_credito - valor_debito) from kelvo_fin.saldo_conta),
+            (select count(*) || ':' || sum(valor) from kelvo_fin.movimento_contrato_cambio),
+            (select count(*) || ':' || sum(valor) from kelvo_ven.conta_corrente_entidade),
+            (select count(*) || ':' || sum(valor) from kelvo_fin.conta_corrente_agente),
+            (select count(*) || ':' || sum(valor_total) from kelvo_mat.item_compra),
+            (select count(*) || ':' || sum(porcentagem) from kelvo_pec.forma_pagamento_ordem_compra),
+            (select count(*) || ':' || sum(peso_medio * valor_arroba * quantidade) from kelvo_pec.item_ordem_compra_gado),
+            (select count(*) from kelvo_mat.nota_entrada),
+            (select string_agg(nome, ',' order by id_entidade) from kelvo_ven.entidade where id_entidade % 97 = 1))
+    )");
+}
+
+// Each movement source's own tables hold rows that its filters keep for the default report:
+// base date hoje, period hoje to hoje + 30, all companies, every forecast on.
+void confereFontes(TestDb& db, const QString& hoje) {
+    const QString h = QStringLiteral("date '%1'").arg(hoje);
+    const QString f = QStringLiteral("(date '%1' + 30)").arg(hoje);
+    const QString pr = "pkg_financeiro.vencimento_prorrogado";
+    const QString fech = "pkg_fechamento_comissao_frete.retorna_data_fechamento";
+    const QString naoFaturadoCe =
+        "not exists (select 1 from kelvo_mat.nota_entrada n where n.id_conta_corrente_entidade = "
+        "ce.id_conta_corrente_entidade)";
+    const std::pair<const char*, QString> fontes[] = {
+        {"S1 receivables",
+         "from kelvo_fin.titulo_receber t join kelvo_ger.empenho m using (codigo_empenho) "
+         "left join kelvo_fin.bordero b using (sequencial_bordero) "
+         "left join kelvo_fin.carteira c using (codigo_carteira) "
+         "where coalesce(c.deduz_fluxo_caixa, 1) = 1 and m.fluxo_caixa = 1 and t.origem <> 'A' "
+         "and t.data_emissao <= :h and "
+         "pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :h) > 0 "
+         "and :pr(t.codigo_empresa_local, t.data_vencimento) between :h and :f "
+         "and not exists (select 1 from kelvo_fin.relacionamento_titulo_receber r join "
+         "kelvo_ven.container k using (sequencial_pedido) "
+         "where r.sequencial_titulo_receber = t.sequencial_titulo_receber)"},
+        {"S2 card receipts",
+         "from kelvo_fin.titulo_receber t join kelvo_pdv.cupom_recebimento using "
+         "(id_cupom_recebimento) "
+         "join kelvo_pdv.cartao_tarifa ct using (id_cartao_tarifa) "
+         "where ct.data_liquidacao_titulo = 'E' and t.data_emissao <= :h "
+         "and pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :h) = 0 "
+         "and :pr(t.codigo_empresa_local, t.data_vencimento) between :h and :f"},
+        {"S3 payables",
+         "from kelvo_fin.titulo_pagar t join kelvo_fin.custo_titulo_pagar c using "
+         "(sequencial_titulo_pagar) "
+         "join kelvo_ger.empenho m on m.codigo_empenho = c.codigo_empenho "
+         "where t.situacao_aprovacao = 'A' and m.fluxo_caixa = 1 and t.data_emissao <= :h "
+         "and t.data_vencimento between :h and :f "
+         "and pkg_titulo_pagar.valor_atualizado(t.sequencial_titulo_pagar, :h) > 0 "
+         "and not exists (select 1 from kelvo_fin.contrato_cambio o "
+         "where o.sequencial_titulo_pagar = t.sequencial_titulo_pagar)"},
+        {"S3 pending approval",
+         "from kelvo_fin.titulo_pagar t where t.situacao_aprovacao = 'P' and t.data_emissao <= :h "
+         "and t.data_vencimento between :h and :f "
+         "and pkg_titulo_pagar.valor_atualizado(t.sequencial_titulo_pagar, :h) > 0"},
+        {"S3 cattle, freight and commission columns",
+         "from (select distinct m.coluna_fluxo_caixa from kelvo_fin.titulo_pagar t "
+         "join kelvo_fin.custo_titulo_pagar c using (sequencial_titulo_pagar) "
+         "join kelvo_ger.empenho m on m.codigo_empenho = c.codigo_empenho "
+         "where m.coluna_fluxo_caixa in ('P', 'O', 'F') and t.data_emissao <= :h "
+         "and t.data_vencimento between :h and :f "
+         "and pkg_titulo_pagar.valor_atualizado(t.sequencial_titulo_pagar, :h) > 0) x "
+         "having count(*) = 3"},
+        {"S4 export receivables",
+         "from kelvo_fin.titulo_receber t join kelvo_fin.relacionamento_titulo_receber using "
+         "(sequencial_titulo_receber) join kelvo_ven.container k using (sequencial_pedido) "
+         "join kelvo_fin.movimento_contrato_cambio a on a.id_invoice = k.id_invoice and a.data <= "
+         ":h "
+         "where pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, :h) > 0 "
+         "and :pr(t.codigo_empresa_local, t.data_vencimento) between :h and :f"},
+        {"S5 payables under exchange contracts",
+         "from kelvo_fin.titulo_pagar t join kelvo_fin.contrato_cambio o using "
+         "(sequencial_titulo_pagar) "
+         "where t.situacao_aprovacao <> 'R' and t.data_emissao <= :h and t.data_vencimento between "
+         ":h and :f "
+         "and kelvo_fin.valor_indice(t.codigo_indice, :h) is not null"},
+        {"S6 cheques issued",
+         "from kelvo_fin.movimento_bancario mb join kelvo_fin.especie_movimento e using "
+         "(codigo_especie_movimento) join kelvo_fin.conta_corrente c using "
+         "(sequencial_conta_corrente) "
+         "where e.tipo = 'D' and e.compensacao = 1 and mb.data <= :h "
+         "and (mb.situacao <> 'C' or mb.data_conciliacao > :h) and mb.data_vencimento >= :h "
+         "and :pr(c.codigo_empresa, mb.data_vencimento) between :h and :f"},
+        {"S7 cheques received",
+         "from kelvo_fin.cheque_pre c join kelvo_ger.empenho m using (codigo_empenho) "
+         "left join kelvo_fin.parametro_fluxo_caixa p using (codigo_empresa) "
+         "where m.fluxo_caixa = 1 and c.data <= :h "
+         "and pkg_cheque_pre.valor_aberto(c.sequencial_cheque_pre, :h) > 0 "
+         "and :pr(c.codigo_empresa_local, c.vencimento + coalesce(p.floating_cheques, 0)) between "
+         ":h and :f"},
+        {"S8 carrier balances",
+         "from kelvo_ven.transportadora t, kelvo_fis.empresa e "
+         "where pkg_saldo_entidade.saldo_anterior(t.id_entidade, :fech(e.codigo_empresa, "
+         "t.id_entidade, "
+         "'FC', :h, 'SALDO'), e.codigo_empresa, 'FG') > 0 "
+         "and :fech(e.codigo_empresa, t.id_entidade, 'FC', :h, 'DATA') is not null"},
+        {"S9 closed purchase freight",
+         "from kelvo_ven.conta_corrente_entidade ce join kelvo_ven.entidade using (id_entidade) "
+         "join kelvo_ven.tipo_entidade te using (id_tipo_entidade) "
+         "where ce.tipo = 'FG' and te.codigo_tipo_entidade = 4 and ce.data between :h and :f "
+         "and (ce.id_historico_comissao_entidade is not null or ce.origem = 'E') "
+         "and ce.sequencial_titulo_pagar is null and " +
+             naoFaturadoCe},
+        {"S10 sales freight",
+         "from kelvo_mat.nota_saida ns join kelvo_ven.pedido pd using (sequencial_pedido) "
+         "join kelvo_ven.romaneio r on r.sequencial_romaneio = pd.sequencial_romaneio "
+         "join kelvo_ven.transportadora using (sequencial_transportadora) "
+         "where r.codigo_modalidade_frete = 0 and ns.situacao = 'I' and pd.valor_frete_pagar > 0 "
+         "and ns.data_emissao between :h and :f and not exists (select 1 from "
+         "kelvo_mat.nota_entrada_documentos d where d.nota_saida_relacionada = "
+         "ns.sequencial_nota_saida)"},
+        {"S11 agent balances",
+         "from kelvo_pec.assessor_pecuario a, kelvo_fis.empresa e "
+         "where pkg_saldo_entidade.saldo_anterior(a.id_entidade, :fech(e.codigo_empresa, "
+         "a.id_entidade, "
+         "'CC', :h, 'SALDO'), e.codigo_empresa, 'CG') > 0"},
+        {"S12 closed purchase commission",
+         "from kelvo_ven.conta_corrente_entidade ce join kelvo_ven.entidade using (id_entidade) "
+         "join kelvo_ven.tipo_entidade te using (id_tipo_entidade) "
+         "join kelvo_pec.assessor_pecuario using (id_entidade) "
+         "where ce.tipo = 'CG' and te.codigo_tipo_entidade = 6 and ce.data between :h and :f "
+         "and (ce.id_historico_comissao_entidade is not null or ce.origem = 'E') "
+         "and ce.sequencial_titulo_pagar is null and " +
+             naoFaturadoCe},
+        {"S13 representative balances",
+         "from kelvo_fin.representante rp, kelvo_fis.empresa e "
+         "where pkg_saldo_representante.saldo_anterior(rp.codigo_representante, "
+         ":fech(e.codigo_empresa, "
+         "rp.id_entidade, 'CV', :h, 'SALDO'), e.codigo_empresa) > 0"},
+        {"S14 closed sales commission",
+         "from kelvo_fin.conta_corrente_agente ca where ca.id_historico_calculo_comissao is not "
+         "null "
+         "and ca.data between :h and :f and not exists (select 1 from kelvo_mat.nota_entrada n "
+         "where n.id_conta_corrente_agente = ca.id_conta_corrente_agente)"},
+        {"S15 purchase orders (direct)",
+         "from kelvo_mat.ordem_compra oc join kelvo_mat.pagamento_ordem using (ano_ordem_compra, "
+         "numero_ordem_compra) where oc.enviada = 1 and oc.aprovado = 'S' and oc.data_baixa is "
+         "null "
+         "and exists (select 1 from kelvo_mat.item_compra i where i.ano_ordem_compra = "
+         "oc.ano_ordem_compra "
+         "and i.numero_ordem_compra = oc.numero_ordem_compra and i.aprovado = 1 "
+         "and i.quantidade_recebida < i.quantidade)"},
+        {"S15 purchase orders (process)",
+         "from kelvo_mat.ordem_compra oc join kelvo_mat.pagamento_compra using (ano_processo, "
+         "numero_processo, codigo_fornecedor) where oc.enviada = 1 and oc.aprovado = 'S' "
+         "and oc.data_baixa is null"},
+        {"S16 cattle orders",
+         "from kelvo_pec.ordem_compra_gado o join kelvo_pec.forma_pagamento_ordem_compra f using "
+         "(id_ordem_compra_gado) where o.situacao <> 'CA' and o.tipo_abate = 'P' "
+         "and f.data between :h and :f "
+         "and not exists (select 1 from kelvo_pec.acerto ac join kelvo_pec.acerto_forma_pagamento "
+         "using (id_acerto) join kelvo_fin.titulo_pagar t using (sequencial_titulo_pagar) "
+         "where ac.id_ordem_compra_gado = o.id_ordem_compra_gado and ac.cancelado = 0 "
+         "and t.situacao_aprovacao = 'A') "
+         "and not exists (select 1 from kelvo_mat.nota_entrada_ordem_compra_gado x "
+         "where x.id_ordem_compra_gado = o.id_ordem_compra_gado) "
+         "and not exists (select 1 from kelvo_mat.nota_entrada x "
+         "where x.id_ordem_compra_animal = o.id_ordem_compra_gado)"},
+        {"S16 farmer advances",
+         "from kelvo_fin.titulo_pagar t join kelvo_pec.ordem_compra_gado o "
+         "on o.id_entidade_proprietario = t.codigo_fornecedor and o.codigo_empresa = "
+         "t.codigo_empresa "
+         "where t.origem = 'A' and not exists (select 1 from kelvo_fin.historico_ocorrencia ho "
+         "where ho.sequencial_titulo_pagar = t.sequencial_titulo_pagar)"},
+        {"opening balance: electronic payments",
+         "from kelvo_fin.pagamento_eletronico p where p.situacao = 'E' "
+         "and p.data_pagamento between :h and :f and "
+         "kelvo_fin.total_pagar_eletronico(p.sequencial_pagamento) > 0"},
+    };
+    for (const auto& [fonte, corpo] : fontes) {
+        QString sql = "select count(*) " + corpo;
+        sql.replace(":pr", pr).replace(":fech", fech).replace(":h", h).replace(":f", f);
+        EXPECT_NE(db.scalar(sql), "0") << fonte << " on " << hoje.toStdString();
+    }
+}
+
+}  // namespace
+
+// fluxo db demo loads the group once, refuses a second load, reloads it with --replace; the same
+// seed gives the same data, another seed other data; db init leaves loaded data alone.
+TEST(DemoBanco, DemoCommandLoadsRefusesAndReplaces) {
+    FLUXO_REQUIRE_DB();
+    TestDb db;
+    Saida s = executa(db.uri(), {"db", "demo", "--seed", "7"});
+    ASSERT_EQ(s.status, 0) << s.texto.toStdString();
+    EXPECT_TRUE(s.texto.contains("títulos a receber")) << s.texto.toStdString();
+    const QString primeira = impressaoDigital(db);
+    const QString hoje = db.scalar("select current_date");
+    confereFontes(db, hoje);
+
+    s = executa(db.uri(), {"db", "demo", "--seed", "7"});
+    EXPECT_NE(s.status, 0);
+    EXPECT_TRUE(s.texto.contains("already loaded")) << s.texto.toStdString();
+
+    for (int i = 0; i < 2; ++i) {
+        s = executa(db.uri(), {"db", "init"});
+        ASSERT_EQ(s.status, 0) << s.texto.toStdString();
+    }
+    EXPECT_EQ(impressaoDigital(db), primeira);
+
+    s = executa(db.uri(), {"db", "demo", "--replace", "--seed", "7"});
+    ASSERT_EQ(s.status, 0) << s.texto.toStdString();
+    EXPECT_EQ(impressaoDigital(db), primeira);
+
+    s = executa(db.uri(), {"db", "demo", "--replace", "--seed", "8"});
+    ASSERT_EQ(s.status, 0) << s.texto.toStdString();
+    EXPECT_NE(impressaoDigital(db), primeira);
+
+    // the two demo users: one sees the whole group, the other the two branch plants
+    db.exec("set session authorization demo_gerente");
+    EXPECT_EQ(db.scalar("select string_agg(codigo_empresa::text, ',' order by 1) "
+                        "from kelvo.empresas_permitidas"),
+              "1,2,3,4,5");
+    db.exec("reset session authorization; set session authorization demo_filial");
+    EXPECT_EQ(db.scalar("select string_agg(codigo_empresa::text, ',' order by 1) "
+                        "from kelvo.empresas_permitidas"),
+              "2,3");
+    db.exec("reset session authorization");
+}
+
+// The demo's dates follow the day of loading: every source has rows whatever the day, here a
+// Saturday at the end of February and the last day of a year.
+TEST(DemoBanco, EverySourceHasRowsOnAnyDay) {
+    FLUXO_REQUIRE_DB();
+    for (const char* hoje : {"2027-02-27", "2026-12-31"}) {
+        TestDb db;
+        db.exec(QStringLiteral("select count(*) from kelvo_demo.carregar(1, 3, '%1')").arg(hoje));
+        confereFontes(db, hoje);
+        // removing the demo leaves no demo rows behind
+        db.exec("select kelvo_demo.remover()");
+        EXPECT_EQ(db.scalar("select (select count(*) from kelvo_fis.empresa) + "
+                            "(select count(*) from kelvo_fin.titulo_pagar) + "
+                            "(select count(*) from kelvo_ven.entidade) + "
+                            "(select count(*) from kelvo_fin.feriado)"),
+                  "0");
+    }
+}
+
+// Bad databases: one line, non-zero status.
+TEST(DemoBanco, CommandsExplainWhatIsWrongWithTheDatabase) {
+    FLUXO_REQUIRE_DB();
+    const QString semObjetos =
+        fluxo::platform::uriWithDatabase(TestDb::templateUri(), QStringLiteral("postgres"));
+    struct {
+        QString uri;
+        QStringList args;
+        const char* texto;
+    } casos[] = {
+        {semObjetos, {"db", "demo"}, "has no objects of the suite"},
+        {fluxo::platform::uriWithDatabase(TestDb::templateUri(), "banco_que_nao_existe"),
+         {"db", "init"},
+         "cannot connect to the database"},
+        {"host=/nonexistent/socket dbname=fluxo", {"db", "demo"}, "cannot connect"},
+        {fluxo::platform::uriWithDatabase(TestDb::templateUri(), "postgres") +
+             " user=usuario_que_nao_existe",
+         {"db", "init"},
+         "cannot connect"},
+        {semObjetos, {"db", "demo", "--scale", "0"}, "--scale"},
+    };
+    for (const auto& c : casos) {
+        const Saida s = executa(c.uri, c.args);
+        EXPECT_NE(s.status, 0) << c.args.join(' ').toStdString();
+        const QStringList linhas =
+            s.texto.split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^fluxo:"));
+        ASSERT_EQ(linhas.size(), 1) << s.texto.toStdString();
+        EXPECT_TRUE(linhas.first().contains(c.texto)) << s.texto.toStdString();
+    }
+}

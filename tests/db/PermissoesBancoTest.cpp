@@ -1,0 +1,159 @@
+// Company grants, rights of the suite's users and the per-connection scratch tables.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <stdexcept>
+
+#include "support/TestDb.h"
+
+using fluxo::test::TestDb;
+
+namespace {
+
+// A second connection to the same database.
+class Conexao {
+  public:
+    explicit Conexao(const QString& uri) : c_(PQconnectdb(uri.toUtf8().constData())) {
+        if (PQstatus(c_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c_));
+    }
+    ~Conexao() { fechar(); }
+    void fechar() {
+        if (c_) PQfinish(c_);
+        c_ = nullptr;
+    }
+    // First column of the first row; "ERRO: ..." when the statement fails.
+    QString scalar(const QString& sql) {
+        PGresult* r = PQexec(c_, sql.toUtf8().constData());
+        QString v;
+        const auto st = PQresultStatus(r);
+        if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
+            v = "ERRO: " + QString::fromUtf8(PQresultErrorMessage(r));
+        else if (st == PGRES_TUPLES_OK && PQntuples(r) > 0)
+            v = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        return v;
+    }
+
+  private:
+    PGconn* c_;
+};
+
+QString usuario(TestDb& db, const char* quem) {
+    return QStringLiteral("%1_%2").arg(quem, db.name());
+}
+
+}  // namespace
+
+// A user sees exactly the companies granted to him; the current company must be one of them.
+TEST(PermissoesBanco, UserSeesOnlyGrantedCompanies) {
+    FLUXO_REQUIRE_DB();
+    TestDb db;
+    const QString ana = usuario(db, "ana");
+    db.exec(QStringLiteral(R"(
+        insert into kelvo_fis.empresa (codigo_empresa, razao_social) values
+            (1, 'Um'), (2, 'Dois'), (3, 'Três');
+        create role %1 login in role kelvo_user;
+        insert into kelvo.usuario_empresa values ('%1', 2), ('%1', 3);
+    )")
+                .arg(ana));
+
+    // the administrator (a superuser) sees every company without grant rows
+    EXPECT_EQ(db.rows("select codigo_empresa from kelvo.empresas_permitidas order by 1"),
+              QStringList({"1", "2", "3"}));
+
+    db.exec("set session authorization " + ana);
+    EXPECT_EQ(db.rows("select codigo_empresa from kelvo.empresas_permitidas order by 1"),
+              QStringList({"2", "3"}));
+    EXPECT_EQ(db.rows("select kelvo.permissao_empresa(1), kelvo.permissao_empresa(2), "
+                      "kelvo.permissao_empresa(9), kelvo.permissao_empresa(null)"),
+              QStringList({"0|1|0|0"}));
+    EXPECT_EQ(db.scalar("select pkg_kelvo.get_empresa() is null"), "t");  // none chosen yet
+    EXPECT_THROW(db.exec("select pkg_kelvo.set_empresa(1)"), std::runtime_error);
+    EXPECT_THROW(db.exec("select pkg_kelvo.set_empresa(2.5)"), std::runtime_error);
+    db.exec("select pkg_kelvo.set_empresa(3)");
+    EXPECT_EQ(db.scalar("select pkg_kelvo.get_empresa()"), "3");
+    // a company written into the setting by hand is not taken
+    db.exec("set kelvo.empresa = '1'");
+    EXPECT_EQ(db.scalar("select pkg_kelvo.get_empresa() is null"), "t");
+    // a revoked grant ends the right at once
+    db.exec(
+        "reset session authorization; delete from kelvo.usuario_empresa where codigo_empresa = 3;"
+        "set session authorization " +
+        ana);
+    EXPECT_EQ(db.scalar("select kelvo.permissao_empresa(3)"), "0");
+
+    db.exec("reset session authorization; drop role " + ana);
+}
+
+// An ordinary user reads the documents and writes only the scratch rows.
+TEST(PermissoesBanco, OrdinaryUserReadsDocumentsAndWritesOnlyScratchRows) {
+    FLUXO_REQUIRE_DB();
+    TestDb db;
+    const QString bia = usuario(db, "bia");
+    db.exec("create role " + bia + " login in role kelvo_user; set session authorization " + bia);
+    for (const char* leitura :
+         {"select count(*) from kelvo_fin.titulo_receber",
+          "select count(*) from kelvo_ven.container", "select count(*) from kelvo_pec.acerto",
+          "select count(*) from kelvo.mensagem_erro",
+          "select pkg_titulo_receber.valor_aberto(1, current_date)"})
+        EXPECT_NO_THROW(db.exec(leitura)) << leitura;
+    for (const char* proibido :
+         {"insert into kelvo_fis.empresa (codigo_empresa, razao_social) values (9, 'x')",
+          "delete from kelvo_fin.titulo_pagar", "update kelvo.mensagem_erro set mensagem = ''",
+          "select * from kelvo.usuario_empresa", "select * from kelvo.kelvo_session_dados",
+          "insert into kelvo.usuario_empresa values (current_user, 1)",
+          "select * from kelvo_fis.inconsistencia_pendente"})
+        EXPECT_THROW(db.exec(proibido), std::runtime_error) << proibido;
+    EXPECT_NO_THROW(db.exec(R"(
+        insert into kelvo.kelvo_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1);
+        delete from kelvo.kelvo_session where name like '*BDE*%';
+        insert into kelvo.clausula_in (chave, numero) values (2, 5);
+        delete from kelvo.clausula_in where chave = 2;
+        select pkg_inconsistencia_contabil.grava_inconsistencia();
+        delete from kelvo_fis.inconsistencia_contabilizacao;
+    )"));
+    db.exec("reset session authorization; drop role " + bia);
+}
+
+// Hand-off rows, IN lists and recorded inconsistencies belong to the connection that wrote them:
+// another connection neither reads nor deletes them, and rows of ended connections go away.
+TEST(PermissoesBanco, ScratchRowsArePrivateToTheirConnection) {
+    FLUXO_REQUIRE_DB();
+    TestDb db;
+    db.exec(R"(
+        insert into kelvo_fis.empresa (codigo_empresa, razao_social) values (1, 'Um');
+        insert into kelvo_fis.inconsistencia_pendente (codigo_empresa, chave) values (1, 'k');
+        insert into kelvo.kelvo_session (name, c_value, n_value) values
+            ('*BDE*LANGUAGE', '3', 1), ('*BDE*DEFAULT COMPANY', '1', 2);
+        insert into kelvo.clausula_in (chave, numero) values (2, 1), (2, 2);
+        select pkg_inconsistencia_contabil.grava_inconsistencia();
+    )");
+    Conexao outra(db.uri());
+    EXPECT_EQ(outra.scalar("select count(*) from kelvo.kelvo_session"), "0");
+    EXPECT_EQ(outra.scalar("select count(*) from kelvo.clausula_in"), "0");
+    EXPECT_EQ(outra.scalar("select count(*) from kelvo_fis.inconsistencia_contabilizacao"), "0");
+    outra.scalar(R"(
+        delete from kelvo.kelvo_session where name like '*BDE*%';
+        delete from kelvo.clausula_in where chave = 2;
+        delete from kelvo_fis.inconsistencia_contabilizacao;
+        insert into kelvo.kelvo_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 1);
+        insert into kelvo.clausula_in (chave, numero) values (2, 9);
+    )");
+    EXPECT_EQ(db.rows("select name || '=' || c_value from kelvo.kelvo_session order by n_value"),
+              QStringList({"*BDE*LANGUAGE=3", "*BDE*DEFAULT COMPANY=1"}));
+    EXPECT_EQ(db.rows("select numero from kelvo.clausula_in order by numero"),
+              QStringList({"1", "2"}));
+    EXPECT_EQ(db.scalar("select count(*) from kelvo_fis.inconsistencia_contabilizacao"), "1");
+    EXPECT_EQ(outra.scalar("select string_agg(c_value, ',') from kelvo.kelvo_session"), "2");
+
+    // the other connection ends; its rows are removed when this one writes again
+    outra.fechar();
+    for (int i = 0; i < 100 && db.scalar("select count(*) from pg_stat_activity where datname = "
+                                         "current_database()") != "1";
+         ++i)
+        db.exec("select pg_sleep(0.05)");
+    db.exec("insert into kelvo.clausula_in (chave, numero) values (3, 1)");
+    db.exec("insert into kelvo.kelvo_session (name) values ('*BDE*X')");
+    EXPECT_EQ(db.scalar("select count(*) from kelvo.clausula_in_dados"), "3");
+    EXPECT_EQ(db.scalar("select count(*) from kelvo.kelvo_session_dados"), "3");
+}
