@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -219,8 +220,9 @@ QStringList* TF_PesquisaGlobal5Report::abre() {
         cabecalho->setSectionResizeMode(posicaoSel, QHeaderView::Fixed);
         cxGrid1DBTableView1->setColumnWidth(posicaoSel, 41);
     }
-    if (!multipla_ && n > 0 && cxGrid1DBTableView1->columnWidth(0) < 50)
-        cxGrid1DBTableView1->setColumnWidth(0, 50);
+    const int primeiraDados = colunas_[1]->colunaModelo();
+    if (primeiraDados >= 0 && cxGrid1DBTableView1->columnWidth(primeiraDados) < 50)
+        cxGrid1DBTableView1->setColumnWidth(primeiraDados, 50);
 
     for (int i = ComboBox1->count() - 1; i >= 0; --i)
         if (ComboBox1->itemText(i).toUpper() == QLatin1String("SEL")) ComboBox1->removeItem(i);
@@ -262,7 +264,9 @@ void TF_PesquisaGlobal5Report::showEvent(QShowEvent* e) {
     }
     chkInativos->setChecked(false);
     chkAtivos->setChecked(true);
+    mostrando_ = true;
     guard(this, [this] { B_LocalizaClick(); });
+    mostrando_ = false;
 }
 
 void TF_PesquisaGlobal5Report::done(int r) {
@@ -298,7 +302,12 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
         modelo_->open();
     }
     if (query_.recordCount() == 1) {
-        B_OK->click();
+        // while the window is still being shown its modal loop has not started: closing now
+        // would leave that loop waiting, so the press waits for it
+        if (mostrando_)
+            QTimer::singleShot(0, B_OK, &QToolButton::click);
+        else
+            B_OK->click();
     } else if (query_.recordCount() > 1) {
         query_.first();
         cxGrid1DBTableView1->setCurrentIndex(modelo_->index(0, 0));

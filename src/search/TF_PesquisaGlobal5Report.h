@@ -91,6 +91,7 @@ class TF_PesquisaGlobal5Report : public JanelaPesquisa {
     bool comAtivo_ = false;
     QString campoAtivo_;  // the active-flag column as the statement names it
     int posicaoAtivo_ = -1;
+    bool mostrando_ = false;  // inside the search that showing the window runs
 };
 
 }  // namespace fluxo::search

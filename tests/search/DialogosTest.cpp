@@ -102,7 +102,9 @@ TEST(PesquisaMultiplaSelecao, OkWithoutTicksGivesEmptyListCancelGivesNothing) {
         quandoAberto(&d, [&] { c.fecha(d); });
         Lista r(d.Open(kEmpresas, 1, 2, 3, QString()));
         EXPECT_EQ(bool(r), c.lista) << c.nome;
-        if (r) EXPECT_TRUE(r->isEmpty()) << c.nome;
+        if (r) {
+            EXPECT_TRUE(r->isEmpty()) << c.nome;
+        }
     }
 }
 
@@ -439,9 +441,24 @@ TEST(PesquisaGlobal5Report, ParametersAreResetAfterEveryUse) {
         quandoAberto(&d, c.acao);
         Lista r(d.Open());
         EXPECT_EQ(bool(r), c.lista) << c.nome;
-        if (r) EXPECT_TRUE(r->isEmpty()) << c.nome;
+        if (r) {
+            EXPECT_TRUE(r->isEmpty()) << c.nome;
+        }
         EXPECT_TRUE(ParametrosReiniciados()(d.parametrosPesquisa)) << c.nome;
     }
+}
+
+TEST(PesquisaGlobal5Report, FirstSearchFindingOneRowClosesAtOnce) {
+    FLUXO_REQUIRE_DB();
+    SearchDb f;
+    TF_PesquisaGlobal5Report d;
+    auto* ws = filho<QLineEdit>(&d, "Word_Search");
+    ws->setText("beta");  // left from an earlier use
+    d.parametrosPesquisa.Sql = kEmpresas;
+    Lista r(d.Open());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, QStringList({"2"}));  // ResultField 1 after the reset values
+    EXPECT_EQ(ws->text(), "beta");
 }
 
 TEST(PesquisaGlobal5Report, MultipleSelectionDoubleClickAddsTheRowToTheTicks) {
