@@ -18,6 +18,8 @@
 
 namespace fluxo::search {
 
+TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
+
 using platform::guard;
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)

@@ -62,4 +62,7 @@ class TF_PesquisaGlobal : public JanelaPesquisa {
     QVariantList Results;
 };
 
+// The library's long-lived first-generation search window (null while none exists).
+extern TF_PesquisaGlobal* F_PesquisaGlobal;
+
 }  // namespace fluxo::search

@@ -15,6 +15,9 @@
 
 namespace fluxo::search {
 
+TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
+TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+
 using platform::guard;
 
 PesquisaGlobalComum::PesquisaGlobalComum(const QString& nome, int largura, int altura,

@@ -84,4 +84,8 @@ class TF_PesquisaGlobal2 : public PesquisaGlobalComum {
     QToolButton* B_Pesquisa = nullptr;
 };
 
+// The library's long-lived search windows of these generations (null while none exists).
+extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
+extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
+
 }  // namespace fluxo::search

@@ -18,6 +18,8 @@
 
 namespace fluxo::search {
 
+TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
+
 using platform::guard;
 
 namespace {

@@ -94,4 +94,7 @@ class TF_PesquisaGlobal5Report : public JanelaPesquisa {
     bool mostrando_ = false;  // inside the search that showing the window runs
 };
 
+// The library's long-lived report search window (null while none exists).
+extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
+
 }  // namespace fluxo::search

@@ -61,6 +61,15 @@ struct Mensagens {
 
 using Lista = std::unique_ptr<QStringList>;
 
+// The company statement of the cash-flow window: permitted companies not yet in its list.
+const QString kEmpresasFluxo = QStringLiteral(
+    "select e.codigo_empresa \"código\",\n"
+    "       '(' || to_char(e.codigo_empresa, '09') || ') ' || e.razao_social \"Razão Social\"\n"
+    "  from kelvo_fis.empresa e\n"
+    " where kelvo.permissao_empresa(e.codigo_empresa) = 1\n"
+    "   and e.codigo_empresa not in (select numero from kelvo.clausula_in where chave = 2)\n"
+    " order by \"Razão Social\"");
+
 }  // namespace
 
 // ---- multiple selection
@@ -223,13 +232,7 @@ TEST(PesquisaMultiplaSelecao, CompanySearchOfTheCashFlowWindow) {
     SearchDb f;
     // company 1 is already in the window's list
     f.tdb.exec("INSERT INTO kelvo.clausula_in_dados (chave, numero) VALUES (2, 1)");
-    const QString sql = QStringLiteral(
-        "select e.codigo_empresa \"código\",\n"
-        "       '(' || to_char(e.codigo_empresa, '09') || ') ' || e.razao_social \"Razão Social\"\n"
-        "  from kelvo_fis.empresa e\n"
-        " where kelvo.permissao_empresa(e.codigo_empresa) = 1\n"
-        "   and e.codigo_empresa not in (select numero from kelvo.clausula_in where chave = 2)\n"
-        " order by \"Razão Social\"");
+    const QString sql = kEmpresasFluxo;
     TF_PesquisaMultiplaSelecao d;
     quandoAberto(&d, [&] {
         EXPECT_EQ(d.modelo()->rowCount(), 6);
@@ -247,6 +250,41 @@ TEST(PesquisaMultiplaSelecao, CompanySearchOfTheCashFlowWindow) {
     QStringList codigos = *r;
     codigos.sort();
     EXPECT_EQ(codigos, QStringList({"3", "6"}));
+}
+
+TEST(PesquisaMultiplaSelecao, CompanySearchOnTheDemoGroupFollowsTheUsersGrants) {
+    FLUXO_REQUIRE_DB();
+    fluxo::test::TestDb tdb;
+    tdb.exec("select count(*) from kelvo_demo.carregar(1, 3)");
+    fluxo::platform::Database db(QStringLiteral("Data_Base"));
+    db.bindHandle(tdb.db());
+    tdb.exec("INSERT INTO kelvo.clausula_in_dados (chave, numero) VALUES (2, 1)");
+    struct Caso {
+        const char* usuario;
+        int linhas;
+        QString valor;
+        QStringList esperado;
+    };
+    const QList<Caso> casos = {
+        {"demo_gerente", 4, "ltda", {"4", "5"}},  // 2 to 5; 1 is already listed
+        {"demo_filial", 2, "rondon", {"3"}},      // only its two plants; one row closes
+    };
+    for (const Caso& c : casos) {
+        tdb.exec(QStringLiteral("set session authorization %1").arg(c.usuario));
+        TF_PesquisaMultiplaSelecao d;
+        quandoAberto(&d, [&] {
+            EXPECT_EQ(d.modelo()->rowCount(), c.linhas) << c.usuario;
+            pesquisa(&d, c.valor);
+            if (d.isVisible()) {
+                clica(&d, "b_SelecionarTodos");
+                clica(&d, "B_OK");
+            }
+        });
+        Lista r(d.Open(kEmpresasFluxo, 1, 2, 3, QString()));
+        tdb.exec("reset session authorization");
+        ASSERT_TRUE(r) << c.usuario;
+        EXPECT_EQ(*r, c.esperado) << c.usuario;
+    }
 }
 
 // ---- global searches
