@@ -183,3 +183,26 @@ TEST(TextoPesquisaDb, HostileValuesAreSearchedLiterally) {
         "select codigo_empresa as \"cod\"\"igo\", razao_social from kelvo_fis.empresa");
     EXPECT_EQ(busca("cod\"igo", false, "=", "5", Caixa::Identico, sql), QSet<int>({5}));
 }
+
+TEST(TextoPesquisaDb, CallerStatementFollowsTheColonRuleOfTheAccessLayer) {
+    FLUXO_REQUIRE_DB();
+    SearchDb f;
+    // "::" is a literal colon (here an array slice); the search adds only its own parameter
+    const QString sql = QStringLiteral(
+        "select codigo_empresa, (string_to_array(razao_social, ' '))[1::1] as primeira "
+        "from kelvo_fis.empresa");
+    const Pesquisa p = montaPesquisa("codigo_empresa", false, "=", "3", Caixa::Identico);
+    Query q;
+    q.setSql(aplicaClausulaWhere(textoPesquisaGlobal2(sql), p.linhaWhere));
+    q.paramByName(kParametroValor).setText(p.valor);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.field(1).asString(), "{O'Brien}");
+
+    // a name of the caller's own that nobody binds is refused, never sent as null
+    q.setSql(aplicaClausulaWhere(
+        textoPesquisaGlobal2("select codigo_empresa from kelvo_fis.empresa where ativo = :x"),
+        p.linhaWhere));
+    q.paramByName(kParametroValor).setText(p.valor);
+    EXPECT_THROW(q.open(), fluxo::platform::DatabaseError);
+}
