@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Fixture.h"
+#include "platform/AppException.h"
 #include "platform/QueryModel.h"
 #include "search/TF_PesquisaGlobal.h"
 #include "search/TF_PesquisaGlobal5.h"
@@ -225,6 +226,29 @@ TEST(PesquisaMultiplaSelecao, CaseOptionsAndHostileValuesThroughTheDialog) {
         EXPECT_EQ(*r, c.esperado) << c.valor.toStdString();
     }
     EXPECT_EQ(f.empresas(), 7);
+}
+
+TEST(PesquisaMultiplaSelecao, SearchRejectedByTheDatabaseReachesTheErrorHandlerDialogStays) {
+    FLUXO_REQUIRE_DB();
+    SearchDb f;
+    QStringList erros;
+    fluxo::platform::setExceptionHandler([&](QObject*, const QString& texto) { erros << texto; });
+    TF_PesquisaMultiplaSelecao d;
+    quandoAberto(&d, [&] {
+        filho<QRadioButton>(&d, "RadioIdentico")->setChecked(true);
+        pesquisa(&d, "abc");  // "codigo_empresa" < 'abc' is not a number
+        EXPECT_EQ(erros.size(), 1);
+        EXPECT_TRUE(d.isVisible());
+        // the next search works again
+        pesquisa(&d, "3");
+        EXPECT_EQ(d.modelo()->rowCount(), 2);
+        clica(&d, "B_Cancela");
+    });
+    Lista r(d.Open(kEmpresas, 1, 1, 5, QString()));
+    fluxo::platform::setExceptionHandler({});
+    EXPECT_FALSE(r);
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros[0].contains("integer")) << erros[0].toStdString();
 }
 
 TEST(PesquisaMultiplaSelecao, CompanySearchOfTheCashFlowWindow) {
