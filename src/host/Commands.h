@@ -11,5 +11,6 @@ namespace fluxo::host {
 int runDbCommand(const QString& uri, const QStringList& args);         // fluxo db init|demo
 int runGuiCommand(const QString& uri, const QStringList& args);        // fluxo gui
 int runRelatorioCommand(const QString& uri, const QStringList& args);  // fluxo relatorio
+int runSqlCommand(const QString& uri, const QStringList& args);        // fluxo sql NAME
 
 }  // namespace fluxo::host

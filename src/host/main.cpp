@@ -2,6 +2,7 @@
 //   fluxo [--db URI] db init | db demo [--scale N] [--seed S] [--replace]
 //   fluxo [--db URI] gui [--lang 1|2|3] [--empresa N]
 //   fluxo [--db URI] relatorio [options]
+//   fluxo sql NAME [--ordem N]
 #include <QApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -19,6 +20,7 @@ void usage() {
         "                                   load the demo meat-packing group\n"
         "  gui [--lang 1|2|3] [--empresa N] open the cash-flow window\n"
         "  relatorio [options]              write the cash-flow report without a screen\n"
+        "  sql NAME [--ordem N]             print a cash-flow statement's text (for psql)\n"
         "The database is a libpq connection URI: --db, else FLUXO_DB, else libpq's defaults.\n",
         stderr);
 }
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
         if (command == "db") return fluxo::host::runDbCommand(uri, args);
         if (command == "gui") return fluxo::host::runGuiCommand(uri, args);
         if (command == "relatorio") return fluxo::host::runRelatorioCommand(uri, args);
+        if (command == "sql") return fluxo::host::runSqlCommand(uri, args);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fluxo: %s\n", e.what());
         return 1;

@@ -1,0 +1,195 @@
+#include "cashflow/CashFlowStatements.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <stdexcept>
+
+#include "platform/Query.h"
+
+namespace fluxo::cashflow {
+
+namespace {
+
+const QString kPrefix = QStringLiteral(":/cashflow/");
+
+QString readResource(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read the statement text " + path).toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+
+// The marker word of a line ("--#if", "--#else", ...) and its argument, or an empty word.
+bool parseMarker(const QString& line, QString& word, QString& arg) {
+    const QString t = line.trimmed();
+    if (!t.startsWith(QStringLiteral("--#"))) return false;
+    const qsizetype sp = t.indexOf(QLatin1Char(' '));
+    word = t.mid(3, sp < 0 ? -1 : sp - 3);
+    arg = sp < 0 ? QString() : t.mid(sp + 1).trimmed();
+    return true;
+}
+
+bool conditionHolds(const QString& arg, const QSet<QString>& words) {
+    const QStringList alternatives = arg.split(QRegularExpression("[\\s|,]+"), Qt::SkipEmptyParts);
+    if (alternatives.isEmpty()) throw std::runtime_error("--#if without a condition");
+    for (const QString& a : alternatives) {
+        if (a.startsWith(QLatin1Char('!'))) {
+            if (!words.contains(a.mid(1))) return true;
+        } else if (words.contains(a)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString compose(const QString& text, const QSet<QString>& words, int depth);
+
+// The union of every movement source, each in parentheses, in the order of their names.
+QString movements(const QSet<QString>& words, int depth) {
+    const QStringList files = QDir(kPrefix + QStringLiteral("fontes"))
+                                  .entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) throw std::runtime_error("no movement sources under :/cashflow/fontes");
+    QStringList parts;
+    for (const QString& f : files) {
+        QString body = compose(readResource(kPrefix + "fontes/" + f), words, depth + 1).trimmed();
+        parts << QStringLiteral("(\n%1\n)").arg(body);
+    }
+    return parts.join(QStringLiteral("\nUNION ALL\n"));
+}
+
+QString compose(const QString& text, const QSet<QString>& words, int depth) {
+    if (depth > 8) throw std::runtime_error("statement texts include each other too deeply");
+    struct Level {
+        bool parentKeeps;
+        bool holds;
+        bool inElse;
+    };
+    QList<Level> stack;
+    auto keeping = [&] {
+        if (stack.isEmpty()) return true;
+        const Level& l = stack.last();
+        return l.parentKeeps && (l.inElse ? !l.holds : l.holds);
+    };
+    QStringList out;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& rawLine : lines) {
+        QString line = rawLine;
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        QString word, arg;
+        if (!parseMarker(line, word, arg)) {
+            if (keeping()) out << line;
+            continue;
+        }
+        if (word == QLatin1String("if")) {
+            const bool parent = keeping();
+            stack.append({parent, conditionHolds(arg, words), false});
+        } else if (word == QLatin1String("else")) {
+            if (stack.isEmpty() || stack.last().inElse)
+                throw std::runtime_error("--#else without --#if");
+            stack.last().inElse = true;
+        } else if (word == QLatin1String("endif")) {
+            if (stack.isEmpty()) throw std::runtime_error("--#endif without --#if");
+            stack.removeLast();
+        } else if (word == QLatin1String("include")) {
+            if (keeping()) out << compose(readResource(kPrefix + arg + ".sql"), words, depth + 1);
+        } else if (word == QLatin1String("movimentos")) {
+            if (keeping()) out << movements(words, depth);
+        } else {
+            throw std::runtime_error(("unknown marker --#" + word).toStdString());
+        }
+    }
+    if (!stack.isEmpty()) throw std::runtime_error("--#if without --#endif");
+    return out.join(QLatin1Char('\n'));
+}
+
+// Switches one named optional block off (the whole block one comment, colons doubled) or on.
+QString switchBlock(QString s, const QString& name, bool on) {
+    const QString onOpen = "/*" + name + "(I)*/", onClose = "/*" + name + "(F)*/";
+    const QString offOpen = "/*" + name + "(R)", offClose = name + "(R)*/";
+    const QString a = on ? offOpen : onOpen, b = on ? offClose : onClose;
+    const QString c = on ? onOpen : offOpen, d = on ? onClose : offClose;
+    for (;;) {
+        const qsizetype i = s.indexOf(a), j = s.indexOf(b);
+        if (i < 0 || j < 0 || j < i) return s;
+        QString block = s.mid(i, j + b.size() - i);
+        block.replace(a, c).replace(b, d);
+        if (on)
+            block.replace(QStringLiteral("::"), QStringLiteral(":"));
+        else
+            block.replace(QStringLiteral(":"), QStringLiteral("::"));
+        s = s.left(i) + block + s.mid(j + b.size());
+    }
+}
+
+QSet<QString> wordsOf(const QString& statement) {
+    if (statement == QLatin1String("Q_Relatorio")) return {"sintetico", statement};
+    if (statement == QLatin1String("Q_RelatorioAnalitico")) return {"analitico", statement};
+    return {"resumo", statement};
+}
+
+}  // namespace
+
+QStringList statementNames() {
+    return {"Q_Relatorio",   "Q_RelatorioAnalitico", "Q_Resumo",
+            "Q_ResumoFinal", "Q_Saldo_Inicial",      "Q_EmpresaLocal"};
+}
+
+QString composeText(const QString& text, const QSet<QString>& words) {
+    return compose(text, words, 0);
+}
+
+QString statementText(const QString& name) {
+    if (!statementNames().contains(name))
+        throw std::invalid_argument(("unknown cash-flow statement " + name).toStdString());
+    return compose(readResource(kPrefix + name + ".sql"), wordsOf(name), 0).trimmed() + "\n";
+}
+
+QString analyticTextWithOrdering(int ordering) {
+    QString s = statementText(QStringLiteral("Q_RelatorioAnalitico"));
+    for (const char* n : {"DOCUMENTO", "ENTIDADE", "DATA"}) s = switchBlock(s, n, false);
+    const char* chosen = ordering == 0 ? "DOCUMENTO" : ordering == 1 ? "ENTIDADE" : "DATA";
+    return switchBlock(s, chosen, true);
+}
+
+void bindCriteria(platform::Query& q, const CashFlowCriteria& c) {
+    auto integer = [&](const char* name, qint64 v) {
+        if (q.hasParam(name)) q.paramByName(name).setInteger(v);
+    };
+    auto date = [&](const char* name, const QDate& d) {
+        if (q.hasParam(name)) q.paramByName(name).setDate(d);
+    };
+    auto text = [&](const char* name, bool yes) {
+        if (q.hasParam(name)) q.paramByName(name).setText(yes ? "S" : "N");
+    };
+    integer("filtrarEmpresa", c.filtrarEmpresa ? 1 : 0);
+    integer("empresa_local", c.empresaLocal);
+    if (q.hasParam("saldo_inicial")) q.paramByName("saldo_inicial").setCents(c.saldoInicialCents);
+    date("data_inicial", c.dataInicial);
+    date("data_final", c.dataFinal);
+    date("data_base", c.dataBase);
+    integer("incluir_titulo_pendente_fluxo", c.incluirTituloPendenteFluxo);
+    integer("inclui_vencidos", c.incluiVencidos ? 1 : 0);
+    text("previsao_compras", c.previsaoCompras);
+    text("previsao_gado", c.previsaoGado);
+    text("previsao_comissao", c.previsaoComissao);
+    text("previsao_frete", c.previsaoFrete);
+    date("data", c.dataResumo);
+}
+
+void bindOpeningBalance(platform::Query& q, int empresaLocal, const QDate& dataBase,
+                        const QDate& dataInicial, const QDate& dataFinal) {
+    q.paramByName("codigo_empresa_local").setInteger(empresaLocal);
+    q.paramByName("data_base").setDate(dataBase);
+    q.paramByName("data_inicial").setDate(dataInicial);
+    q.paramByName("data_final").setDate(dataFinal);
+}
+
+void resetTotalizacao(platform::MemDataSet& list) {
+    list.setFieldNames({QStringLiteral("data_saldo")});
+    list.clear();
+    list.append({QString(15, QLatin1Char(' '))});
+    list.first();
+}
+
+}  // namespace fluxo::cashflow

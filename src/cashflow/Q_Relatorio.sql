@@ -1,0 +1,78 @@
+--sintetico
+SELECT /*PRG #8142 */
+       CASE WHEN d.ordem = 2 THEN
+            CASE CAST(EXTRACT(ISODOW FROM d.dia) AS integer)
+                 WHEN 1 THEN 'SEG' WHEN 2 THEN 'TER' WHEN 3 THEN 'QUA' WHEN 4 THEN 'QUI'
+                 WHEN 5 THEN 'SEX' WHEN 6 THEN 'SÁB' ELSE 'DOM' END
+       END AS semana,
+       d.ordem,
+       d.data,
+       d.primeira_data,
+       d.primeira_linha,
+       d.valor_receita,
+       d.valor_despesa_bruta,
+       d.valor_pecuarista,
+       d.valor_comissao,
+       d.valor_frete,
+       d.valor_despesa_pendente,
+       d.ordem_movimentos,
+       d.valor_despesa_bruta - (d.valor_pecuarista + d.valor_comissao + d.valor_frete)
+           AS valor_despesa,
+       CAST(:saldo_inicial AS numeric)
+       + SUM(d.valor_receita - d.valor_despesa_bruta)
+             OVER (ORDER BY d.ordem, d.dia ROWS UNBOUNDED PRECEDING) AS saldo_final,
+       d.valor_receita
+       - (d.valor_despesa_bruta - (d.valor_pecuarista + d.valor_comissao + d.valor_frete))
+       - d.valor_pecuarista - d.valor_comissao - d.valor_frete AS saldo_dia,
+       CASE WHEN CAST(:empresa_local AS integer) = 0 THEN '< Todas >'
+            ELSE CAST(CAST(:empresa_local AS integer) AS varchar) END AS p_empresa_local,
+--#include p_empresa
+       CAST(:data_base AS date) AS p_data_base,
+       CAST(:data_inicial AS date) AS p_data_inicial,
+       CAST(:data_final AS date) AS p_data_final,
+       CAST(SESSION_USER AS varchar) AS p_username,
+       CAST(:saldo_inicial AS numeric) AS p_saldo_inicial
+  FROM (
+       -- the lines, numbered before the overdue line may be left out
+       SELECT l.*,
+              ROW_NUMBER() OVER (ORDER BY l.ordem, l.dia) AS ordem_movimentos
+         FROM (
+              SELECT m.ordem,
+                     m.data,
+                     CASE WHEN m.ordem = 2 THEN TO_DATE(m.data, 'DD/MM/YYYY') END AS dia,
+                     TO_CHAR(CAST(:data_inicial AS date), 'DD/MM/YYYY') AS primeira_data,
+                     CASE WHEN m.data = 'VENCIDOS' THEN 'S' ELSE 'N' END AS primeira_linha,
+                     SUM(CASE WHEN m.tipo = 'R' THEN m.valor ELSE 0 END) AS valor_receita,
+                     SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao IS DISTINCT FROM 'N'
+                              THEN m.valor ELSE 0 END) AS valor_despesa_bruta,
+                     SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao IS DISTINCT FROM 'N'
+                               AND m.codigo_empenho = -9 THEN m.valor ELSE 0 END)
+                         AS valor_pecuarista,
+                     SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao IS DISTINCT FROM 'N'
+                               AND m.codigo_empenho = -11 THEN m.valor ELSE 0 END)
+                         AS valor_comissao,
+                     SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao IS DISTINCT FROM 'N'
+                               AND m.codigo_empenho = -10 THEN m.valor ELSE 0 END)
+                         AS valor_frete,
+                     SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao = 'N'
+                              THEN m.valor ELSE 0 END) AS valor_despesa_pendente
+                FROM (
+                     SELECT CASE mv.tipo_data WHEN 'VC' THEN 1 WHEN 'AV' THEN 3 ELSE 2 END
+                                AS ordem,
+                            CASE mv.tipo_data WHEN 'VC' THEN 'VENCIDOS'
+                                              WHEN 'AV' THEN 'A VENCER'
+                                              ELSE TO_CHAR(mv.data, 'DD/MM/YYYY') END AS data,
+                            mv.tipo,
+                            mv.codigo_empenho,
+                            mv.situacao_aprovacao,
+                            mv.valor
+                       FROM (
+--#movimentos
+                            ) mv
+                      WHERE mv.valor > 0
+                     ) m
+               GROUP BY m.ordem, m.data
+              ) l
+       ) d
+ WHERE NOT (CAST(:inclui_vencidos AS numeric) = 0 AND d.data = 'VENCIDOS')
+ ORDER BY d.ordem, d.dia

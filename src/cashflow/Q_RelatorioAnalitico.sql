@@ -1,0 +1,70 @@
+select --analitico
+       /*PRG #8142 */
+       a.tipo_lancamento,
+       a.ordem,
+       a.descricao_data,
+       a.data,
+       a.documento,
+       a.nome_entidade,
+       a.tipo,
+       a.codigo_empresa,
+       a.situacao_aprovacao,
+       a.valor_receita,
+       a.valor_despesa,
+       a.valor_pecuarista,
+       a.valor_comissao,
+       a.valor_frete,
+       a.valor_despesa_pendente,
+       ABS(a.data - CAST(:data_base AS date)) AS dias,
+       CAST(:saldo_inicial AS numeric) AS p_saldo_inicial,
+--#include p_empresa
+       CAST(:data_base AS date) AS p_data_base,
+       CAST(:data_inicial AS date) AS p_data_inicial,
+       CAST(:data_final AS date) AS p_data_final,
+       TRIM(CAST(SESSION_USER AS varchar)) AS p_usuario
+  FROM (
+       SELECT m.tipo_lancamento,
+              m.tipo_data,
+              CASE m.tipo_data WHEN 'VC' THEN 1 WHEN 'V5' THEN 2 WHEN 'AV' THEN 4 ELSE 3 END
+                  AS ordem,
+              CASE m.tipo_data WHEN 'VC' THEN 'VENCIDOS'
+                               WHEN 'V5' THEN 'VENCIDOS 5 DIAS'
+                               WHEN 'AV' THEN 'A VENCER'
+                               ELSE TO_CHAR(m.data, 'DD/MM/YYYY') END AS descricao_data,
+              m.data,
+              m.documento,
+              m.nome_entidade,
+              m.tipo,
+              m.codigo_empresa,
+              m.situacao_aprovacao,
+              SUM(CASE WHEN m.tipo = 'R' THEN m.valor ELSE 0 END) AS valor_receita,
+              SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao = 'A'
+                        AND (m.codigo_empenho IS NULL OR m.codigo_empenho NOT IN (-9, -11, -10))
+                       THEN m.valor ELSE 0 END) AS valor_despesa,
+              SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao = 'A'
+                        AND m.codigo_empenho = -9 THEN m.valor ELSE 0 END) AS valor_pecuarista,
+              SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao = 'A'
+                        AND m.codigo_empenho = -11 THEN m.valor ELSE 0 END) AS valor_comissao,
+              SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao = 'A'
+                        AND m.codigo_empenho = -10 THEN m.valor ELSE 0 END) AS valor_frete,
+              SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao IS DISTINCT FROM 'A'
+                       THEN m.valor ELSE 0 END) AS valor_despesa_pendente
+         FROM (
+--#movimentos
+              ) m
+        WHERE m.valor > 0
+          AND m.data <= CAST(:data_final AS date)
+          AND (CAST(:inclui_vencidos AS numeric) = 1 OR m.tipo_data NOT IN ('VC', 'V5'))
+        GROUP BY m.tipo_lancamento, m.tipo_data, m.data, m.documento, m.nome_entidade, m.tipo,
+                 m.codigo_empresa, m.situacao_aprovacao
+       ) a
+ ORDER BY a.ordem,
+          CASE WHEN a.tipo_data IN ('VC', 'V5', 'AV') THEN a.descricao_data
+               ELSE TO_CHAR(a.data, 'YYYY/MM/DD') END,
+          /*DOCUMENTO(I)*/ a.tipo_lancamento, a.data, a.documento, a.nome_entidade /*DOCUMENTO(F)*/
+          /*ENTIDADE(I)*/ CASE WHEN a.tipo_data IN ('VC', 'V5') THEN a.nome_entidade
+                               ELSE TO_CHAR(a.data, 'YYYY/MM/DD') END,
+                          CASE WHEN a.tipo_data IN ('VC', 'V5') THEN TO_CHAR(a.data, 'YYYY/MM/DD')
+                               ELSE a.nome_entidade END,
+                          a.documento /*ENTIDADE(F)*/
+          /*DATA(I)*/ a.data, a.tipo, a.nome_entidade /*DATA(F)*/

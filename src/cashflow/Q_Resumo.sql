@@ -1,0 +1,2 @@
+-- The net cash flow of one day by financial group.
+--#include resumo_grupo

@@ -1,0 +1,2 @@
+-- The net cash flow of the whole report by financial group.
+--#include resumo_grupo

@@ -1,0 +1,71 @@
+-- Card receipts settled when issued: no open value is left, so the title comes back at its face
+-- value on its projected due date.
+SELECT /*PRG #8142*/
+--#if analitico resumo
+       '01' AS tipo_lancamento,
+--#endif
+       v.data AS data,
+--#if analitico resumo
+       CONCAT('TIT ', t.numero_titulo) AS documento,
+       cl.razao_social AS nome_entidade,
+--#endif
+       'R' AS tipo,
+       t.codigo_empenho AS codigo_empenho,
+--#if resumo
+       t.codigo_empenho AS conta_contabil,
+--#endif
+       'A' AS situacao_aprovacao,
+       t.valor AS valor,
+--#if sintetico
+       CASE WHEN v.data < CAST(:data_inicial AS date) THEN 'VC'
+            WHEN v.data > CAST(:data_final AS date) THEN 'AV'
+            ELSE 'PR' END AS tipo_data
+--#else
+       CASE WHEN v.data < CAST(:data_inicial AS date) - 5 THEN 'VC'
+            WHEN v.data < CAST(:data_inicial AS date) THEN 'V5'
+            WHEN v.data > CAST(:data_final AS date) THEN 'AV'
+            ELSE 'PR' END AS tipo_data,
+       t.codigo_empresa AS codigo_empresa
+--#endif
+  FROM kelvo_fin.titulo_receber t
+  JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
+  JOIN kelvo_ger.empenho m ON m.codigo_empenho = t.codigo_empenho
+  JOIN kelvo_pdv.cupom_recebimento cr ON cr.id_cupom_recebimento = t.id_cupom_recebimento
+  JOIN kelvo_pdv.cartao_tarifa ct ON ct.id_cartao_tarifa = cr.id_cartao_tarifa
+  LEFT JOIN kelvo_fin.bordero b ON b.sequencial_bordero = t.sequencial_bordero
+  LEFT JOIN kelvo_fin.carteira ca ON ca.codigo_carteira = b.codigo_carteira
+  LEFT JOIN kelvo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
+--#if analitico resumo
+  JOIN kelvo_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
+--#endif
+ CROSS JOIN LATERAL (
+       SELECT pkg_financeiro.vencimento_prorrogado(
+                  t.codigo_empresa_local,
+                  t.data_vencimento + CAST(COALESCE(ec.floating, 0) AS integer)) AS data) v
+ WHERE COALESCE(ca.deduz_fluxo_caixa, 1) = 1
+   AND ct.data_liquidacao_titulo = 'E'
+   AND pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, CAST(:data_base AS date)) = 0
+   AND m.fluxo_caixa = 1
+   AND t.origem IS DISTINCT FROM 'A'
+   AND t.data_emissao <= CAST(:data_base AS date)
+--#if Q_Resumo
+   AND v.data = CAST(:data AS date)
+--#else
+   AND (CAST(:inclui_vencidos AS numeric) = 1
+        OR (CAST(:inclui_vencidos AS numeric) = 0 AND v.data >= CAST(:data_inicial AS date)))
+--#endif
+--#if Q_RelatorioAnalitico Q_ResumoFinal
+   AND v.data <= CAST(:data_final AS date)
+--#endif
+   AND (CAST(:filtrarEmpresa AS integer) = 0
+        OR (CAST(:filtrarEmpresa AS integer) = 1
+            AND t.codigo_empresa IN (SELECT ci.numero FROM kelvo.clausula_in ci WHERE ci.chave = 2)))
+   AND t.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
+   AND (t.codigo_empresa_local = CAST(:empresa_local AS integer)
+        OR (CAST(:empresa_local AS integer) = 0 AND t.codigo_empresa_local IS NOT NULL))
+   AND NOT EXISTS (
+       SELECT 1
+         FROM kelvo_fin.relacionamento_titulo_receber r
+         JOIN kelvo_ven.pedido p ON p.sequencial_pedido = r.sequencial_pedido
+         JOIN kelvo_ven.container k ON k.sequencial_pedido = p.sequencial_pedido
+        WHERE r.sequencial_titulo_receber = t.sequencial_titulo_receber)

@@ -1,0 +1,94 @@
+-- Export receivables: receivable titles of an order shipped in a container, reduced by what the
+-- exchange contracts have already applied to the container's invoice, in proportion to each
+-- group's share of the invoice's open value. A title in several containers enters once per
+-- container.
+SELECT /*PRG #8142*/
+--#if analitico resumo
+       '01' AS tipo_lancamento,
+--#endif
+       g.data AS data,
+--#if analitico resumo
+       CONCAT('TIT ', g.numero_titulo) AS documento,
+       g.razao_social AS nome_entidade,
+--#endif
+       'R' AS tipo,
+       g.codigo_empenho AS codigo_empenho,
+--#if resumo
+       g.codigo_empenho AS conta_contabil,
+--#endif
+       'A' AS situacao_aprovacao,
+       CASE WHEN SUM(g.valor_titulo) OVER (PARTITION BY g.id_invoice) = 0 THEN 0
+            ELSE ROUND(g.valor_titulo
+                       - g.valor_aplicacao
+                         * (g.valor_titulo / SUM(g.valor_titulo) OVER (PARTITION BY g.id_invoice)),
+                       2) END AS valor,
+--#if sintetico
+       CASE WHEN g.data < CAST(:data_inicial AS date) THEN 'VC'
+            WHEN g.data > CAST(:data_final AS date) THEN 'AV'
+            ELSE 'PR' END AS tipo_data
+--#else
+       CASE WHEN g.data < CAST(:data_inicial AS date) - 5 THEN 'VC'
+            WHEN g.data < CAST(:data_inicial AS date) THEN 'V5'
+            WHEN g.data > CAST(:data_final AS date) THEN 'AV'
+            ELSE 'PR' END AS tipo_data,
+       g.codigo_empresa AS codigo_empresa
+--#endif
+  FROM (
+       SELECT v.data,
+              t.codigo_empenho,
+              k.id_invoice,
+--#if analitico resumo
+              t.numero_titulo,
+              cl.razao_social,
+              t.codigo_empresa,
+--#endif
+              SUM(pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber,
+                                                  CAST(:data_base AS date))) AS valor_titulo,
+              COALESCE(MAX(a.valor), 0) AS valor_aplicacao
+         FROM kelvo_fin.titulo_receber t
+         JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
+         JOIN kelvo_ger.empenho m ON m.codigo_empenho = t.codigo_empenho
+         LEFT JOIN kelvo_fin.bordero b ON b.sequencial_bordero = t.sequencial_bordero
+         LEFT JOIN kelvo_fin.carteira ca ON ca.codigo_carteira = b.codigo_carteira
+         LEFT JOIN kelvo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
+--#if analitico resumo
+         JOIN kelvo_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
+--#endif
+         JOIN kelvo_fin.relacionamento_titulo_receber r
+           ON r.sequencial_titulo_receber = t.sequencial_titulo_receber
+         JOIN kelvo_ven.pedido p ON p.sequencial_pedido = r.sequencial_pedido
+         JOIN kelvo_ven.container k ON k.sequencial_pedido = p.sequencial_pedido
+         LEFT JOIN (SELECT mc.id_invoice,
+                           SUM(mc.valor * kelvo_fin.valor_indice(cc.moeda, CAST(:data_base AS date))) AS valor
+                      FROM kelvo_fin.movimento_contrato_cambio mc
+                      JOIN kelvo_fin.contrato_cambio cc ON cc.id_contrato_cambio = mc.id_contrato_cambio
+                     WHERE mc.data <= CAST(:data_base AS date)
+                     GROUP BY mc.id_invoice) a ON a.id_invoice = k.id_invoice
+        CROSS JOIN LATERAL (
+              SELECT pkg_financeiro.vencimento_prorrogado(
+                         t.codigo_empresa_local,
+                         t.data_vencimento + CAST(COALESCE(ec.floating, 0) AS integer)) AS data) v
+        WHERE COALESCE(ca.deduz_fluxo_caixa, 1) = 1
+          AND m.fluxo_caixa = 1
+          AND t.origem IS DISTINCT FROM 'A'
+          AND t.data_emissao <= CAST(:data_base AS date)
+--#if Q_Resumo
+          AND v.data = CAST(:data AS date)
+--#else
+          AND (CAST(:inclui_vencidos AS numeric) = 1
+               OR (CAST(:inclui_vencidos AS numeric) = 0 AND v.data >= CAST(:data_inicial AS date)))
+--#endif
+--#if Q_RelatorioAnalitico Q_ResumoFinal
+          AND v.data <= CAST(:data_final AS date)
+--#endif
+          AND (CAST(:filtrarEmpresa AS integer) = 0
+               OR (CAST(:filtrarEmpresa AS integer) = 1
+                   AND t.codigo_empresa IN (SELECT ci.numero FROM kelvo.clausula_in ci WHERE ci.chave = 2)))
+          AND t.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
+          AND (t.codigo_empresa_local = CAST(:empresa_local AS integer)
+               OR (CAST(:empresa_local AS integer) = 0 AND t.codigo_empresa_local IS NOT NULL))
+        GROUP BY v.data, t.codigo_empenho, k.id_invoice
+--#if analitico resumo
+                 , t.numero_titulo, cl.razao_social, t.codigo_empresa
+--#endif
+       ) g

@@ -1,0 +1,109 @@
+-- Payables under an exchange contract: the updated value converted into the title's index
+-- currency at the base date, less what the contract has moved so far, converted back at the
+-- contract's rate. One row per cost row and contract; the analytic and summary forms sum the
+-- rows of one document and budget item.
+SELECT /*PRG #8142*/
+--#if sintetico
+       x.data AS data,
+       'D' AS tipo,
+       x.codigo_empenho AS codigo_empenho,
+       CASE WHEN CAST(:incluir_titulo_pendente_fluxo AS integer) = 1 THEN 'A'
+            WHEN x.situacao_titulo = 'A' THEN 'A'
+            ELSE 'N' END AS situacao_aprovacao,
+       x.valor AS valor,
+       CASE WHEN x.data < CAST(:data_inicial AS date) THEN 'VC'
+            WHEN x.data > CAST(:data_final AS date) THEN 'AV'
+            ELSE 'PR' END AS tipo_data
+--#else
+       CASE WHEN CAST(:incluir_titulo_pendente_fluxo AS integer) = 0
+                 AND x.situacao_titulo IS DISTINCT FROM 'A' THEN '07'
+            WHEN x.coluna = 'P' THEN '03'
+            WHEN x.coluna = 'O' THEN '04'
+            WHEN x.coluna = 'F' THEN '05'
+            ELSE '02' END AS tipo_lancamento,
+       x.data AS data,
+       CONCAT('TIT ', x.numero_titulo) AS documento,
+       CASE WHEN x.codigo_favorecido IS NOT NULL AND kelvo.visualiza_fornecedor_favorecid() = 1
+            THEN pkg_fornecedor.descricao_fornecedor(x.codigo_favorecido, 'R')
+            ELSE x.razao_social END AS nome_entidade,
+       'D' AS tipo,
+       x.codigo_empenho AS codigo_empenho,
+--#if resumo
+       x.empenho_custo AS conta_contabil,
+--#endif
+       CASE WHEN CAST(:incluir_titulo_pendente_fluxo AS integer) = 1 THEN 'A'
+            WHEN x.situacao_titulo = 'A' THEN 'A'
+            ELSE 'N' END AS situacao_aprovacao,
+       SUM(x.valor) AS valor,
+       CASE WHEN x.data < CAST(:data_inicial AS date) - 5 THEN 'VC'
+            WHEN x.data < CAST(:data_inicial AS date) THEN 'V5'
+            WHEN x.data > CAST(:data_final AS date) THEN 'AV'
+            ELSE 'PR' END AS tipo_data,
+       x.codigo_empresa AS codigo_empresa
+--#endif
+  FROM (
+       SELECT t.data_vencimento AS data,
+              t.situacao_aprovacao AS situacao_titulo,
+              COALESCE(m.coluna_fluxo_caixa, 'X') AS coluna,
+              CASE COALESCE(m.coluna_fluxo_caixa, 'X')
+                   WHEN 'P' THEN -9
+                   WHEN 'O' THEN -11
+                   WHEN 'F' THEN -10
+                   ELSE c.codigo_empenho END AS codigo_empenho,
+              c.codigo_empenho AS empenho_custo,
+              t.numero_titulo,
+              t.codigo_favorecido,
+              t.codigo_empresa,
+--#if analitico resumo
+              f.razao_social,
+--#endif
+              -- the share of the cost row in the title; a title of value 0 gives no share, an
+              -- index without a usable quotation gives no value
+              ROUND((ROUND(pkg_titulo_pagar.valor_atualizado(t.sequencial_titulo_pagar,
+                                                             CAST(:data_base AS date))
+                           * CASE WHEN c.valor IS NULL THEN 1
+                                  WHEN COALESCE(t.valor, 0) = 0 THEN 0
+                                  ELSE ((c.valor * 100) / t.valor) / 100 END
+                           / NULLIF(kelvo_fin.valor_indice(t.codigo_indice,
+                                                           CAST(:data_base AS date)), 0), 2)
+                     - COALESCE(a.valor, 0)) * o.valor_cambio, 2) AS valor
+         FROM kelvo_fin.titulo_pagar t
+         JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
+         LEFT JOIN kelvo_fin.custo_titulo_pagar c ON c.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+         LEFT JOIN kelvo_ger.empenho m ON m.codigo_empenho = c.codigo_empenho
+         JOIN kelvo_fin.contrato_cambio o ON o.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+         LEFT JOIN (SELECT mc.id_contrato_cambio, SUM(mc.valor) AS valor
+                      FROM kelvo_fin.movimento_contrato_cambio mc
+                     WHERE mc.data <= CAST(:data_base AS date)
+                     GROUP BY mc.id_contrato_cambio) a ON a.id_contrato_cambio = o.id_contrato_cambio
+--#if analitico resumo
+         JOIN kelvo_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor
+--#endif
+        WHERE COALESCE(m.fluxo_caixa, 1) = 1
+          AND t.situacao_aprovacao IS DISTINCT FROM 'R'
+          AND t.data_emissao <= CAST(:data_base AS date)
+--#if Q_Resumo
+          AND t.data_vencimento = CAST(:data AS date)
+--#else
+          AND (CAST(:inclui_vencidos AS numeric) = 1
+               OR (CAST(:inclui_vencidos AS numeric) = 0
+                   AND t.data_vencimento >= CAST(:data_inicial AS date)))
+--#endif
+--#if Q_RelatorioAnalitico Q_ResumoFinal
+          AND t.data_vencimento <= CAST(:data_final AS date)
+--#endif
+          AND (CAST(:filtrarEmpresa AS integer) = 0
+               OR (CAST(:filtrarEmpresa AS integer) = 1
+                   AND t.codigo_empresa IN (SELECT ci.numero FROM kelvo.clausula_in ci
+                                             WHERE ci.chave = 2)))
+          AND t.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
+          AND (t.codigo_empresa_local = CAST(:empresa_local AS integer)
+               OR (CAST(:empresa_local AS integer) = 0 AND t.codigo_empresa_local IS NOT NULL))
+       ) x
+--#if analitico resumo
+ GROUP BY x.situacao_titulo, x.coluna, x.data, x.numero_titulo, x.razao_social,
+          x.codigo_empenho, x.codigo_favorecido, x.codigo_empresa
+--#if resumo
+          , x.empenho_custo
+--#endif
+--#endif

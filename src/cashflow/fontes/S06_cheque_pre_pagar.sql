@@ -1,0 +1,45 @@
+-- Post-dated cheques payable: cheques the company issued that the bank has not cleared as of
+-- the base date, on their projected due date. A cheque already due before the base date is
+-- worth nothing here (the balance of the account holds it).
+SELECT /*PRG #8142*/
+--#if analitico resumo
+       '06' AS tipo_lancamento,
+--#endif
+       v.data AS data,
+--#if analitico resumo
+       CONCAT('CHE ', mb.documento) AS documento,
+       mb.nominal AS nome_entidade,
+--#endif
+       'D' AS tipo,
+       -2 AS codigo_empenho,
+--#if resumo
+       mb.codigo_empenho AS conta_contabil,
+--#endif
+       'A' AS situacao_aprovacao,
+       CASE WHEN mb.data_vencimento < CAST(:data_base AS date) THEN 0
+            ELSE mb.valor END AS valor,
+       'PR' AS tipo_data
+--#if analitico resumo
+       , c.codigo_empresa AS codigo_empresa
+--#endif
+  FROM kelvo_fin.movimento_bancario mb
+  JOIN kelvo_fin.especie_movimento e
+    ON e.codigo_especie_movimento = mb.codigo_especie_movimento
+   AND e.tipo = 'D'
+   AND e.compensacao = 1
+  JOIN kelvo_fin.conta_corrente c ON c.sequencial_conta_corrente = mb.sequencial_conta_corrente
+ CROSS JOIN LATERAL (
+       SELECT pkg_financeiro.vencimento_prorrogado(c.codigo_empresa, mb.data_vencimento) AS data) v
+ WHERE (c.codigo_empresa = CAST(:empresa_local AS integer)
+        OR (CAST(:empresa_local AS integer) = 0 AND c.codigo_empresa IS NOT NULL))
+   AND c.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
+   AND v.data BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
+   AND mb.data <= CAST(:data_base AS date)
+   AND (mb.situacao IS DISTINCT FROM 'C'
+        OR (mb.situacao = 'C' AND mb.data_conciliacao > CAST(:data_base AS date)))
+--#if analitico resumo
+   AND mb.data_vencimento < CAST(:data_final AS date)
+   AND (CAST(:inclui_vencidos AS numeric) = 1
+        OR (CAST(:inclui_vencidos AS numeric) = 0
+            AND mb.data_vencimento >= CAST(:data_inicial AS date)))
+--#endif

@@ -1,0 +1,57 @@
+-- Post-dated cheques receivable: the open value as of the base date on the projected due date,
+-- carried by the company's floating days for cheques.
+SELECT /*PRG #8142*/
+--#if analitico resumo
+       '01' AS tipo_lancamento,
+--#endif
+       v.data AS data,
+--#if analitico resumo
+       CONCAT('CHE ', CAST(ch.numero_cheque AS varchar)) AS documento,
+       cl.razao_social AS nome_entidade,
+--#endif
+       'R' AS tipo,
+       -5 AS codigo_empenho,
+--#if resumo
+       ch.codigo_empenho AS conta_contabil,
+--#endif
+       'A' AS situacao_aprovacao,
+       pkg_cheque_pre.valor_aberto(ch.sequencial_cheque_pre, CAST(:data_base AS date)) AS valor,
+--#if sintetico
+       CASE WHEN v.data < CAST(:data_inicial AS date) THEN 'VC'
+            WHEN v.data > CAST(:data_final AS date) THEN 'AV'
+            ELSE 'PR' END AS tipo_data
+--#else
+       CASE WHEN v.data < CAST(:data_inicial AS date) - 5 THEN 'VC'
+            WHEN v.data < CAST(:data_inicial AS date) THEN 'V5'
+            WHEN v.data > CAST(:data_final AS date) THEN 'AV'
+            ELSE 'PR' END AS tipo_data,
+       ch.codigo_empresa AS codigo_empresa
+--#endif
+  FROM kelvo_fin.cheque_pre ch
+  JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = ch.sequencial_especie_titulo
+  JOIN kelvo_ger.empenho m ON m.codigo_empenho = ch.codigo_empenho
+--#if Q_RelatorioAnalitico
+  JOIN kelvo_fin.parametro_fluxo_caixa p ON p.codigo_empresa = ch.codigo_empresa
+--#else
+  LEFT JOIN kelvo_fin.parametro_fluxo_caixa p ON p.codigo_empresa = ch.codigo_empresa
+--#endif
+--#if analitico resumo
+  JOIN kelvo_fin.cliente cl ON cl.codigo_cliente = ch.codigo_cliente
+--#endif
+ CROSS JOIN LATERAL (
+       SELECT pkg_financeiro.vencimento_prorrogado(
+                  ch.codigo_empresa_local,
+                  ch.vencimento + CAST(COALESCE(p.floating_cheques, 0) AS integer)) AS data) v
+ WHERE m.fluxo_caixa = 1
+   AND ch.data <= CAST(:data_base AS date)
+   AND (CAST(:inclui_vencidos AS numeric) = 1
+        OR (CAST(:inclui_vencidos AS numeric) = 0 AND v.data >= CAST(:data_inicial AS date)))
+--#if analitico resumo
+   AND v.data <= CAST(:data_final AS date)
+--#endif
+   AND (CAST(:filtrarEmpresa AS integer) = 0
+        OR (CAST(:filtrarEmpresa AS integer) = 1
+            AND ch.codigo_empresa IN (SELECT ci.numero FROM kelvo.clausula_in ci WHERE ci.chave = 2)))
+   AND ch.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
+   AND (ch.codigo_empresa_local = CAST(:empresa_local AS integer)
+        OR (CAST(:empresa_local AS integer) = 0 AND ch.codigo_empresa_local IS NOT NULL))
