@@ -1,0 +1,227 @@
+#include "cashflow/CashFlowFixture.h"
+
+#include "platform/Query.h"
+
+namespace fluxo::test {
+
+namespace {
+
+QString centsText(qint64 c) {
+    const qint64 a = c < 0 ? -c : c;
+    return QStringLiteral("%1%2.%3")
+        .arg(c < 0 ? "-" : "")
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+CashFlowFixture::CashFlowFixture() : tdb_(std::make_unique<TestDb>(QStringLiteral("fluxo"))) {
+    database_ = std::make_unique<platform::Database>(QStringLiteral("Data_Base"));
+    database_->bindHandle(tdb_->db());
+    exec(R"(
+        INSERT INTO kelvo_fis.empresa (codigo_empresa, razao_social)
+             VALUES (1, 'FRIGORIFICO UM'), (2, 'FRIGORIFICO DOIS');
+        INSERT INTO kelvo_fin.especie_titulo (sequencial_especie_titulo, descricao) VALUES (1, 'DUP');
+        INSERT INTO kelvo_ger.empenho (codigo_empenho, descricao, fluxo_caixa, coluna_fluxo_caixa)
+             VALUES (100, 'VENDAS', 1, NULL), (101, 'FORA', 0, NULL), (190, 'GADO', 1, 'P'),
+                    (191, 'COMISSOES', 1, 'O'), (192, 'FRETES', 1, 'F'), (102, 'DIVERSOS', 1, NULL);
+        INSERT INTO kelvo_fin.cliente (codigo_cliente, razao_social) VALUES (1, 'CLIENTE UM');
+        INSERT INTO kelvo_mat.fornecedor (codigo_fornecedor, razao_social)
+             VALUES (1, 'FORNECEDOR UM');
+        INSERT INTO kelvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, banco,
+                                              agencia, numero_conta, descricao)
+             VALUES (1, 1, '001', '1', '1', 'CONTA UM');
+        INSERT INTO kelvo_fin.especie_movimento (codigo_especie_movimento, descricao, tipo,
+                                                 compensacao)
+             VALUES (1, 'CHEQUE', 'D', 1);
+        INSERT INTO kelvo_fin.indice (codigo_indice, descricao, moeda_local) VALUES (1, 'REAL', 1);
+        INSERT INTO kelvo_mat.forma_pagamento (codigo_forma_pagamento, descricao, dias)
+             VALUES (1, '30 DIAS', 30);
+    )");
+    criteria.dataBase = QDate(2026, 12, 15);
+    criteria.dataInicial = QDate(2026, 12, 15);
+    criteria.dataFinal = QDate(2027, 1, 14);
+    criteria.incluiVencidos = true;
+    criteria.previsaoCompras = criteria.previsaoGado = true;
+    criteria.previsaoComissao = criteria.previsaoFrete = true;
+}
+
+CashFlowFixture::~CashFlowFixture() {
+    database_.reset();
+    tdb_.reset();
+}
+
+void CashFlowFixture::update(const QString& table, const QString& key, int seq,
+                             const QString& set) {
+    if (!set.isEmpty())
+        exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4").arg(table, set, key).arg(seq));
+}
+
+void CashFlowFixture::empresa(int codigo, const QString& nome) {
+    exec(QStringLiteral("INSERT INTO kelvo_fis.empresa (codigo_empresa, razao_social) "
+                        "VALUES (%1, '%2')")
+             .arg(codigo)
+             .arg(nome));
+}
+
+void CashFlowFixture::escolheEmpresas(const QList<int>& codigos) {
+    criteria.filtrarEmpresa = true;
+    exec("DELETE FROM kelvo.clausula_in WHERE chave = 2");
+    for (int c : codigos)
+        exec(QStringLiteral("INSERT INTO kelvo.clausula_in (chave, numero) VALUES (2, %1)").arg(c));
+}
+
+void CashFlowFixture::receber(int seq, const QString& vencimento, const QString& valor,
+                              const QString& set) {
+    exec(QStringLiteral(
+             "INSERT INTO kelvo_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa,"
+             " codigo_empresa_local, numero_titulo, sequencial_especie_titulo, codigo_cliente,"
+             " codigo_empenho, data_emissao, data_vencimento, valor)"
+             " VALUES (%1, 1, 1, 'R%1', 1, 1, 100, '2026-12-01', '%2', %3)")
+             .arg(seq)
+             .arg(vencimento, valor));
+    update("kelvo_fin.titulo_receber", "sequencial_titulo_receber", seq, set);
+}
+
+void CashFlowFixture::baixaReceber(int seq, const QString& data, const QString& valor) {
+    exec(QStringLiteral("INSERT INTO kelvo_fin.baixa_titulo_receber (sequencial_titulo_receber,"
+                        " data_baixa, valor) VALUES (%1, '%2', %3)")
+             .arg(seq)
+             .arg(data, valor));
+}
+
+void CashFlowFixture::pagar(int seq, const QString& vencimento, const QString& valor,
+                            const QString& set) {
+    exec(QStringLiteral(
+             "INSERT INTO kelvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa,"
+             " codigo_empresa_local, numero_titulo, sequencial_especie_titulo,"
+             " codigo_fornecedor, data_emissao, data_vencimento, valor)"
+             " VALUES (%1, 1, 1, 'P%1', 1, 1, '2026-12-01', '%2', %3)")
+             .arg(seq)
+             .arg(vencimento, valor));
+    update("kelvo_fin.titulo_pagar", "sequencial_titulo_pagar", seq, set);
+}
+
+void CashFlowFixture::custo(int seqTitulo, int empenho, const QString& valor) {
+    exec(QStringLiteral("INSERT INTO kelvo_fin.custo_titulo_pagar (sequencial_titulo_pagar,"
+                        " codigo_empenho, valor) VALUES (%1, %2, %3)")
+             .arg(seqTitulo)
+             .arg(empenho)
+             .arg(valor));
+}
+
+void CashFlowFixture::chequeReceber(int seq, const QString& vencimento, const QString& valor,
+                                    const QString& set) {
+    exec(QStringLiteral(
+             "INSERT INTO kelvo_fin.cheque_pre (sequencial_cheque_pre, codigo_empresa,"
+             " codigo_empresa_local, sequencial_especie_titulo, codigo_cliente, codigo_empenho,"
+             " numero_cheque, data, vencimento, valor)"
+             " VALUES (%1, 1, 1, 1, 1, 100, %1, '2026-12-01', '%2', %3)")
+             .arg(seq)
+             .arg(vencimento, valor));
+    update("kelvo_fin.cheque_pre", "sequencial_cheque_pre", seq, set);
+}
+
+void CashFlowFixture::chequePagar(int seq, const QString& vencimento, const QString& valor,
+                                  const QString& set) {
+    exec(QStringLiteral(
+             "INSERT INTO kelvo_fin.movimento_bancario (sequencial_movimento_bancario,"
+             " sequencial_conta_corrente, codigo_especie_movimento, data, data_vencimento,"
+             " valor, documento, nominal) VALUES (%1, 1, 1, '2026-12-01', '%2', %3, '%1',"
+             " 'NOMINAL %1')")
+             .arg(seq)
+             .arg(vencimento, valor));
+    update("kelvo_fin.movimento_bancario", "sequencial_movimento_bancario", seq, set);
+}
+
+void CashFlowFixture::ordemCompra(int numero, const QString& valorItem,
+                                  const QString& dataPagamento, const QString& percentual) {
+    exec(QStringLiteral(
+             "INSERT INTO kelvo_mat.ordem_compra (ano_ordem_compra, numero_ordem_compra,"
+             " codigo_empresa, codigo_fornecedor, data_emissao, previsao_entrega, enviada,"
+             " aprovado) VALUES (2026, %1, 1, 1, '2026-12-01', '2026-12-10', 1, 'S');"
+             "INSERT INTO kelvo_mat.item_compra (ano_ordem_compra, numero_ordem_compra,"
+             " sequencial_item, descricao, quantidade, quantidade_recebida, valor_unitario,"
+             " valor_total, aprovado) VALUES (2026, %1, 1, 'ITEM', 10, 0, %2 / 10.0, %2, 1);"
+             "INSERT INTO kelvo_mat.pagamento_ordem (ano_ordem_compra, numero_ordem_compra,"
+             " sequencial_pagamento, codigo_forma_pagamento, data, percentual_pagamento)"
+             " VALUES (2026, %1, 1, 1, %3, %4)")
+             .arg(numero)
+             .arg(valorItem,
+                  dataPagamento.isEmpty() ? QStringLiteral("NULL") : "'" + dataPagamento + "'",
+                  percentual));
+}
+
+void CashFlowFixture::ordemGado(int id, int dono, const QString& dataAbate, const QString& valor,
+                                const QList<QPair<QString, QString>>& pagamentos) {
+    exec(QStringLiteral(
+             "INSERT INTO kelvo_ven.entidade (id_entidade, nome) VALUES (%2, 'DONO %2')"
+             " ON CONFLICT DO NOTHING;"
+             "INSERT INTO kelvo_mat.fornecedor (codigo_fornecedor, razao_social)"
+             " VALUES (%2, 'DONO %2') ON CONFLICT DO NOTHING;"
+             "INSERT INTO kelvo_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa,"
+             " id_entidade_proprietario, data_compra, data_abate)"
+             " VALUES (%1, 1, %2, '2026-12-01', '%3');"
+             "INSERT INTO kelvo_pec.item_ordem_compra_gado (id_ordem_compra_gado, categoria,"
+             " quantidade, peso_medio, valor_arroba) VALUES (%1, 'BOI', 1, 1, %4)")
+             .arg(id)
+             .arg(dono)
+             .arg(dataAbate, valor));
+    for (const auto& p : pagamentos)
+        exec(QStringLiteral("INSERT INTO kelvo_pec.forma_pagamento_ordem_compra"
+                            " (id_ordem_compra_gado, codigo_forma_pagamento, data, porcentagem)"
+                            " VALUES (%1, 1, %2, %3)")
+                 .arg(id)
+                 .arg(p.first.isEmpty() ? QStringLiteral("NULL") : "'" + p.first + "'", p.second));
+}
+
+void CashFlowFixture::adiantamento(int seq, int dono, const QString& valor) {
+    // paid when issued, so that it is no payable of the cash flow itself
+    exec(QStringLiteral("INSERT INTO kelvo_ven.entidade (id_entidade, nome) VALUES (%1, 'DONO %1')"
+                        " ON CONFLICT DO NOTHING;"
+                        "INSERT INTO kelvo_mat.fornecedor (codigo_fornecedor, razao_social)"
+                        " VALUES (%1, 'DONO %1') ON CONFLICT DO NOTHING")
+             .arg(dono));
+    pagar(seq, "2026-11-20", valor,
+          QStringLiteral("origem = 'A', codigo_fornecedor = %1").arg(dono));
+    custo(seq, 190, valor);
+    exec(QStringLiteral("INSERT INTO kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar,"
+                        " data_baixa, valor) VALUES (%1, '2026-11-20', %2)")
+             .arg(seq)
+             .arg(valor));
+}
+
+QStringList CashFlowFixture::run(const QString& statement, const QStringList& columns,
+                                 int ordering) {
+    platform::Query q;
+    q.setSqlText(statement == "Q_RelatorioAnalitico" ? cashflow::analyticTextWithOrdering(ordering)
+                                                     : cashflow::statementText(statement));
+    if (statement == "Q_Saldo_Inicial")
+        cashflow::bindOpeningBalance(q, criteria.empresaLocal, criteria.dataBase,
+                                     criteria.dataInicial, criteria.dataFinal);
+    else
+        cashflow::bindCriteria(q, criteria);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList cells;
+        for (const QString& c : columns) {
+            const platform::Field f = q.fieldByName(c);
+            if (f.isNull())
+                cells << QString();
+            else if (f.type() == platform::FieldType::Numeric ||
+                     f.type() == platform::FieldType::Integer)
+                cells << (f.type() == platform::FieldType::Integer ? QString::number(f.asInteger())
+                                                                   : centsText(f.asCents()));
+            else if (f.type() == platform::FieldType::Date)
+                cells << f.asDate().toString(Qt::ISODate);
+            else
+                cells << f.asString();
+        }
+        out << cells.join('|');
+    }
+    return out;
+}
+
+}  // namespace fluxo::test

@@ -1,0 +1,125 @@
+// The composed texts and the criteria binding.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "cashflow/CashFlowFixture.h"
+#include "cashflow/CashFlowStatements.h"
+#include "platform/Query.h"
+
+namespace fluxo::test {
+namespace {
+
+using cashflow::composeText;
+using cashflow::statementText;
+
+TEST(StatementText, SectionsKeptByFormAndStatement) {
+    const QString text =
+        "a\n--#if sintetico\nb\n--#else\nc\n--#if !Q_Resumo\nd\n--#endif\n--#endif\ne";
+    EXPECT_EQ(composeText(text, {"sintetico", "Q_Relatorio"}), "a\nb\ne");
+    EXPECT_EQ(composeText(text, {"resumo", "Q_ResumoFinal"}), "a\nc\nd\ne");
+    EXPECT_EQ(composeText(text, {"resumo", "Q_Resumo"}), "a\nc\ne");
+    EXPECT_THROW(composeText("--#if x\na", {}), std::runtime_error);
+    EXPECT_THROW(composeText("--#endif", {}), std::runtime_error);
+    EXPECT_THROW(composeText("--#whatever", {}), std::runtime_error);
+    EXPECT_THROW(statementText("Q_Nada"), std::invalid_argument);
+}
+
+// What reaches the database: one statement per name with the program tag, no composer markers,
+// no "::" (a literal colon for the access layer) and, for the analytic one, the three ordering
+// blocks on.
+TEST(StatementText, ComposedTextsAreWhatTheWindowSends) {
+    for (const QString& name : cashflow::statementNames()) {
+        const QString t = statementText(name);
+        EXPECT_FALSE(t.contains("--#")) << qPrintable(name);
+        EXPECT_FALSE(t.contains("::")) << qPrintable(name);
+        EXPECT_TRUE(t.contains(name == "Q_EmpresaLocal" ? "/*PRG #8142*/" : "/*PRG #8142 */"))
+            << qPrintable(name);
+    }
+    EXPECT_TRUE(statementText("Q_Relatorio").startsWith("--sintetico\n"));
+    EXPECT_TRUE(statementText("Q_RelatorioAnalitico").startsWith("select --analitico\n"));
+    EXPECT_TRUE(statementText("Q_Resumo").contains("select --resumo\n"));
+    const QString a = statementText("Q_RelatorioAnalitico");
+    for (const char* block : {"DOCUMENTO", "ENTIDADE", "DATA"}) {
+        EXPECT_EQ(a.count(QStringLiteral("/*%1(I)*/").arg(block)), 1) << block;
+        EXPECT_EQ(a.count(QStringLiteral("/*%1(F)*/").arg(block)), 1) << block;
+    }
+    const QString entidade = cashflow::analyticTextWithOrdering(1);
+    EXPECT_TRUE(entidade.contains("/*DOCUMENTO(R)") && entidade.contains("DOCUMENTO(R)*/"));
+    EXPECT_TRUE(entidade.contains("/*ENTIDADE(I)*/") && entidade.contains("/*DATA(R)"));
+}
+
+// One name, one value: the criteria fill every spelling of a parameter, and each statement
+// asks exactly for the parameters it documents.
+TEST(StatementText, ParametersOfEachStatement) {
+    const QStringList common = {"data_base",
+                                "data_inicial",
+                                "data_final",
+                                "empresa_local",
+                                "filtrarempresa",
+                                "inclui_vencidos",
+                                "incluir_titulo_pendente_fluxo",
+                                "previsao_compras",
+                                "previsao_gado",
+                                "previsao_comissao",
+                                "previsao_frete"};
+    auto names = [](const QString& statement) {
+        platform::Query q;
+        q.setSqlText(statement == "Q_RelatorioAnalitico" ? cashflow::analyticTextWithOrdering(2)
+                                                         : statementText(statement));
+        QStringList n;
+        for (const auto& p : q.params()) n << p.name().toLower();
+        n.sort();
+        return n;
+    };
+    QStringList withBalance = common + QStringList{"saldo_inicial"};
+    withBalance.sort();
+    QStringList withDay = common + QStringList{"data"};
+    withDay.sort();
+    QStringList plain = common;
+    plain.sort();
+    EXPECT_EQ(names("Q_Relatorio"), withBalance);
+    EXPECT_EQ(names("Q_RelatorioAnalitico"), withBalance);
+    EXPECT_EQ(names("Q_Resumo"), withDay);
+    EXPECT_EQ(names("Q_ResumoFinal"), plain);
+    EXPECT_EQ(names("Q_Saldo_Inicial"),
+              (QStringList{"codigo_empresa_local", "data_base", "data_final", "data_inicial"}));
+    EXPECT_TRUE(names("Q_EmpresaLocal").isEmpty());
+}
+
+// A payable of value 0 whose cost row has a value gives no share: no statement fails on it.
+TEST(StatementText, PayableOfValueZeroWithAValuedCostRowFailsNoStatement) {
+    FLUXO_REQUIRE_DB();
+    CashFlowFixture f;
+    f.pagar(1, "2026-12-16", "0");
+    f.custo(1, 100, "50");
+    f.exec(
+        "INSERT INTO kelvo_fin.contrato_cambio (id_contrato_cambio, codigo_empresa,"
+        " numero_contrato, sequencial_titulo_pagar, moeda, data_contrato, valor, valor_cambio)"
+        " VALUES (1, 1, 'C', 1, 1, '2026-12-01', 10, 1)");
+    f.pagar(2, "2026-12-16", "0");
+    f.custo(2, 100, "50");
+    f.receber(3, "2026-12-16", "10");
+    f.criteria.dataResumo = QDate(2026, 12, 16);
+    EXPECT_EQ(f.run("Q_Relatorio", {"data", "valor_despesa_bruta"}),
+              QStringList{"16/12/2026|0.00"});
+    EXPECT_EQ(f.run("Q_RelatorioAnalitico", {"documento"}), QStringList{"TIT R3"});
+    EXPECT_EQ(f.run("Q_Resumo", {"grupo_empenho", "valor"}), QStringList{"RECEBER|10.00"});
+    EXPECT_EQ(f.run("Q_ResumoFinal", {"grupo_empenho", "valor"}), QStringList{"RECEBER|10.00"});
+}
+
+TEST(StatementText, TotalizacaoStartsWithOneBlankRow) {
+    platform::MemDataSet list;
+    list.append({"x"});
+    cashflow::resetTotalizacao(list);
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.value("data_saldo").toString(), QString(15, ' '));
+    list.append({"VENCIDOS 5 DIAS"});
+    EXPECT_TRUE(list.locate("data_saldo", "VENCIDOS 5 DIAS"));
+    cashflow::resetTotalizacao(list);
+    EXPECT_FALSE(list.locate("data_saldo", "VENCIDOS 5 DIAS"));
+    EXPECT_EQ(list.recordCount(), 1);
+}
+
+}  // namespace
+}  // namespace fluxo::test
