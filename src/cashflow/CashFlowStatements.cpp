@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
+#include "data/Rotinas.h"
 #include "platform/Query.h"
 
 namespace fluxo::cashflow {
@@ -103,25 +104,6 @@ QString compose(const QString& text, const QSet<QString>& words, int depth) {
     return out.join(QLatin1Char('\n'));
 }
 
-// Switches one named optional block off (the whole block one comment, colons doubled) or on.
-QString switchBlock(QString s, const QString& name, bool on) {
-    const QString onOpen = "/*" + name + "(I)*/", onClose = "/*" + name + "(F)*/";
-    const QString offOpen = "/*" + name + "(R)", offClose = name + "(R)*/";
-    const QString a = on ? offOpen : onOpen, b = on ? offClose : onClose;
-    const QString c = on ? onOpen : offOpen, d = on ? onClose : offClose;
-    for (;;) {
-        const qsizetype i = s.indexOf(a), j = s.indexOf(b);
-        if (i < 0 || j < 0 || j < i) return s;
-        QString block = s.mid(i, j + b.size() - i);
-        block.replace(a, c).replace(b, d);
-        if (on)
-            block.replace(QStringLiteral("::"), QStringLiteral(":"));
-        else
-            block.replace(QStringLiteral(":"), QStringLiteral("::"));
-        s = s.left(i) + block + s.mid(j + b.size());
-    }
-}
-
 QSet<QString> wordsOf(const QString& statement) {
     if (statement == QLatin1String("Q_Relatorio")) return {"sintetico", statement};
     if (statement == QLatin1String("Q_RelatorioAnalitico")) return {"analitico", statement};
@@ -146,10 +128,11 @@ QString statementText(const QString& name) {
 }
 
 QString analyticTextWithOrdering(int ordering) {
-    QString s = statementText(QStringLiteral("Q_RelatorioAnalitico"));
-    for (const char* n : {"DOCUMENTO", "ENTIDADE", "DATA"}) s = switchBlock(s, n, false);
+    const QString s =
+        data::AlternaBlocosTexto(statementText(QStringLiteral("Q_RelatorioAnalitico")),
+                                 {"DOCUMENTO", "ENTIDADE", "DATA"}, false);
     const char* chosen = ordering == 0 ? "DOCUMENTO" : ordering == 1 ? "ENTIDADE" : "DATA";
-    return switchBlock(s, chosen, true);
+    return data::AlternaBlocosTexto(s, {chosen}, true);
 }
 
 void bindCriteria(platform::Query& q, const CashFlowCriteria& c) {

@@ -1,0 +1,317 @@
+// The analytic statement, the summaries by financial group, the opening balance and the list of
+// local companies, on small data.
+#include "cashflow/StatementCase.h"
+
+namespace fluxo::test {
+namespace {
+
+const QStringList kLine = {"tipo_lancamento",       "descricao_data", "documento",
+                           "nome_entidade",         "valor_receita",  "valor_despesa",
+                           "valor_pecuarista",      "valor_comissao", "valor_frete",
+                           "valor_despesa_pendente"};
+
+// Suppliers 2 "ZETA" and 3 "ALFA", each with a payable on the same day and one overdue.
+void twoSuppliers(CashFlowFixture& f) {
+    f.exec(
+        "INSERT INTO kelvo_mat.fornecedor (codigo_fornecedor, razao_social)"
+        " VALUES (2, 'ZETA'), (3, 'ALFA')");
+    f.pagar(1, "2026-12-16", "10", "codigo_fornecedor = 2");
+    f.pagar(2, "2026-12-16", "20", "codigo_fornecedor = 3");
+    f.pagar(3, "2026-12-01", "30", "codigo_fornecedor = 2");
+    f.pagar(4, "2026-12-02", "40", "codigo_fornecedor = 3");
+}
+
+std::vector<StatementCase> analyticCases() {
+    const QStringList order = {"descricao_data", "documento", "nome_entidade"};
+    return {
+        // Six days before the period start is overdue, five days is "overdue up to 5 days";
+        // after the period nothing; dias counts from the base date either way.
+        {"DateClassesFiveDaysEitherSide",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) {
+             f.pagar(1, "2026-12-09", "10");
+             f.pagar(2, "2026-12-10", "20");
+             f.receber(3, "2026-12-18", "30");
+             f.pagar(4, "2027-01-15", "40");
+             f.receber(5, "2026-12-14", "50");
+         },
+         {"ordem", "descricao_data", "documento", "dias"},
+         {"1|VENCIDOS|TIT P1|6", "2|VENCIDOS 5 DIAS|TIT R5|1", "2|VENCIDOS 5 DIAS|TIT P2|5",
+          "3|18/12/2026|TIT R3|3"}},
+        {"WithoutOverdueNoOverdueGroups",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) {
+             f.criteria.incluiVencidos = false;
+             f.pagar(1, "2026-12-09", "10");
+             f.pagar(2, "2026-12-10", "20");
+             f.receber(3, "2026-12-18", "30");
+         },
+         {"descricao_data", "documento"},
+         {"18/12/2026|TIT R3"}},
+        // Two cost rows of ordinary items make one line; a second payable of the same supplier
+        // and day is a line of its own; a payable without cost rows is an ordinary expense.
+        {"OneLinePerDocument",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) {
+             f.pagar(1, "2026-12-16", "100");
+             f.custo(1, 100, "60");
+             f.custo(1, 102, "40");
+             f.pagar(2, "2026-12-16", "50");
+         },
+         kLine,
+         {"02|16/12/2026|TIT P1|FORNECEDOR UM|0.00|100.00|0.00|0.00|0.00|0.00",
+          "02|16/12/2026|TIT P2|FORNECEDOR UM|0.00|50.00|0.00|0.00|0.00|0.00"}},
+        {"EntryKindsAndColumnsOfEachSource",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) {
+             f.receber(1, "2026-12-16", "1");
+             f.pagar(2, "2026-12-16", "2", "situacao_aprovacao = 'P'");
+             f.pagar(3, "2026-12-16", "4");
+             f.custo(3, 191, "4");
+             f.chequePagar(4, "2026-12-16", "8");
+             f.ordemCompra(5, "16", "2026-12-16", "100");
+             f.ordemGado(6, 500, "2026-12-16", "32", {{"2026-12-16", "100"}});
+         },
+         kLine,
+         {"01|16/12/2026|TIT R1|CLIENTE UM|1.00|0.00|0.00|0.00|0.00|0.00",
+          "03|16/12/2026|OC(Gado)          6|DONO 500|0.00|0.00|32.00|0.00|0.00|0.00",
+          "04|16/12/2026|TIT P3|FORNECEDOR UM|0.00|0.00|0.00|4.00|0.00|0.00",
+          "06|16/12/2026|CHE 4|NOMINAL 4|0.00|8.00|0.00|0.00|0.00|0.00",
+          "07|16/12/2026|OC(Supr)          5|FORNECEDOR UM|0.00|16.00|0.00|0.00|0.00|0.00",
+          "07|16/12/2026|TIT P2|FORNECEDOR UM|0.00|0.00|0.00|0.00|0.00|2.00"}},
+        {"PendingPayableCountsWithItsColumnWhenTheCompanySaysSo",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) {
+             f.criteria.incluirTituloPendenteFluxo = 1;
+             f.pagar(2, "2026-12-16", "2", "situacao_aprovacao = 'P'");
+             f.custo(2, 192, "2");
+         },
+         kLine,
+         {"05|16/12/2026|TIT P2|FORNECEDOR UM|0.00|0.00|0.00|0.00|2.00|0.00"}},
+        {"FavouredPartyNamedWhenTheSystemSaysSo",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) {
+             f.exec(
+                 "INSERT INTO kelvo_mat.fornecedor (codigo_fornecedor, razao_social)"
+                 " VALUES (2, 'FAVORECIDO');"
+                 "INSERT INTO kelvo.parametro_sistema (nome, valor)"
+                 " VALUES ('VISUALIZA_FORNECEDOR_FAVORECID', '1')");
+             f.pagar(1, "2026-12-16", "10", "codigo_favorecido = 2");
+             f.pagar(2, "2026-12-16", "20");
+         },
+         {"documento", "nome_entidade"},
+         {"TIT P1|FAVORECIDO", "TIT P2|FORNECEDOR UM"}},
+        // A cheque of a company without cash-flow parameters is left out here only.
+        {"ChequeReceivableNeedsTheCompanysParameters",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) {
+             f.exec("INSERT INTO kelvo_fin.parametro_fluxo_caixa VALUES (1, 1)");
+             f.chequeReceber(1, "2026-12-17", "100");
+             f.chequeReceber(2, "2026-12-17", "50", "codigo_empresa = 2, codigo_empresa_local = 2");
+         },
+         {"descricao_data", "documento", "valor_receita"},
+         {"18/12/2026|CHE 1|100.00"}},
+        {"ExportInvoiceLinesPerTitle",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) {
+             f.exec(
+                 "INSERT INTO kelvo_ven.pedido (sequencial_pedido, codigo_empresa,"
+                 " codigo_cliente, numero_pedido, data_pedido) VALUES (1, 1, 1, 1, '2026-12-01');"
+                 "INSERT INTO kelvo_ven.container (id_container, sequencial_pedido, id_invoice,"
+                 " numero_container) VALUES (1, 1, 77, 'C1');"
+                 "INSERT INTO kelvo_fin.contrato_cambio (id_contrato_cambio, codigo_empresa,"
+                 " numero_contrato, id_invoice, moeda, data_contrato, valor, valor_cambio)"
+                 " VALUES (1, 1, 'CC1', 77, 1, '2026-12-01', 500, 1);"
+                 "INSERT INTO kelvo_fin.movimento_contrato_cambio (id_contrato_cambio,"
+                 " id_invoice, data, valor) VALUES (1, 77, '2026-12-10', 500)");
+             f.receber(1, "2026-12-16", "600");
+             f.receber(2, "2026-12-16", "400");
+             f.exec("INSERT INTO kelvo_fin.relacionamento_titulo_receber VALUES (1, 1), (2, 1)");
+         },
+         {"documento", "valor_receita"},
+         {"TIT R1|300.00", "TIT R2|200.00"}},
+        // A commission forecast dated before the period forms a day group even without
+        // overdue values; agents without an entity drop out here.
+        {"AgentCommissionForecastIsAlwaysOfThePeriod",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) {
+             f.criteria.incluiVencidos = false;
+             f.exec(
+                 "INSERT INTO kelvo_ven.entidade (id_entidade, nome) VALUES (700, 'ASSESSOR');"
+                 "INSERT INTO kelvo_pec.assessor_pecuario (id_assessor_pecuario, id_entidade)"
+                 " VALUES (1, 700);"
+                 "INSERT INTO kelvo_fin.fechamento_comissao_frete (codigo_empresa, tipo,"
+                 " dia_fechamento, dias_pagamento) VALUES (1, 'CC', 10, 0);"
+                 "INSERT INTO kelvo_ven.conta_corrente_entidade (id_conta_corrente_entidade,"
+                 " id_entidade, codigo_empresa, tipo, data, valor) VALUES"
+                 " (1, 700, 1, 'CG', '2026-12-01', 25)");
+         },
+         {"tipo_lancamento", "descricao_data", "documento", "nome_entidade", "valor_comissao"},
+         {"04|10/12/2026|PREVISAO|ASSESSOR|25.00"}},
+        {"OrderedByDocument",
+         "Q_RelatorioAnalitico",
+         twoSuppliers,
+         order,
+         {"VENCIDOS|TIT P3|ZETA", "VENCIDOS|TIT P4|ALFA", "16/12/2026|TIT P1|ZETA",
+          "16/12/2026|TIT P2|ALFA"},
+         0},
+        {"OrderedByEntityThenDateWhenOverdue",
+         "Q_RelatorioAnalitico",
+         twoSuppliers,
+         order,
+         {"VENCIDOS|TIT P4|ALFA", "VENCIDOS|TIT P3|ZETA", "16/12/2026|TIT P2|ALFA",
+          "16/12/2026|TIT P1|ZETA"},
+         1},
+        {"OrderedByDateThenEntity",
+         "Q_RelatorioAnalitico",
+         twoSuppliers,
+         order,
+         {"VENCIDOS|TIT P3|ZETA", "VENCIDOS|TIT P4|ALFA", "16/12/2026|TIT P2|ALFA",
+          "16/12/2026|TIT P1|ZETA"},
+         2},
+    };
+}
+
+// Receipts of 1,000 in the group RECEITAS and payables of 400 in CUSTOS on 16/12; a receipt
+// whose account has no group and a farmer payment without group fall under the fallback
+// labels; a payable pending approval adds nothing; 300 more on 17/12.
+void groups(CashFlowFixture& f) {
+    f.exec(
+        "INSERT INTO kelvo_ger.grupo_empenho VALUES (1, 'RECEITAS'), (2, 'CUSTOS');"
+        "INSERT INTO kelvo_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta,"
+        " descricao, codigo_grupo_empenho) VALUES (1, 1, 100, 'VENDAS', 1),"
+        " (2, 1, 102, 'DIVERSOS', 2)");
+    f.receber(1, "2026-12-16", "1000");
+    f.pagar(2, "2026-12-16", "400");
+    f.custo(2, 102, "400");
+    f.receber(3, "2026-12-16", "50", "codigo_empenho = 192");
+    f.pagar(4, "2026-12-16", "70");
+    f.custo(4, 190, "70");
+    f.pagar(5, "2026-12-16", "999", "situacao_aprovacao = 'P'");
+    f.custo(5, 102, "999");
+    f.receber(6, "2026-12-17", "300");
+    f.criteria.dataResumo = QDate(2026, 12, 16);
+}
+
+// Freight to pay on a sales invoice that was cancelled, due 18/12.
+void cancelledInvoiceFreight(CashFlowFixture& f) {
+    f.exec(
+        "INSERT INTO kelvo_ven.entidade (id_entidade, nome) VALUES (600, 'T');"
+        "INSERT INTO kelvo_ven.transportadora VALUES (1, 600, 'TRANSPORTES', NULL);"
+        "INSERT INTO kelvo_fin.fechamento_comissao_frete (codigo_empresa, tipo,"
+        " dia_fechamento, dias_pagamento) VALUES (1, 'FV', 10, 8);"
+        "INSERT INTO kelvo_ven.romaneio VALUES (1, 1, 1, 0, '2026-12-15');"
+        "INSERT INTO kelvo_ven.pedido (sequencial_pedido, codigo_empresa,"
+        " codigo_cliente, numero_pedido, data_pedido, sequencial_romaneio,"
+        " valor_frete_pagar) VALUES (1, 1, 1, 1, '2026-12-15', 1, 45);"
+        "INSERT INTO kelvo_mat.nota_saida (sequencial_nota_saida, codigo_empresa,"
+        " sequencial_pedido, numero_nota, data_emissao, situacao)"
+        " VALUES (1, 1, 1, 1, '2026-12-15', 'C')");
+    f.criteria.dataResumo = QDate(2026, 12, 18);
+}
+
+std::vector<StatementCase> summaryCases() {
+    const QStringList cols = {"grupo_empenho", "valor"};
+    return {
+        {"DayByFinancialGroupWithFallbackLabels",
+         "Q_Resumo",
+         groups,
+         cols,
+         {"CUSTOS|-400.00", "PECUARISTA|-70.00", "RECEBER|50.00", "RECEITAS|1000.00"}},
+        {"WholeReportByFinancialGroup",
+         "Q_ResumoFinal",
+         groups,
+         cols,
+         {"CUSTOS|-400.00", "PECUARISTA|-70.00", "RECEBER|50.00", "RECEITAS|1300.00"}},
+        // Company 2 is a branch of company 1 and takes its chart of accounts.
+        {"BranchUsesTheChartOfItsCompany",
+         "Q_ResumoFinal",
+         [](CashFlowFixture& f) {
+             f.exec(
+                 "INSERT INTO kelvo_ger.grupo_empenho VALUES (1, 'RECEITAS');"
+                 "INSERT INTO kelvo_fis.conta_contabil (codigo_conta_contabil, codigo_empresa,"
+                 " conta, descricao, codigo_grupo_empenho) VALUES (1, 1, 100, 'VENDAS', 1);"
+                 "INSERT INTO kelvo_fis.filial VALUES (1, 2, 0), (1, 1, 0)");
+             f.receber(1, "2026-12-16", "500", "codigo_empresa = 2, codigo_empresa_local = 2");
+             f.receber(2, "2026-12-16", "20", "codigo_empenho = 102");
+         },
+         cols,
+         {"RECEBER|20.00", "RECEITAS|500.00"}},
+        // Sales freight of an invoice not issued counts in the whole report only.
+        {"SalesFreightOfAnyInvoiceSituationInTheWholeReport",
+         "Q_ResumoFinal",
+         cancelledInvoiceFreight,
+         cols,
+         {"FRETE|-45.00"}},
+        {"SalesFreightOfIssuedInvoicesOnlyInTheDay", "Q_Resumo", cancelledInvoiceFreight, cols, {}},
+    };
+}
+
+std::vector<StatementCase> openingBalanceCases() {
+    const QStringList cols = {"saldo"};
+    auto account = [](CashFlowFixture& f) {
+        f.exec("UPDATE kelvo_fin.conta_corrente SET saldo_inicial = 1000, valor_limite = 500");
+    };
+    return {
+        {"BalanceDebitsCreditsAndLimit",
+         "Q_Saldo_Inicial",
+         [account](CashFlowFixture& f) {
+             account(f);
+             f.exec("INSERT INTO kelvo_fin.saldo_conta VALUES (1, '2026-12-15', 300, 100)");
+         },
+         cols,
+         {"1300.00"}},
+        // No daily balance in the period: no limit. A cheque due after the base date is added,
+        // one due on it is not; an electronic payment of the period is taken off even after the
+        // base date.
+        {"LimitOnlyWithADailyBalanceChequesAndElectronicPayments",
+         "Q_Saldo_Inicial",
+         [account](CashFlowFixture& f) {
+             account(f);
+             f.chequePagar(1, "2026-12-20", "250");
+             f.chequePagar(2, "2026-12-15", "1");
+             f.exec(
+                 "INSERT INTO kelvo_fin.pagamento_eletronico VALUES (1, 1, 'E', '2026-12-10',"
+                 " '2026-12-20'), (2, 1, 'G', '2026-12-10', '2026-12-20');"
+                 "INSERT INTO kelvo_fin.item_pagamento_eletronico (sequencial_pagamento, valor)"
+                 " VALUES (1, 80), (2, 7)");
+         },
+         cols,
+         {"1170.00"}},
+        {"NoQualifyingAccountGivesNothing",
+         "Q_Saldo_Inicial",
+         [](CashFlowFixture& f) { f.exec("UPDATE kelvo_fin.conta_corrente SET ativa = 'N'"); },
+         cols,
+         {""}},
+        {"LocalCompanyChoosesTheAccounts",
+         "Q_Saldo_Inicial",
+         [account](CashFlowFixture& f) {
+             account(f);
+             f.exec(
+                 "INSERT INTO kelvo_fin.conta_corrente (sequencial_conta_corrente,"
+                 " codigo_empresa, banco, agencia, numero_conta, descricao, saldo_inicial)"
+                 " VALUES (2, 2, '1', '1', '2', 'CONTA DOIS', 7)");
+             f.criteria.empresaLocal = 2;
+         },
+         cols,
+         {"7.00"}},
+        {"LocalCompaniesWithTheChoiceOfAll",
+         "Q_EmpresaLocal",
+         nullptr,
+         {"codigo_empresa", "razao_social"},
+         {"1|( 01) FRIGORIFICO UM", "2|( 02) FRIGORIFICO DOIS", "0|<Todas>"}},
+    };
+}
+
+class Report : public ::testing::TestWithParam<StatementCase> {};
+TEST_P(Report, Lines) {
+    FLUXO_REQUIRE_DB();
+    checkCase(GetParam());
+}
+INSTANTIATE_TEST_SUITE_P(Analytic, Report, ::testing::ValuesIn(analyticCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Summary, Report, ::testing::ValuesIn(summaryCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(OpeningBalance, Report, ::testing::ValuesIn(openingBalanceCases()),
+                         caseName);
+
+}  // namespace
+}  // namespace fluxo::test
