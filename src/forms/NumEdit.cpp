@@ -496,15 +496,34 @@ void TNumEdit::mouseReleaseEvent(QMouseEvent* e) {
     QLineEdit::mouseReleaseEvent(e);
 }
 
+QMenu* TNumEdit::createContextMenu() {
+    // Our own menu, so that a paste goes through the same cleaning as Ctrl+V (the standard
+    // menu pastes straight into the edit). Texts through Qt's own translations.
+    auto* menu = new QMenu(this);
+    auto tr = [](const char* t) { return QCoreApplication::translate("QLineEdit", t); };
+    const bool editable = !isReadOnly();
+    QAction* a = menu->addAction(tr("Cu&t"), this, [this] { cut(); });
+    a->setObjectName(QStringLiteral("edit-cut"));
+    a->setEnabled(editable && hasSelectedText() && echoMode() == Normal);
+    a = menu->addAction(tr("&Copy"), this, [this] { copy(); });
+    a->setObjectName(QStringLiteral("edit-copy"));
+    a->setEnabled(hasSelectedText() && echoMode() == Normal);
+    a = menu->addAction(tr("&Paste"), this,
+                        [this] { pasteFrom(QGuiApplication::clipboard()->text()); });
+    a->setObjectName(QStringLiteral("edit-paste"));
+    a->setEnabled(editable && !QGuiApplication::clipboard()->text().isEmpty());
+    a = menu->addAction(tr("Delete"), this, [this] { del(); });
+    a->setObjectName(QStringLiteral("edit-delete"));
+    a->setEnabled(editable && hasSelectedText());
+    menu->addSeparator();
+    a = menu->addAction(tr("Select All"), this, [this] { selectAll(); });
+    a->setObjectName(QStringLiteral("select-all"));
+    a->setEnabled(!text().isEmpty());
+    return menu;
+}
+
 void TNumEdit::contextMenuEvent(QContextMenuEvent* e) {
-    QMenu* menu = createStandardContextMenu();
-    for (QAction* a : menu->actions()) {
-        if (a->objectName() == QLatin1String("edit-paste")) {
-            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-            connect(a, &QAction::triggered, this,
-                    [this] { pasteFrom(QGuiApplication::clipboard()->text()); });
-        }
-    }
+    QMenu* menu = createContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
 }

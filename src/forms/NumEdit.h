@@ -14,6 +14,8 @@
 #include <QString>
 #include <functional>
 
+class QMenu;
+
 namespace fluxo::forms {
 
 class NumEditLogic {
@@ -130,6 +132,10 @@ class TNumEdit : public QLineEdit {
     std::function<void(TNumEdit*)> OnOutOfRange;
     // Sees every typed character first and may change it or clear it (QChar() = nothing).
     std::function<void(TNumEdit*, QChar&)> OnKeyPress;
+
+    // The control's context menu (cut, copy, paste through the cleaning above, delete, select
+    // all); the caller owns it.
+    QMenu* createContextMenu();
 
     // The logic loaded with this control's state (text, caret, selection, settings).
     NumEditLogic logic() const;

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 #include "forms/NumEdit.h"
 
@@ -203,6 +205,16 @@ TEST_F(NumEditWindow, PasteIsCleanedAndNeverExceedsTheDecimals) {
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(edit->text(), QString::fromUtf8(c.result));
     }
+
+    // The context menu's paste is cleaned the same way.
+    edit->setDecimals(2);
+    prepare("", 0);
+    QGuiApplication::clipboard()->setText("1.234,5678");
+    std::unique_ptr<QMenu> menu(edit->createContextMenu());
+    QAction* paste = menu->findChild<QAction*>("edit-paste");
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    EXPECT_EQ(edit->text(), "1234,56");
 
     // Whatever the clipboard holds, the text keeps at most Decimals places.
     QRandomGenerator rng(42);
