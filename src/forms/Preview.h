@@ -1,0 +1,85 @@
+#pragma once
+
+// TF_Preview: shows a finished report page by page before (or instead of) printing it, with
+// page navigation (buttons, the page-number field and keys), a zoom list, printing and a
+// status line fed by the report engine. The report is generated into the viewer when the
+// page-number field first gets the focus, once per showing.
+
+#include <QDialog>
+
+#include "platform/report/ReportViewer.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QToolButton;
+class QFrame;
+
+namespace fluxo::forms {
+
+class TNumEdit;
+
+class TF_Preview : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TF_Preview(QWidget* parent = nullptr);
+    ~TF_Preview() override;
+
+    // Gives the report to the viewer and shows the window modally; returns when it closes.
+    void Execute(platform::report::Report* report);
+    // The first half of Execute: the report goes to the viewer (for a non-modal showing).
+    void assignReport(platform::report::Report* report);
+
+    bool Executed = false;
+
+    // Components.
+    QWidget* ToolBar1 = nullptr;
+    QToolButton* B_Sair = nullptr;
+    QToolButton* B_Imprime = nullptr;
+    QFrame* ToolButton7 = nullptr;
+    QWidget* Panel4 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QLabel* Label2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    TNumEdit* NumEdit1 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* AdrockComboBox1 = nullptr;
+    platform::report::ReportViewer* ppViewer1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* L_Status = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Imprime1 = nullptr;
+    QAction* Irparapgina1 = nullptr;
+    QAction* Zoom1 = nullptr;
+    QAction* Sair1 = nullptr;
+
+    // Handlers.
+    void FormShow(QObject* sender);
+    void NumEdit1Enter(QObject* sender);
+    void NumEdit1Exit(QObject* sender);
+    void NumEdit1KeyDown(QObject* sender, int key, Qt::KeyboardModifiers shift);
+    void ppViewer1PageChange(QObject* sender);
+    void ppViewer1StatusChange(QObject* sender);
+    void AdrockComboBox1Change(QObject* sender);
+    void SpeedButton3Click(QObject* sender);
+    void SpeedButton4Click(QObject* sender);
+    void SpeedButton5Click(QObject* sender);
+    void SpeedButton6Click(QObject* sender);
+    void B_ImprimeClick(QObject* sender);
+    void B_SairClick(QObject* sender);
+    void Imprime1Click(QObject* sender);
+    void Irparapgina1Click(QObject* sender);
+    void Zoom1Click(QObject* sender);
+    void Sair1Click(QObject* sender);
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace fluxo::forms

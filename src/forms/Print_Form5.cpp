@@ -1,0 +1,493 @@
+#include "forms/Print_Form5.h"
+
+#include <xlsxwriter.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryFile>
+#include <QTextEdit>
+#include <QToolButton>
+#include <cstdio>
+#include <memory>
+
+#include "forms/Preview.h"
+#include "forms/RelatorioExportar.h"
+#include "platform/AppException.h"
+#include "platform/BusyCursor.h"
+#include "platform/Query.h"
+#include "platform/SpreadsheetOpener.h"
+#include "platform/report/Report.h"
+
+namespace fluxo::forms {
+
+using platform::FieldType;
+using platform::Query;
+
+namespace {
+
+const QString kExportado = QStringLiteral("Relatório exportado com sucesso");
+const QString kJaExiste =
+    QStringLiteral("O Arquivo informado já existe. \nDeseja sobrescrever o arquivo existente?");
+const QString kErroGerar = QStringLiteral(
+    "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou "
+    "OpenOffice.");
+
+// Dialog texts: Portuguese (which holds the English texts), Spanish, English.
+const QHash<QString, QStringList>& dialogTexts() {
+    static const QHash<QString, QStringList> t = {
+        {"Warning", {"Warning", "Advertencia", "Warning"}},
+        {"Error", {"Error", "Error", "Error"}},
+        {"Information", {"Information", "Información", "Information"}},
+        {"Confirm", {"Confirm", "Confirmar", "Confirm"}},
+        {"Yes", {"&Yes", "&Sí", "&Yes"}},
+        {"No", {"&No", "&No", "&No"}},
+        {"OK", {"OK", "OK", "OK"}},
+        {"Cancel", {"Cancel", "Cancelar", "Cancel"}},
+        {"Abort", {"&Abort", "&Abortar", "&Abort"}},
+        {"Retry", {"&Retry", "&Reintente", "&Retry"}},
+        {"Ignore", {"&Ignore", "&Pasar por alto", "&Ignore"}},
+        {"All", {"&All", "&Todo", "&All"}},
+        {"NoToAll", {"N&o to All", "N&o a todo", "N&o to All"}},
+        {"YesToAll", {"Yes to &All", "Sí &a todo", "Yes to &All"}},
+        {"Help", {"&Help", "&Ayudar", "&Help"}},
+    };
+    return t;
+}
+
+// The workbook is written under a temporary name in the target folder and renamed over the
+// target at the end, so a failure never leaves a half-written file where a good one stood.
+class XlsxFile {
+  public:
+    explicit XlsxFile(const QString& target) : target_(QFileInfo(target).absoluteFilePath()) {
+        QTemporaryFile tmp(QFileInfo(target_).absolutePath() + "/.export-XXXXXX.xlsx");
+        tmp.setAutoRemove(false);
+        if (!tmp.open())
+            throw std::runtime_error(
+                QStringLiteral("Não foi possível gravar em %1").arg(target).toStdString());
+        temp_ = tmp.fileName();
+        tmp.close();
+        lxw_workbook_options options = {};
+        options.constant_memory = LXW_FALSE;
+        workbook_ = workbook_new_opt(temp_.toUtf8().constData(), &options);
+        if (!workbook_) {
+            QFile::remove(temp_);
+            throw std::runtime_error("Não foi possível criar a planilha");
+        }
+    }
+    ~XlsxFile() {
+        if (workbook_) workbook_close(workbook_);
+        if (!committed_) QFile::remove(temp_);
+    }
+    lxw_workbook* workbook() const { return workbook_; }
+    void commit() {
+        const lxw_error e = workbook_close(workbook_);
+        workbook_ = nullptr;
+        if (e != LXW_NO_ERROR)
+            throw std::runtime_error(QStringLiteral("Erro ao gravar a planilha: %1")
+                                         .arg(QString::fromUtf8(lxw_strerror(e)))
+                                         .toStdString());
+        if (std::rename(QFile::encodeName(temp_).constData(),
+                        QFile::encodeName(target_).constData()) != 0)
+            throw std::runtime_error(
+                QStringLiteral("Não foi possível gravar %1").arg(target_).toStdString());
+        committed_ = true;
+    }
+
+  private:
+    QString target_, temp_;
+    lxw_workbook* workbook_ = nullptr;
+    bool committed_ = false;
+};
+
+lxw_datetime toLxw(const QDateTime& dt) {
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    return lxw_datetime{d.year(), d.month(),  d.day(),
+                        t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
+}
+
+void check(lxw_error e) {
+    if (e != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(e));
+}
+
+// The text a field shows: numbers with the locale's decimal point, dates as dd/mm/yyyy.
+QString displayText(const platform::Field& f) {
+    if (f.isNull()) return QString();
+    switch (f.type()) {
+        case FieldType::Numeric:
+        case FieldType::Float:
+            return f.asString().replace('.', QLocale().decimalPoint());
+        case FieldType::Date:
+            return f.asDate().toString(QStringLiteral("dd/MM/yyyy"));
+        case FieldType::DateTime:
+            return f.asDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        case FieldType::Boolean:
+            return f.asBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+        default:
+            return f.asString();
+    }
+}
+
+}  // namespace
+
+TF_Print_Form5::TF_Print_Form5(QWidget* parent) : TF_Global_Form5(parent) {
+    setObjectName(QStringLiteral("F_Print_Form5"));
+    setWindowTitle(QStringLiteral("Relatorio"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    setPalette(pal);
+    setClientSize(481, 199);
+
+    B_Visualiza =
+        addToolButton("B_Visualiza", "&Visualiza", "Exibir o relatório em vídeo", "localizar.png");
+    B_Imprime = addToolButton("B_Imprime", "&Imprime", "Imprimir o relatório", "imprime.png");
+    B_Exportar = addToolButton("B_Exportar", "E&xportar", "Exportar", "detalhes.png");
+    B_Envia = addToolButton("B_Envia", "&Envia", "Enviar E-mail", "grafico.png");
+    B_Sair = addToolButton("B_Sair", "&Sair", "Fechar a janela", "sair.png");
+    ToolButton1 = addToolDivider("ToolButton1");
+    B_Exportar->setVisible(false);
+    B_Envia->setVisible(false);
+    bindClick(B_Sair, [this] { B_SairClick(B_Sair); });
+
+    auto& t = traducao();
+    t.add(QString(), "windowTitle", {"Relatorio", "Reporte", "Report"});
+    t.add("B_Visualiza", "text", {"&Visualiza", "&Ver", "&View"});
+    t.add("B_Imprime", "text", {"&Imprime", "&Imprime", "&Print"});
+    t.add("B_Envia", "text", {"&Envia", "&Envia", "&Send"});
+    t.add("B_Sair", "text", {"&Sair", "&Salir", "E&xit"});
+    const QStringList visualizaHint = {"Exibir o relatório em vídeo", "Vea el informe en video",
+                                       "View the report on video"};
+    const QStringList imprimeHint = {"Imprimir o relatório", "Imprimir el informe",
+                                     "Print the report"};
+    const QStringList enviaHint = {"Enviar E-mail", "Enviar correo", "Send E-mail"};
+    const QStringList sairHint = {"Fechar a janela", "Cierre la ventana", "Close the window"};
+    for (const char* prop : {"hint", "toolTip"}) {
+        t.add("B_Visualiza", prop, visualizaHint);
+        t.add("B_Imprime", prop, imprimeHint);
+        t.add("B_Envia", prop, enviaHint);
+        t.add("B_Sair", prop, sairHint);
+    }
+    anexaTraducao();
+
+    // Key preview.
+    qApp->installEventFilter(this);
+
+    // The handlers the form binds to the two buttons: the base's empty ones.
+    EventoVisualizaFilho = [this](QObject* s) { B_VisualizaClick(s); };
+    EventoImprimeFilho = [this](QObject* s) { B_ImprimeClick(s); };
+    FormCreate(this);
+}
+
+TF_Print_Form5::~TF_Print_Form5() {
+    delete printer_;
+}
+
+void TF_Print_Form5::FormCreate(QObject*) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The run guard: the buttons call the saved handlers through it.
+    bindClick(B_Visualiza, [this] { B_VisualizaClickProtegido(B_Visualiza); });
+    bindClick(B_Imprime, [this] { B_ImprimeClickProtegido(B_Imprime); });
+    BotaoClicado = false;
+}
+
+void TF_Print_Form5::guarded(QObject* sender, const Handler& handler) {
+    // The focused field runs its exit processing before the report reads the criteria.
+    if (QWidget* f = focusWidget()) f->clearFocus();
+    if (BotaoClicado) throw platform::SilentAbort();
+    BotaoClicado = true;
+    try {
+        if (handler) handler(sender);
+    } catch (...) {
+        BotaoClicado = false;
+        throw;
+    }
+    BotaoClicado = false;
+}
+
+void TF_Print_Form5::B_VisualizaClickProtegido(QObject* sender) {
+    guarded(sender, EventoVisualizaFilho);
+}
+
+void TF_Print_Form5::B_ImprimeClickProtegido(QObject* sender) {
+    guarded(sender, EventoImprimeFilho);
+}
+
+void TF_Print_Form5::B_SairClick(QObject*) {
+    close();
+}
+void TF_Print_Form5::ToolButton6Click(QObject*) {
+    close();
+}
+
+QPrintDialog* TF_Print_Form5::PrintDialog1() {
+    if (!printDialog_) {
+        printer_ = new QPrinter(QPrinter::HighResolution);
+        printDialog_ = new QPrintDialog(printer_, this);
+        printDialog_->setObjectName(QStringLiteral("PrintDialog1"));
+        printDialog_->setOption(QAbstractPrintDialog::PrintPageRange, true);
+        printDialog_->setOption(QAbstractPrintDialog::PrintToFile, true);
+    }
+    return printDialog_;
+}
+
+void TF_Print_Form5::B_ConfiguraClick(QObject*) {
+    PrintDialog1()->exec();
+}
+
+void TF_Print_Form5::Preview(QObject*, platform::report::Report* report) {
+    auto preview = std::make_unique<TF_Preview>();
+    preview->Execute(report);
+}
+
+void TF_Print_Form5::FormKeyPress(QObject*, QChar& key) {
+    if (key != QChar(13)) return;
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* grid = qobject_cast<QTableView*>(focused)) {
+        QAbstractItemModel* m = grid->model();
+        if (m && m->rowCount() > 0 && m->columnCount() > 0) {
+            const QModelIndex cur = grid->currentIndex();
+            const int row = cur.isValid() ? cur.row() : 0;
+            const int col =
+                cur.isValid() && cur.column() < m->columnCount() - 1 ? cur.column() + 1 : 0;
+            grid->setCurrentIndex(m->index(row, col));
+        }
+        return;
+    }
+    if (qobject_cast<QPlainTextEdit*>(focused) || qobject_cast<QTextEdit*>(focused)) return;
+    key = QChar();
+    focusNextChild();
+}
+
+bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (w->window() != this) return false;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused ? w != focused : w != this) return false;
+    auto* ke = static_cast<QKeyEvent*>(event);
+    QChar key;
+    if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) &&
+        !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        key = QChar(13);
+    else if (!ke->text().isEmpty())
+        key = ke->text().at(0);
+    else
+        return false;
+    bool consumed = false;
+    platform::guard(this, [&] {
+        FormKeyPress(this, key);
+        consumed = key.isNull();
+    });
+    return consumed;
+}
+
+// ---------------------------------------------------------------------------------------
+// Messages
+
+QString TF_Print_Form5::textoDialogo(const QString& key) {
+    const auto& t = dialogTexts();
+    if (!t.contains(key)) return key;
+    const int lang = platform::LanguageDispatcher::instance().language();
+    const QStringList& texts = t[key];
+    return lang >= 1 && lang <= 3 ? texts[lang - 1] : texts[0];
+}
+
+int TF_Print_Form5::mensagem(QWidget* parent, int icon, const QString& caption, const QString& text,
+                             int buttons) {
+    QMessageBox box(QMessageBox::Icon(icon), caption, text, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("Mensagem"));
+    const struct {
+        QMessageBox::StandardButton b;
+        const char* key;
+    } names[] = {{QMessageBox::Yes, "Yes"},         {QMessageBox::No, "No"},
+                 {QMessageBox::Ok, "OK"},           {QMessageBox::Cancel, "Cancel"},
+                 {QMessageBox::Abort, "Abort"},     {QMessageBox::Retry, "Retry"},
+                 {QMessageBox::Ignore, "Ignore"},   {QMessageBox::YesToAll, "YesToAll"},
+                 {QMessageBox::NoToAll, "NoToAll"}, {QMessageBox::Help, "Help"}};
+    for (const auto& n : names) {
+        if (buttons & n.b) {
+            QAbstractButton* b = box.addButton(n.b);
+            b->setText(textoDialogo(n.key));
+        }
+    }
+    if (buttons & QMessageBox::No) box.setEscapeButton(QMessageBox::No);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+// ---------------------------------------------------------------------------------------
+// Export
+
+void TF_Print_Form5::exportar_relatorio(Query* Q_Registro, platform::report::Report* report,
+                                        int NumeroTotalColunas) {
+    auto dialog = std::make_unique<TF_RelatorioExportar>(this);
+    dialog->Q_Registro = Q_Registro;
+    dialog->ppRelatorio = report;
+    dialog->NumeroTotalColunas = NumeroTotalColunas;
+    dialog->exec();
+}
+
+void TF_Print_Form5::exportar_excel2(Query* Q_Registro, const QString& caminho) {
+    try {
+        if (!Q_Registro) throw std::runtime_error("Nenhuma consulta para exportar");
+        // Every export of this instance adds one more empty worksheet after the data sheet.
+        ++planilhasVazias_;
+        XlsxFile file(caminho);
+        lxw_workbook* wb = file.workbook();
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Relatório");
+        for (int i = 0; i < planilhasVazias_; ++i)
+            workbook_add_worksheet(wb, QStringLiteral("Sheet%1").arg(i + 2).toUtf8().constData());
+        lxw_format* dateFormat = workbook_add_format(wb);
+        format_set_num_format(dateFormat, "dd/mm/yyyy");
+        lxw_format* dateTimeFormat = workbook_add_format(wb);
+        format_set_num_format(dateTimeFormat, "dd/mm/yyyy hh:mm:ss");
+
+        if (!Q_Registro->isActive()) Q_Registro->open();
+        Q_Registro->first();
+        const int cols = Q_Registro->fieldCount();
+        for (int c = 0; c < cols; ++c)
+            check(worksheet_write_string(ws, 0, c, Q_Registro->fieldName(c).toUtf8().constData(),
+                                         nullptr));
+        const int rows = Q_Registro->recordCount();
+        for (int r = 0; r < rows; ++r) {
+            Q_Registro->moveTo(r);
+            for (int c = 0; c < cols; ++c) {
+                const platform::Field f = Q_Registro->field(c);
+                const lxw_row_t row = lxw_row_t(r + 1);
+                const lxw_col_t col = lxw_col_t(c);
+                switch (f.type()) {
+                    case FieldType::Float:
+                        check(worksheet_write_number(ws, row, col, f.asFloat(), nullptr));
+                        break;
+                    case FieldType::Integer:
+                        check(worksheet_write_number(ws, row, col, double(f.asInteger()), nullptr));
+                        break;
+                    case FieldType::Date:
+                    case FieldType::DateTime: {
+                        lxw_format* fmt = f.type() == FieldType::Date ? dateFormat : dateTimeFormat;
+                        if (f.isNull()) {
+                            check(worksheet_write_number(ws, row, col, 0, fmt));
+                        } else {
+                            const QDateTime dt = f.type() == FieldType::Date
+                                                     ? QDateTime(f.asDate(), QTime(0, 0))
+                                                     : f.asDateTime();
+                            lxw_datetime v = toLxw(dt);
+                            check(worksheet_write_datetime(ws, row, col, &v, fmt));
+                        }
+                        break;
+                    }
+                    default:
+                        check(worksheet_write_string(ws, row, col,
+                                                     displayText(f).toUtf8().constData(), nullptr));
+                        break;
+                }
+            }
+        }
+        Q_Registro->first();
+        file.commit();
+        if (mensagem(this, QMessageBox::Question, QStringLiteral(".:: Processo Concluído ::."),
+                     QStringLiteral("Exportação concluída! \nDeseja visualizar a planilha?"),
+                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+            abrir_planilha(caminho);
+    } catch (const platform::SilentAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        mensagem(this, QMessageBox::Information, textoDialogo("Information"), kErroGerar,
+                 QMessageBox::Ok);
+    }
+}
+
+void TF_Print_Form5::exportar_pdf(platform::report::Report* report, const QString& caminho) {
+    if (!report) throw std::runtime_error("Nenhum relatório para exportar");
+    if (QFileInfo::exists(caminho) &&
+        mensagem(this, QMessageBox::Warning, textoDialogo("Warning"), kJaExiste,
+                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    report->setDeviceType(QStringLiteral("PDFFile"));
+    report->setOutputFileName(caminho);
+    report->setShowPrintDialog(false);
+    {
+        platform::BusyCursor busy;
+        report->print();
+    }
+    mensagem(this, QMessageBox::Information, textoDialogo("Information"), kExportado,
+             QMessageBox::Ok);
+}
+
+void TF_Print_Form5::exportar_excel(Query* Q_Registro, const QString& caminho,
+                                    int NumeroTotalColunas) {
+    if (!Q_Registro) throw std::runtime_error("Nenhuma consulta para exportar");
+    if (QFileInfo::exists(caminho) &&
+        mensagem(this, QMessageBox::Warning, textoDialogo("Warning"), kJaExiste,
+                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (!Q_Registro->isActive()) Q_Registro->open();
+    const int fields = Q_Registro->fieldCount();
+    const int n = NumeroTotalColunas <= 0 ? fields : std::min(NumeroTotalColunas, fields);
+    XlsxFile file(caminho);
+    lxw_workbook* wb = file.workbook();
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format* dateFormat = workbook_add_format(wb);
+    format_set_num_format(dateFormat, "dd/mm/yyyy");
+    std::vector<double> widths(n, 8.43);  // the spreadsheet's standard column width
+    {
+        platform::BusyCursor busy;
+        Q_Registro->first();
+        const QLocale locale;
+        const int rows = Q_Registro->recordCount();
+        for (int r = 0; r < rows; ++r) {
+            Q_Registro->moveTo(r);
+            for (int c = 0; c < n; ++c) {
+                const platform::Field f = Q_Registro->field(c);
+                if (r == 0) {
+                    const QString label = Q_Registro->fieldName(c);
+                    if (widths[c] < label.size()) widths[c] = label.size() + 3;
+                    check(worksheet_write_string(ws, 0, c, label.toUtf8().constData(), nullptr));
+                }
+                const QString text = displayText(f);
+                if (!f.isNull() && widths[c] < text.size()) widths[c] = text.size() + 10;
+                bool isNumber = false;
+                const double number = locale.toDouble(text, &isNumber);
+                const QDateTime date = QDateTime::fromString(
+                    text, text.size() > 10 ? QStringLiteral("dd/MM/yyyy HH:mm:ss")
+                                           : QStringLiteral("dd/MM/yyyy"));
+                const lxw_row_t row = lxw_row_t(r + 1);
+                if (isNumber) {
+                    check(worksheet_write_number(ws, row, c, number, nullptr));
+                } else if (date.isValid()) {
+                    lxw_datetime v = toLxw(date);
+                    check(worksheet_write_datetime(ws, row, c, &v, dateFormat));
+                } else {
+                    check(worksheet_write_string(ws, row, c, text.toUtf8().constData(), nullptr));
+                }
+            }
+        }
+        for (int c = 0; c < n; ++c) worksheet_set_column(ws, c, c, widths[c], nullptr);
+        Q_Registro->first();
+    }
+    file.commit();
+    mensagem(this, QMessageBox::Information, textoDialogo("Information"), kExportado,
+             QMessageBox::Ok);
+}
+
+void TF_Print_Form5::abrir_planilha(const QString& fileName) {
+    if (!platform::SpreadsheetOpener::open(fileName))
+        mensagem(this, QMessageBox::Warning, QStringLiteral(".:: Advertência ::."),
+                 QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\n"
+                                "Verifique se algum destes softwares estão instalado!"),
+                 QMessageBox::Ok);
+}
+
+}  // namespace fluxo::forms
