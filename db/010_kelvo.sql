@@ -73,8 +73,9 @@ SELECT e.codigo_empresa
 -- 1 when the session's user may work with the company, else 0.
 CREATE OR REPLACE FUNCTION kelvo.permissao_empresa(p_empresa numeric)
 RETURNS integer LANGUAGE sql STABLE AS $$
-    SELECT CASE WHEN EXISTS (SELECT 1 FROM kelvo.empresas_permitidas
-                              WHERE codigo_empresa = p_empresa) THEN 1 ELSE 0 END
+    SELECT CASE WHEN p_empresa = trunc(p_empresa)
+                     AND EXISTS (SELECT 1 FROM kelvo.empresas_permitidas
+                                  WHERE codigo_empresa = CAST(p_empresa AS bigint)) THEN 1 ELSE 0 END
 $$;
 
 -- The session's current company: a session setting, honoured only while the company is still

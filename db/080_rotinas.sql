@@ -1,6 +1,7 @@
 -- Stored routines the reports call. A package of the suite is a schema of its own. Every routine
 -- returns null for a null key or date (they are strict), so that a statement drops the row
--- rather than failing. Codes are taken as numeric, so integer, numeric and untyped arguments fit.
+-- rather than failing. Codes are taken as numeric, so integer, numeric and untyped arguments fit;
+-- inside they are compared as bigint, so that the indexes on the integer keys are used.
 
 CREATE SCHEMA IF NOT EXISTS pkg_financeiro;
 CREATE SCHEMA IF NOT EXISTS pkg_titulo_receber;
@@ -12,22 +13,39 @@ CREATE SCHEMA IF NOT EXISTS pkg_fechamento_comissao_frete;
 CREATE SCHEMA IF NOT EXISTS pkg_fornecedor;
 
 -- The first day on or after p_data that is neither Saturday nor Sunday nor a holiday, national
--- (no company) or of the company. Called several times per row of the cash-flow statements, so
--- it checks the common case (a working day) with a single index probe.
+-- (no company) or of the company.
+-- The statements call it several times per row over large tables, and a query per call would
+-- cost more than everything else the function does. So the holidays are read once per client
+-- statement into a session setting (kelvo.cache_feriados), marked with the statement's start and
+-- transaction, as text of the form "<mark>|<day number>:<company, 0 national>|...", and each call
+-- only searches that text. A change of the holidays is seen from the next statement on, or at
+-- once when it starts the transaction's writing.
 CREATE OR REPLACE FUNCTION pkg_financeiro.vencimento_prorrogado(p_empresa numeric, p_data date)
-RETURNS date LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
+RETURNS date LANGUAGE plpgsql STABLE PARALLEL RESTRICTED AS $$
 DECLARE
     d date := p_data;
+    dia integer;       -- days since Monday 2001-01-01
+    marca text := statement_timestamp() || '/' || coalesce(txid_current_if_assigned(), 0);
+    feriados text := current_setting('kelvo.cache_feriados', true);
 BEGIN
-    IF d IS NULL OR d = 'infinity' OR d = '-infinity' THEN
+    IF d IS NULL OR NOT isfinite(d) THEN
         RETURN d;
     END IF;
+    IF feriados IS NULL OR NOT starts_with(feriados, marca || '|') THEN
+        SELECT marca || '|' || coalesce(string_agg((f.data - date '2001-01-01') || ':'
+                                                    || coalesce(f.codigo_empresa, 0), '|'), '') || '|'
+          INTO feriados
+          FROM kelvo_fin.feriado f;
+        PERFORM set_config('kelvo.cache_feriados', feriados, false);
+    END IF;
     LOOP
-        IF extract(isodow FROM d) >= 6 THEN
-            d := d + (8 - extract(isodow FROM d))::integer;  -- next Monday
-        ELSIF EXISTS (SELECT 1 FROM kelvo_fin.feriado f
-                       WHERE f.data = d
-                         AND (f.codigo_empresa IS NULL OR f.codigo_empresa = p_empresa)) THEN
+        dia := d - date '2001-01-01';
+        IF (dia % 7 + 7) % 7 >= 5 THEN
+            d := d + (7 - (dia % 7 + 7) % 7);  -- Saturday or Sunday: next Monday
+        ELSIF strpos(feriados, '|' || dia || ':') = 0 THEN
+            RETURN d;  -- no holiday of anybody on this day
+        ELSIF strpos(feriados, '|' || dia || ':0|') > 0
+              OR strpos(feriados, '|' || dia || ':' || coalesce(round(p_empresa), -1) || '|') > 0 THEN
             d := d + 1;
         ELSE
             RETURN d;
@@ -43,7 +61,7 @@ RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
                                          WHERE b.sequencial_titulo_receber = t.sequencial_titulo_receber
                                            AND b.data_baixa <= p_data), 0), 0)
       FROM kelvo_fin.titulo_receber t
-     WHERE t.sequencial_titulo_receber = p_titulo
+     WHERE t.sequencial_titulo_receber = CAST(p_titulo AS bigint) AND p_titulo = trunc(p_titulo)
 $$;
 
 -- Updated value of a payable as of a date: value minus settlements up to the date, plus
@@ -55,7 +73,7 @@ RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
                                            AND b.data_baixa <= p_data), 0)
                     + coalesce(t.valor_acrescimo, 0) - coalesce(t.valor_desconto, 0), 0)
       FROM kelvo_fin.titulo_pagar t
-     WHERE t.sequencial_titulo_pagar = p_titulo
+     WHERE t.sequencial_titulo_pagar = CAST(p_titulo AS bigint) AND p_titulo = trunc(p_titulo)
 $$;
 
 -- Open value of a payable now: its value minus all its settlements.
@@ -64,7 +82,7 @@ RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
     SELECT greatest(t.valor - coalesce((SELECT sum(b.valor) FROM kelvo_fin.baixa_titulo_pagar b
                                          WHERE b.sequencial_titulo_pagar = t.sequencial_titulo_pagar), 0), 0)
       FROM kelvo_fin.titulo_pagar t
-     WHERE t.sequencial_titulo_pagar = p_titulo
+     WHERE t.sequencial_titulo_pagar = CAST(p_titulo AS bigint) AND p_titulo = trunc(p_titulo)
 $$;
 
 CREATE OR REPLACE FUNCTION pkg_cheque_pre.valor_aberto(p_cheque numeric, p_data date)
@@ -73,7 +91,7 @@ RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
                                          WHERE b.sequencial_cheque_pre = c.sequencial_cheque_pre
                                            AND b.data_baixa <= p_data), 0), 0)
       FROM kelvo_fin.cheque_pre c
-     WHERE c.sequencial_cheque_pre = p_cheque
+     WHERE c.sequencial_cheque_pre = CAST(p_cheque AS bigint) AND p_cheque = trunc(p_cheque)
 $$;
 
 -- Balance of a bank account before a date: its opening amount plus credits minus debits of the
@@ -85,7 +103,7 @@ RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
                         WHERE s.sequencial_conta_corrente = c.sequencial_conta_corrente
                           AND s.data < p_data), 0)
       FROM kelvo_fin.conta_corrente c
-     WHERE c.sequencial_conta_corrente = p_conta
+     WHERE c.sequencial_conta_corrente = CAST(p_conta AS bigint) AND p_conta = trunc(p_conta)
 $$;
 
 -- Factor from an index (currency) to the local currency at a date: 1 for no index or the local
@@ -95,9 +113,10 @@ RETURNS numeric LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT CASE
                WHEN p_indice IS NULL THEN 1
                WHEN EXISTS (SELECT 1 FROM kelvo_fin.indice i
-                             WHERE i.codigo_indice = p_indice AND i.moeda_local = 1) THEN 1
+                             WHERE i.codigo_indice = CAST(p_indice AS bigint) AND i.moeda_local = 1) THEN 1
                ELSE (SELECT q.valor FROM kelvo_fin.cotacao_indice q
-                      WHERE q.codigo_indice = p_indice AND q.data <= p_data
+                      WHERE q.codigo_indice = CAST(p_indice AS bigint) AND p_indice = trunc(p_indice)
+                        AND q.data <= p_data
                       ORDER BY q.data DESC LIMIT 1)
            END
 $$;
@@ -105,7 +124,7 @@ $$;
 CREATE OR REPLACE FUNCTION kelvo_fin.total_pagar_eletronico(p_pagamento numeric)
 RETURNS numeric LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT coalesce(sum(i.valor), 0) FROM kelvo_fin.item_pagamento_eletronico i
-     WHERE i.sequencial_pagamento = p_pagamento
+     WHERE i.sequencial_pagamento = CAST(p_pagamento AS bigint) AND p_pagamento = trunc(p_pagamento)
 $$;
 
 -- Commission balance of a sales representative in a company up to a date (entries are signed).
@@ -113,7 +132,8 @@ CREATE OR REPLACE FUNCTION pkg_saldo_representante.saldo_anterior(p_representant
                                                                   p_data date, p_empresa numeric)
 RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
     SELECT coalesce(sum(a.valor), 0) FROM kelvo_fin.conta_corrente_agente a
-     WHERE a.codigo_representante = p_representante AND a.codigo_empresa = p_empresa
+     WHERE a.codigo_representante = CAST(p_representante AS bigint)
+       AND a.codigo_empresa = CAST(p_empresa AS bigint)
        AND a.data <= p_data
 $$;
 
@@ -123,7 +143,7 @@ CREATE OR REPLACE FUNCTION pkg_saldo_entidade.saldo_anterior(p_entidade numeric,
                                                              p_empresa numeric, p_tipo text)
 RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
     SELECT coalesce(sum(c.valor), 0) FROM kelvo_ven.conta_corrente_entidade c
-     WHERE c.id_entidade = p_entidade AND c.codigo_empresa = p_empresa
+     WHERE c.id_entidade = CAST(p_entidade AS bigint) AND c.codigo_empresa = CAST(p_empresa AS bigint)
        AND c.tipo = p_tipo AND c.data <= p_data
 $$;
 
@@ -137,8 +157,8 @@ RETURNS date LANGUAGE sql STABLE PARALLEL SAFE AS $$
     WITH cal AS (
         SELECT f.dia_fechamento, f.dias_pagamento
           FROM kelvo_fin.fechamento_comissao_frete f
-         WHERE f.codigo_empresa = p_empresa AND f.tipo = upper(p_tipo)
-           AND (f.id_entidade IS NULL OR f.id_entidade = p_entidade)
+         WHERE f.codigo_empresa = CAST(p_empresa AS bigint) AND f.tipo = upper(p_tipo)
+           AND (f.id_entidade IS NULL OR f.id_entidade = CAST(p_entidade AS bigint))
          ORDER BY f.id_entidade IS NULL
          LIMIT 1
     ), meses AS (
@@ -164,5 +184,5 @@ RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN upper(p_modo) = 'F' THEN coalesce(nullif(btrim(f.nome_fantasia), ''), f.razao_social)
                 ELSE f.razao_social END
       FROM kelvo_mat.fornecedor f
-     WHERE f.codigo_fornecedor = p_fornecedor
+     WHERE f.codigo_fornecedor = CAST(p_fornecedor AS bigint) AND p_fornecedor = trunc(p_fornecedor)
 $$;

@@ -69,6 +69,19 @@ TEST(RotinasBanco, VencimentoProrrogadoSkipsWeekendsAndHolidays) {
             // the argument types the statements pass: date arithmetic and numeric codes
             {"pkg_financeiro.vencimento_prorrogado(1.0, date '2026-12-18' + 1)", "2026-12-21"},
         });
+    // a holiday entered later counts from the next statement on, also inside a transaction
+    db.exec("insert into kelvo_fin.feriado (data, codigo_empresa) values ('2026-12-23', 1)");
+    EXPECT_EQ(db.scalar("select pkg_financeiro.vencimento_prorrogado(1, '2026-12-23')"),
+              "2026-12-24");
+    db.exec("begin");
+    EXPECT_EQ(db.scalar("select pkg_financeiro.vencimento_prorrogado(2, '2026-12-24')"),
+              "2026-12-24");
+    db.exec("insert into kelvo_fin.feriado (data, codigo_empresa) values ('2026-12-24', 2)");
+    EXPECT_EQ(db.scalar("select pkg_financeiro.vencimento_prorrogado(2, '2026-12-24')"),
+              "2026-12-28");
+    db.exec("rollback");
+    EXPECT_EQ(db.scalar("select pkg_financeiro.vencimento_prorrogado(2, '2026-12-24')"),
+              "2026-12-24");
 }
 
 // Open and updated values: settlements dated on or before the date count, never below zero.
