@@ -18,8 +18,10 @@ DatabaseError::DatabaseError(const QString& message, const QString& sqlState)
 
 namespace {
 
-QHash<QString, Database*>& registry() {
-    static QHash<QString, Database*> r;
+// Registrations by lower-cased alias, newest last: a later registration hides an earlier one
+// until it ends.
+QHash<QString, QList<Database*>>& registry() {
+    static QHash<QString, QList<Database*>> r;
     return r;
 }
 
@@ -33,7 +35,7 @@ QString conninfoValue(QString v) {
 }  // namespace
 
 Database::Database(const QString& alias) : alias_(alias) {
-    registry().insert(alias.toLower(), this);
+    registry()[alias.toLower()] << this;
 }
 
 Database::~Database() {
@@ -42,11 +44,15 @@ Database::~Database() {
     } catch (...) {
     }
     auto it = registry().find(alias_.toLower());
-    if (it != registry().end() && it.value() == this) registry().erase(it);
+    if (it != registry().end()) {
+        it.value().removeAll(this);
+        if (it.value().isEmpty()) registry().erase(it);
+    }
 }
 
 Database* Database::find(const QString& alias) {
-    return registry().value(alias.toLower(), nullptr);
+    const auto it = registry().constFind(alias.toLower());
+    return it == registry().constEnd() || it.value().isEmpty() ? nullptr : it.value().last();
 }
 
 QString Database::param(const QString& name) const {

@@ -31,7 +31,8 @@ class DatabaseError : public std::runtime_error {
 class Database {
   public:
     // Registers the database under `alias` (matched without regard to case). A second
-    // registration of the same alias replaces the first in the registry.
+    // registration of the same alias replaces the first in the registry until it is destroyed;
+    // the first is then found again.
     explicit Database(const QString& alias);
     ~Database();
     Database(const Database&) = delete;

@@ -210,6 +210,11 @@ TEST(AccessLayer, BindingSharesTheHostsSessionAndUnbindingLeavesItOpen) {
     {
         Database db(QStringLiteral("Data_Base"));
         EXPECT_EQ(Database::find("DATA_BASE"), &db);
+        {
+            Database hiding(QStringLiteral("data_base"));  // a later registration hides it
+            EXPECT_EQ(Database::find("Data_Base"), &hiding);
+        }
+        EXPECT_EQ(Database::find("Data_Base"), &db);
         db.bindHandle(tdb.db());
         EXPECT_TRUE(db.isBound());
         QSqlQuery host(tdb.db());

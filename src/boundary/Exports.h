@@ -1,0 +1,27 @@
+#pragma once
+
+// The library's exported functions (C linkage, the platform's C calling convention).
+//
+// The host calls DBSync once after loading, then Ex_F_RFluxoCaixaFrigorifico as often as the
+// user asks for the report, and LibExit once before unloading. Each returns 0 on success; on a
+// failure it returns a non-zero code and FluxoLastError() gives the message (UTF-8) until the
+// next call of an export. Failures never escape as exceptions.
+
+class QSqlDatabase;
+
+extern "C" {
+
+// Attaches to the host's open database (hand-off rows, language). 1st and 3rd unused.
+int DBSync(void* unused1, QSqlDatabase* handle, void* unused3);
+// Creates and shows a report window; modal when the flag is not 0.
+int Ex_F_RFluxoCaixaFrigorifico(void* unused1, unsigned char modal);
+// Frees the library's long-lived objects.
+int LibExit(void);
+// The message of the last failed export call, "" after a successful one.
+const char* FluxoLastError(void);
+
+typedef int (*DBSyncFn)(void*, QSqlDatabase*, void*);
+typedef int (*ExFRFluxoCaixaFrigorificoFn)(void*, unsigned char);
+typedef int (*LibExitFn)(void);
+typedef const char* (*FluxoLastErrorFn)(void);
+}

@@ -1,0 +1,69 @@
+#include "boundary/SessionHandoff.h"
+
+#include "boundary/ErrorHandler.h"
+#include "boundary/LibraryObjects.h"
+#include "data/U_Datamodule_Library.h"
+#include "platform/Database.h"
+#include "platform/LanguageDispatcher.h"
+#include "platform/Query.h"
+
+namespace fluxo::boundary {
+
+using platform::DatabaseError;
+using platform::Query;
+
+QString LeParametrosSessao() {
+    Query q(QStringLiteral("data_base"));
+    q.setSqlText(QStringLiteral(
+        "select * from kelvo.kelvo_session where name like '*BDE*%' order by n_value"));
+    q.open();
+    QString text;
+    for (q.first(); !q.eof(); q.next()) {
+        QString name = q.fieldByName(QStringLiteral("name")).asString();
+        name.remove(QStringLiteral("*BDE*"), Qt::CaseSensitive);
+        text += name + QLatin1Char('=') + q.fieldByName(QStringLiteral("c_value")).asString() +
+                QStringLiteral("\r\n");
+    }
+    q.setSqlText(QStringLiteral("delete from kelvo.kelvo_session where name like '*BDE*%'"));
+    q.execSql();
+    return text;
+}
+
+QStringList parameterLines(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
+    return text.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
+}
+
+int languageFromParams(const QStringList& params) {
+    for (const QString& line : params) {
+        const int eq = int(line.indexOf(QLatin1Char('=')));
+        if (eq < 0 ||
+            line.left(eq).trimmed().compare(QLatin1String("LANGUAGE"), Qt::CaseInsensitive) != 0)
+            continue;
+        bool ok = false;
+        const int language = line.mid(eq + 1).trimmed().toInt(&ok);
+        return ok ? language : 1;
+    }
+    return 1;
+}
+
+void attachToHost(const QSqlDatabase& host) {
+    if (!host.isValid() || !host.isOpen())
+        throw DatabaseError(QStringLiteral("the host's database handle is not an open connection"));
+    if (!libraryObjectsExist()) createLibraryObjects();
+    LibraryApplication::instance().mainWindow();
+    installErrorHandler();
+
+    platform::Database& db = *data::DataModule_Library->Database1;
+    db.disconnect();
+    db.bindHandle(host);
+    const QString text = LeParametrosSessao();
+    db.unbind();
+    db.setParams(parameterLines(text));
+    db.bindHandle(host);
+    platform::LanguageDispatcher::instance().setLanguage(languageFromParams(db.params()));
+}
+
+}  // namespace fluxo::boundary

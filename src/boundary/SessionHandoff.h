@@ -1,0 +1,28 @@
+#pragma once
+
+// Attaching to the host's database session: binding the data module's database to the host's
+// handle and taking over the hand-off rows the host wrote into kelvo.kelvo_session.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace fluxo::boundary {
+
+// Reads the hand-off rows ("*BDE*" + parameter name, in n_value order) over the database
+// "Data_Base" and deletes them. Returns the parameter text: one "NAME=value" line per row,
+// every "*BDE*" removed from the name, each line ended by CR LF. Throws DatabaseError.
+QString LeParametrosSessao();
+
+// Splits a parameter text into its lines.
+QStringList parameterLines(const QString& text);
+
+// The language of a parameter list: "LANGUAGE" as an integer, 1 when absent or not one.
+int languageFromParams(const QStringList& params);
+
+// Binds Database1 to the host's connection, takes over the hand-off rows as its parameter list
+// and switches the library's language. Throws on failure (after the first binding the
+// database stays bound and its parameter list unchanged).
+void attachToHost(const QSqlDatabase& host);
+
+}  // namespace fluxo::boundary

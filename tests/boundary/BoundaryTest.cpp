@@ -1,0 +1,240 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include "boundary/Exports.h"
+#include "boundary/ReportEntry.h"
+#include "data/U_Datamodule_Library.h"
+#include "platform/AppException.h"
+#include "platform/FormatSettings.h"
+#include "platform/LanguageDispatcher.h"
+#include "support/TestDb.h"
+
+using namespace fluxo;
+using platform::LanguageDispatcher;
+
+namespace {
+
+// The library as a host sees it: loaded with dlopen, reached through its exports.
+struct Library {
+    void* handle = dlopen(FLUXO_LIBRARY, RTLD_NOW);
+    DBSyncFn dbSync = reinterpret_cast<DBSyncFn>(dlsym(handle, "DBSync"));
+    ExFRFluxoCaixaFrigorificoFn report =
+        reinterpret_cast<ExFRFluxoCaixaFrigorificoFn>(dlsym(handle, "Ex_F_RFluxoCaixaFrigorifico"));
+    LibExitFn libExit = reinterpret_cast<LibExitFn>(dlsym(handle, "LibExit"));
+    FluxoLastErrorFn lastError =
+        reinterpret_cast<FluxoLastErrorFn>(dlsym(handle, "FluxoLastError"));
+    Library() { EXPECT_TRUE(handle && dbSync && report && libExit && lastError) << dlerror(); }
+    ~Library() {
+        libExit();
+        boundary::setClocksForTesting({}, {});
+        LanguageDispatcher::instance().setLanguage(1);
+        if (handle) dlclose(handle);
+    }
+};
+
+// Closes every modal window that appears (answering OK), noting what it was.
+struct ModalCloser {
+    QStringList seen;
+    QTimer timer;
+    ModalCloser() {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w) return;
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                seen << "box:" + box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else {
+                seen << "window:" + w->windowTitle();
+                w->close();
+            }
+        });
+        timer.start();
+    }
+};
+
+QDateTime at(const char* hhmm) {
+    return QDateTime(QDate(2024, 6, 3),
+                     QTime::fromString(QString::fromLatin1(hhmm), "hh:mm:ss.zzz"));
+}
+
+int reportWindows() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "F_RFluxoCaixaFrigorifico") ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(Boundary, TheLibraryExportsItsThreeEntryPoints) {
+    QProcess nm;
+    nm.start("nm", {"-D", "--defined-only", FLUXO_LIBRARY});
+    ASSERT_TRUE(nm.waitForFinished());
+    const QString out = QString::fromUtf8(nm.readAllStandardOutput());
+    for (const char* name : {"DBSync", "Ex_F_RFluxoCaixaFrigorifico", "LibExit"})
+        EXPECT_TRUE(out.contains(QStringLiteral(" T %1\n").arg(name))) << name;
+}
+
+TEST(Boundary, DBSyncTakesOverTheHandOffRowsAndTheLanguage) {
+    FLUXO_REQUIRE_DB();
+    test::TestDb tdb;
+    Library lib;
+    // rows written out of order; some that are not hand-off rows
+    tdb.exec(
+        "insert into kelvo.kelvo_session (name, c_value, n_value) values "
+        "('*BDE*DEFAULT COMPANY', '7', 2), ('*BDE*LANGUAGE', '3', 1),"
+        "('*BDE*X*BDE*Y', 'xy', 3), ('*BDE*DUP', 'first', 4), ('*BDE*DUP', 'second', 5),"
+        "('OTHER', 'o', 0), ('a*BDE*B', 'b', 6), ('*bde*LOWER', 'l', 7)");
+    QWidget early;
+    platform::TranslationTable table;
+    table.add("", "windowTitle", {"Relatório", "Informe", "Report"});
+    table.attach(&early);
+
+    ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
+    EXPECT_STREQ(lib.lastError(), "");
+    platform::Database* db = data::DataModule_Library->Database1.get();
+    EXPECT_EQ(db->params(),
+              (QStringList{"LANGUAGE=3", "DEFAULT COMPANY=7", "XY=xy", "DUP=first", "DUP=second"}));
+    EXPECT_EQ(db->param("DUP"), "first");
+    EXPECT_TRUE(db->isBound());
+    EXPECT_EQ(LanguageDispatcher::instance().language(), 3);
+    EXPECT_EQ(early.windowTitle(), "Report");
+    QWidget late;  // created after the switch: starts in English
+    table.attach(&late);
+    EXPECT_EQ(late.windowTitle(), "Report");
+    EXPECT_EQ(tdb.rows("select name from kelvo.kelvo_session order by n_value"),
+              (QStringList{"OTHER", "a*BDE*B", "*bde*LOWER"}));
+    EXPECT_TRUE(platform::hasExceptionHandler());
+
+    // no rows the second time: empty list, Portuguese
+    ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
+    EXPECT_TRUE(db->params().isEmpty());
+    EXPECT_EQ(LanguageDispatcher::instance().language(), 1);
+    EXPECT_EQ(early.windowTitle(), "Relatório");
+}
+
+TEST(Boundary, ALanguageThatIsNotANumberGivesPortuguese) {
+    FLUXO_REQUIRE_DB();
+    test::TestDb tdb;
+    Library lib;
+    for (const char* value : {"2", "tres", "", "2.5"}) {
+        LanguageDispatcher::instance().setLanguage(3);
+        tdb.exec(QStringLiteral("insert into kelvo.kelvo_session (name, c_value, n_value) "
+                                "values ('*BDE*LANGUAGE', '%1', 1)")
+                     .arg(value));
+        ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
+        EXPECT_EQ(LanguageDispatcher::instance().language(), QString(value) == "2" ? 2 : 1)
+            << value;
+    }
+}
+
+TEST(Boundary, FailuresReachTheHostAsErrorsItCanShow) {
+    FLUXO_REQUIRE_DB();
+    test::TestDb tdb;
+    Library lib;
+    QSqlDatabase closed;
+    EXPECT_NE(lib.dbSync(nullptr, nullptr, nullptr), 0);
+    EXPECT_NE(lib.dbSync(nullptr, &closed, nullptr), 0);
+    EXPECT_STRNE(lib.lastError(), "");
+
+    ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
+    platform::Database* db = data::DataModule_Library->Database1.get();
+    db->setParams({"KEPT=1"});
+    tdb.exec("drop view kelvo.kelvo_session");
+    EXPECT_NE(lib.dbSync(nullptr, &tdb.db(), nullptr), 0);
+    EXPECT_TRUE(QString::fromUtf8(lib.lastError()).contains("kelvo_session")) << lib.lastError();
+    EXPECT_TRUE(db->isBound());
+    EXPECT_EQ(db->params(), QStringList{"KEPT=1"});
+    EXPECT_TRUE(tdb.db().isOpen());
+
+    // a modal report whose server clock cannot be read
+    boundary::setClocksForTesting([]() -> QDateTime { throw std::runtime_error("no clock"); }, {});
+    EXPECT_NE(lib.report(nullptr, 1), 0);
+    EXPECT_STREQ(lib.lastError(), "no clock");
+    EXPECT_EQ(reportWindows(), 0);
+}
+
+TEST(Boundary, TheClockCheckAllowsThreeHoursEitherWayInclusive) {
+    struct Case {
+        const char* local;
+        bool agree;
+    };
+    const std::vector<Case> cases = {
+        {"12:59:00.000", true},  {"13:00:00.000", true}, {"13:00:00.001", false},
+        {"13:01:00.000", false}, {"07:00:00.000", true}, {"06:59:59.999", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(boundary::clocksAgree(at("10:00:00.000"), at(c.local)), c.agree) << c.local;
+    // across midnight
+    EXPECT_TRUE(boundary::clocksAgree(QDateTime(QDate(2024, 6, 3), QTime(23, 0)),
+                                      QDateTime(QDate(2024, 6, 4), QTime(2, 0))));
+    EXPECT_FALSE(boundary::clocksAgree(QDateTime(QDate(2024, 6, 3), QTime(23, 0)),
+                                       QDateTime(QDate(2024, 6, 4), QTime(2, 1))));
+}
+
+TEST(Boundary, AModalReportChecksTheClocksAndIsFreedOnReturn) {
+    Library lib;
+    boundary::setClocksForTesting([] { return at("10:00:00.000"); },
+                                  [] { return at("13:01:00.000"); });
+    {
+        ModalCloser closer;
+        ASSERT_EQ(lib.report(nullptr, 1), 0) << lib.lastError();
+        EXPECT_EQ(closer.seen, QStringList{"box:" + boundary::clockWarningText()});
+    }
+    EXPECT_EQ(reportWindows(), 0);
+
+    boundary::setClocksForTesting([] { return at("10:00:00.000"); },
+                                  [] { return at("12:59:00.000"); });
+    {
+        ModalCloser closer;
+        ASSERT_EQ(lib.report(nullptr, 255), 0) << lib.lastError();
+        EXPECT_EQ(closer.seen, QStringList{"window:Relatório Fluxo de Caixa"});
+    }
+    EXPECT_EQ(reportWindows(), 0);
+}
+
+TEST(Boundary, ModelessReportsNeverCompareClocksAndStay) {
+    Library lib;
+    int asked = 0;
+    boundary::setClocksForTesting(
+        [&asked] {
+            ++asked;
+            return at("00:00:00.000");
+        },
+        [] { return at("23:00:00.000"); });
+    ASSERT_EQ(lib.report(nullptr, 0), 0) << lib.lastError();
+    ASSERT_EQ(lib.report(nullptr, 0), 0) << lib.lastError();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(reportWindows(), 2);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "F_RFluxoCaixaFrigorifico") delete w;
+}
+
+TEST(Boundary, LibExitLeavesEveryGlobalReferenceNull) {
+    FLUXO_REQUIRE_DB();
+    test::TestDb tdb;
+    Library lib;
+    ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
+    ASSERT_NE(data::DataModule_Library, nullptr);
+    EXPECT_EQ(platform::dateToText(QDate(2024, 3, 5)), "05/03/2024");  // the library's format
+    EXPECT_EQ(platform::dateTimeToText(QDateTime(QDate(2024, 3, 5), QTime(10, 30))),
+              "05/03/2024 10:30:00");
+    EXPECT_EQ(lib.libExit(), 0);
+    EXPECT_EQ(data::DataModule_Library, nullptr);
+    EXPECT_EQ(platform::Database::find("Data_Base"), nullptr);
+    EXPECT_FALSE(platform::hasExceptionHandler());
+    EXPECT_TRUE(tdb.db().isOpen());  // the host's connection stays
+    EXPECT_EQ(lib.libExit(), 0);     // twice is harmless
+
+    // attaching again brings the objects back
+    ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
+    EXPECT_NE(data::DataModule_Library, nullptr);
+}
