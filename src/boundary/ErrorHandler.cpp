@@ -2,12 +2,16 @@
 
 #include <QMessageBox>
 
+#include "data/Erro.h"
 #include "platform/AppException.h"
 
 namespace fluxo::boundary {
 
 void translateError(QObject* sender, const QString& message) {
-    // The error window takes over here once it exists: F_Erro->Translate(sender, message);
+    if (data::F_Erro) {
+        data::F_Erro->Translate(sender, message);
+        return;
+    }
     QMessageBox::critical(nullptr, QStringLiteral("Erro"), message);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "data/Erro.h"
 #include "data/U_Datamodule_Library.h"
 #include "platform/FormatSettings.h"
 
@@ -45,7 +46,8 @@ void createLibraryObjects() {
     // --- In this order: -----------------------------------------------------------------
     // 1-4. the global search windows F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
     //      F_PesquisaGlobal5Report (hidden; adopt them: app.adopt(window))
-    // 5.   the error window F_Erro (hidden; adopted)
+    // 5.   the error window
+    if (!data::F_Erro) app.adopt(new data::TF_Erro());
     // 6.   the data module
     if (!data::DataModule_Library) data::DataModule_Library = new data::TDataModule_Library(&app);
     // -------------------------------------------------------------------------------------
@@ -59,7 +61,11 @@ bool libraryObjectsExist() {
 
 void freeLibraryObjects() {
     // In the order of creation: copy the reference, null it, then free the object.
-    // (search windows 1-4 and the error window go here, before the data module)
+    // (search windows 1-4 go here)
+    if (auto* erro = data::F_Erro) {
+        data::F_Erro = nullptr;
+        delete erro;
+    }
     if (auto* dm = data::DataModule_Library) {
         data::DataModule_Library = nullptr;
         delete dm;

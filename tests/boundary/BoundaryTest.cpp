@@ -10,6 +10,7 @@
 
 #include "boundary/Exports.h"
 #include "boundary/ReportEntry.h"
+#include "data/Erro.h"
 #include "data/U_Datamodule_Library.h"
 #include "platform/AppException.h"
 #include "platform/FormatSettings.h"
@@ -112,7 +113,12 @@ TEST(Boundary, DBSyncTakesOverTheHandOffRowsAndTheLanguage) {
     EXPECT_EQ(late.windowTitle(), "Report");
     EXPECT_EQ(tdb.rows("select name from kelvo.kelvo_session order by n_value"),
               (QStringList{"OTHER", "a*BDE*B", "*bde*LOWER"}));
-    EXPECT_TRUE(platform::hasExceptionHandler());
+    // a failure escaping a window's handler now ends in the error window
+    int shown = 0;
+    data::F_Erro->mostraModal = [&shown](QDialog*) { ++shown; };
+    platform::guard(&early, [] { throw std::runtime_error("boom"); });
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(data::F_Erro->sMensagemTecnica, "boom");
 
     // no rows the second time: empty list, Portuguese
     ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
@@ -224,11 +230,15 @@ TEST(Boundary, LibExitLeavesEveryGlobalReferenceNull) {
     Library lib;
     ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
     ASSERT_NE(data::DataModule_Library, nullptr);
+    ASSERT_NE(data::F_Erro, nullptr);
+    EXPECT_FALSE(data::F_Erro->isVisible());
     EXPECT_EQ(platform::dateToText(QDate(2024, 3, 5)), "05/03/2024");  // the library's format
     EXPECT_EQ(platform::dateTimeToText(QDateTime(QDate(2024, 3, 5), QTime(10, 30))),
               "05/03/2024 10:30:00");
     EXPECT_EQ(lib.libExit(), 0);
     EXPECT_EQ(data::DataModule_Library, nullptr);
+    EXPECT_EQ(data::F_Erro, nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), "F_Erro");
     EXPECT_EQ(platform::Database::find("Data_Base"), nullptr);
     EXPECT_FALSE(platform::hasExceptionHandler());
     EXPECT_TRUE(tdb.db().isOpen());  // the host's connection stays
