@@ -5,6 +5,9 @@
 #include "data/Erro.h"
 #include "data/U_Datamodule_Library.h"
 #include "platform/FormatSettings.h"
+#include "search/TF_PesquisaGlobal.h"
+#include "search/TF_PesquisaGlobal5.h"
+#include "search/TF_PesquisaGlobal5Report.h"
 
 namespace fluxo::boundary {
 
@@ -38,14 +41,36 @@ void LibraryApplication::freeWindows() {
 }
 
 namespace {
+
 bool created = false;
+
+// Creates a long-lived window into its global reference unless it exists.
+template <typename T>
+void create(T*& reference, const char* componentName, LibraryApplication& app) {
+    if (reference) return;
+    reference = new T();
+    reference->setObjectName(QString::fromLatin1(componentName));
+    app.adopt(reference);
 }
+
+// Copies the reference, nulls it, then frees the object.
+template <typename T>
+void release(T*& reference) {
+    T* object = reference;
+    reference = nullptr;
+    delete object;
+}
+
+}  // namespace
 
 void createLibraryObjects() {
     auto& app = LibraryApplication::instance();
     // --- In this order: -----------------------------------------------------------------
-    // 1-4. the global search windows F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
-    //      F_PesquisaGlobal5Report (hidden; adopt them: app.adopt(window))
+    // 1-4. the global search windows (hidden)
+    create(search::F_PesquisaGlobal, "F_PesquisaGlobal", app);
+    create(search::F_PesquisaGlobal2, "F_PesquisaGlobal2", app);
+    create(search::F_PesquisaGlobal5, "F_PesquisaGlobal5", app);
+    create(search::F_PesquisaGlobal5Report, "F_PesquisaGlobal5Report", app);
     // 5.   the error window
     if (!data::F_Erro) app.adopt(new data::TF_Erro());
     // 6.   the data module
@@ -61,15 +86,12 @@ bool libraryObjectsExist() {
 
 void freeLibraryObjects() {
     // In the order of creation: copy the reference, null it, then free the object.
-    // (search windows 1-4 go here)
-    if (auto* erro = data::F_Erro) {
-        data::F_Erro = nullptr;
-        delete erro;
-    }
-    if (auto* dm = data::DataModule_Library) {
-        data::DataModule_Library = nullptr;
-        delete dm;
-    }
+    release(search::F_PesquisaGlobal);
+    release(search::F_PesquisaGlobal2);
+    release(search::F_PesquisaGlobal5);
+    release(search::F_PesquisaGlobal5Report);
+    release(data::F_Erro);
+    release(data::DataModule_Library);
     created = false;
 }
 

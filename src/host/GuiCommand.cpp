@@ -1,12 +1,161 @@
-#include <cstdio>
+// fluxo gui: the host's side of the library. Opens the connection, writes the hand-off rows,
+// loads libfluxo.so, attaches it (DBSync), shows the report window modally and releases the
+// library (LibExit).
+#include <dlfcn.h>
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cstdio>
+#include <stdexcept>
+
+#include "boundary/Exports.h"
 #include "host/Commands.h"
+#include "platform/ConnectionUri.h"
 
 namespace fluxo::host {
 
-int runGuiCommand(const QString&, const QStringList&) {
-    std::fputs("fluxo: the command 'gui' is not available yet\n", stderr);
-    return 2;
+namespace {
+
+struct Options {
+    int language = 1;
+    int empresa = 0;  // 0: the first company the user may work with
+};
+
+Options parseOptions(const QStringList& args) {
+    Options o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](const QString& name) {
+            if (i + 1 >= args.size())
+                throw std::invalid_argument(qPrintable(name + " needs a value"));
+            return args[++i];
+        };
+        bool ok = false;
+        if (a == "--lang") {
+            o.language = value(a).toInt(&ok);
+            if (!ok || o.language < 1 || o.language > 3)
+                throw std::invalid_argument(
+                    "--lang must be 1 (Portuguese), 2 (Spanish) or 3 (English)");
+        } else if (a == "--empresa") {
+            o.empresa = value(a).toInt(&ok);
+            if (!ok || o.empresa <= 0)
+                throw std::invalid_argument("--empresa must be a company code");
+        } else {
+            throw std::invalid_argument(qPrintable("unknown option " + a));
+        }
+    }
+    return o;
+}
+
+void exec(QSqlQuery& q) {
+    if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+// The hand-off rows: the connection parameters (never a password), the language and the
+// company. Written on the connection the library will attach to.
+void writeHandOffRows(QSqlDatabase& db, const Options& o, int empresa) {
+    const QList<QPair<QString, QString>> rows = {
+        {"SERVER NAME", db.hostName()},
+        {"PORT", db.port() > 0 ? QString::number(db.port()) : QString()},
+        {"DATABASE NAME", db.databaseName()},
+        {"USER NAME", db.userName()},
+        {"LANGUAGE", QString::number(o.language)},
+        {"DEFAULT COMPANY", QString::number(empresa)},
+    };
+    QSqlQuery q(db);
+    q.prepare("insert into kelvo.kelvo_session (name, c_value, n_value) values (?, ?, ?)");
+    int order = 0;
+    for (const auto& [name, value] : rows) {
+        q.bindValue(0, "*BDE*" + name);
+        q.bindValue(1, value);
+        q.bindValue(2, ++order);
+        exec(q);
+    }
+}
+
+int chooseCompany(QSqlDatabase& db, int wanted) {
+    QSqlQuery q(db);
+    if (wanted > 0) {
+        q.prepare("select pkg_kelvo.set_empresa(?)");
+        q.bindValue(0, wanted);
+        exec(q);
+        return wanted;
+    }
+    q.prepare("select min(codigo_empresa) from kelvo.empresas_permitidas");
+    exec(q);
+    if (!q.next() || q.value(0).isNull())
+        throw std::runtime_error("the user may work with no company");
+    const int empresa = q.value(0).toInt();
+    return chooseCompany(db, empresa);
+}
+
+// libfluxo.so beside the program (build tree or installation), else ../lib, else the
+// loader's own search.
+void* loadLibrary() {
+    const QString dir = QCoreApplication::applicationDirPath();
+    QStringList candidates = {dir + "/libfluxo.so", dir + "/../lib/libfluxo.so",
+                              dir + "/../src/libfluxo.so"};
+    for (const QString& path : candidates) {
+        if (!QFileInfo(path).isFile()) continue;
+        if (void* h = dlopen(QFile::encodeName(path).constData(), RTLD_NOW)) return h;
+    }
+    if (void* h = dlopen("libfluxo.so", RTLD_NOW)) return h;
+    throw std::runtime_error(std::string("cannot load libfluxo.so: ") +
+                             (dlerror() ? dlerror() : ""));
+}
+
+template <typename F>
+F symbol(void* lib, const char* name) {
+    void* s = dlsym(lib, name);
+    if (!s) throw std::runtime_error(std::string("libfluxo.so has no ") + name);
+    return reinterpret_cast<F>(s);
+}
+
+void fail(const QString& text) {
+    std::fprintf(stderr, "fluxo: %s\n", qPrintable(text));
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != "offscreen")
+        QMessageBox::critical(nullptr, "fluxo", text);
+}
+
+}  // namespace
+
+int runGuiCommand(const QString& uri, const QStringList& args) {
+    Options o;
+    try {
+        o = parseOptions(args);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fluxo gui: %s\n", e.what());
+        return 2;
+    }
+    QSqlDatabase db = platform::openDatabaseFromUri(uri, "fluxo_host");
+    const int empresa = chooseCompany(db, o.empresa);
+    writeHandOffRows(db, o, empresa);
+
+    void* lib = loadLibrary();
+    auto dbSync = symbol<DBSyncFn>(lib, "DBSync");
+    auto report = symbol<ExFRFluxoCaixaFrigorificoFn>(lib, "Ex_F_RFluxoCaixaFrigorifico");
+    auto libExit = symbol<LibExitFn>(lib, "LibExit");
+    auto lastError = symbol<FluxoLastErrorFn>(lib, "FluxoLastError");
+
+    int status = 0;
+    if (dbSync(nullptr, &db, nullptr) != 0) {
+        fail(QString::fromUtf8(lastError()));
+        status = 1;
+    } else if (report(nullptr, 1) != 0) {
+        fail(QString::fromUtf8(lastError()));
+        status = 1;
+    }
+    if (libExit() != 0) {
+        fail(QString::fromUtf8(lastError()));
+        status = 1;
+    }
+    dlclose(lib);
+    db.close();
+    return status;
 }
 
 }  // namespace fluxo::host

@@ -15,6 +15,9 @@
 #include "platform/AppException.h"
 #include "platform/FormatSettings.h"
 #include "platform/LanguageDispatcher.h"
+#include "search/TF_PesquisaGlobal.h"
+#include "search/TF_PesquisaGlobal5.h"
+#include "search/TF_PesquisaGlobal5Report.h"
 #include "support/TestDb.h"
 
 using namespace fluxo;
@@ -229,16 +232,23 @@ TEST(Boundary, LibExitLeavesEveryGlobalReferenceNull) {
     test::TestDb tdb;
     Library lib;
     ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
-    ASSERT_NE(data::DataModule_Library, nullptr);
-    ASSERT_NE(data::F_Erro, nullptr);
-    EXPECT_FALSE(data::F_Erro->isVisible());
+    const auto references = [] {
+        return std::vector<QObject*>{search::F_PesquisaGlobal,
+                                     search::F_PesquisaGlobal2,
+                                     search::F_PesquisaGlobal5,
+                                     search::F_PesquisaGlobal5Report,
+                                     data::F_Erro,
+                                     data::DataModule_Library};
+    };
+    for (QObject* o : references()) ASSERT_NE(o, nullptr);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(static_cast<QWidget*>(references()[i])->isVisible());
     EXPECT_EQ(platform::dateToText(QDate(2024, 3, 5)), "05/03/2024");  // the library's format
     EXPECT_EQ(platform::dateTimeToText(QDateTime(QDate(2024, 3, 5), QTime(10, 30))),
               "05/03/2024 10:30:00");
     EXPECT_EQ(lib.libExit(), 0);
-    EXPECT_EQ(data::DataModule_Library, nullptr);
-    EXPECT_EQ(data::F_Erro, nullptr);
-    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), "F_Erro");
+    for (QObject* o : references()) EXPECT_EQ(o, nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName().startsWith("F_")) << w->objectName().toStdString();
     EXPECT_EQ(platform::Database::find("Data_Base"), nullptr);
     EXPECT_FALSE(platform::hasExceptionHandler());
     EXPECT_TRUE(tdb.db().isOpen());  // the host's connection stays
