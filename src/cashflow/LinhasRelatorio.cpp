@@ -12,12 +12,25 @@
 
 #include "cashflow/SaldoAnalitico.h"
 #include "platform/Query.h"
+#include "platform/report/Decimal.h"
 
 namespace fluxo::cashflow {
 
 namespace {
 
 using platform::FieldType;
+using platform::report::Decimal;
+
+// Exact numbers without the zeros a numeric computation leaves after the second decimal
+// ("19742485.054000" -> "19742485.054", "1000.00" stays).
+QString numeroCanonico(QString t) {
+    const qsizetype ponto = t.indexOf(QLatin1Char('.'));
+    if (ponto < 0) return t;
+    qsizetype fim = t.size();
+    while (fim > ponto + 3 && t[fim - 1] == QLatin1Char('0')) --fim;
+    t.truncate(fim);
+    return t;
+}
 
 QString textoCanonico(const platform::Field& f, LinhasRelatorio::Tipo& tipo) {
     if (f.isNull()) return QString();
@@ -26,7 +39,7 @@ QString textoCanonico(const platform::Field& f, LinhasRelatorio::Tipo& tipo) {
         case FieldType::Numeric:
         case FieldType::Float:
             tipo = LinhasRelatorio::Tipo::Numero;
-            return f.asString().trimmed();
+            return numeroCanonico(f.asString().trimmed());
         case FieldType::Date:
             tipo = LinhasRelatorio::Tipo::Data;
             return f.asDate().toString(Qt::ISODate);
@@ -83,9 +96,11 @@ LinhasRelatorio linhasAnaliticas(const platform::Query& q) {
     const int rows = q.recordCount();
     const int cData = q.fieldIndex(QStringLiteral("descricao_data"));
     if (cData < 0) throw std::runtime_error("the analytic statement has no column descricao_data");
-    auto cents = [&](int r, const char* nome) {
+    // Summed exactly and rounded once, as the layout's group sums are.
+    auto valor = [&](int r, const char* nome) {
         const int c = q.fieldIndex(QString::fromLatin1(nome));
-        return c < 0 ? qint64(0) : q.cell(r, c).asCents();
+        if (c < 0 || q.cell(r, c).isNull()) return Decimal();
+        return Decimal::fromText(q.cell(r, c).asString()).value_or(Decimal());
     };
     SaldoAnalitico saldo;
     saldo.iniciaExecucao();
@@ -101,15 +116,21 @@ LinhasRelatorio linhasAnaliticas(const platform::Query& q) {
     while (inicio < rows) {
         const QString rotulo = q.cell(inicio, cData).asString();
         int fim = inicio;
-        SomasGrupo somas;
+        Decimal receita, despesa, pecuarista, comissao, frete;
         while (fim < rows && q.cell(fim, cData).asString() == rotulo) {
-            somas.receita += cents(fim, "valor_receita");
-            somas.despesa += cents(fim, "valor_despesa");
-            somas.pecuarista += cents(fim, "valor_pecuarista");
-            somas.comissao += cents(fim, "valor_comissao");
-            somas.frete += cents(fim, "valor_frete");
+            receita += valor(fim, "valor_receita");
+            despesa += valor(fim, "valor_despesa");
+            pecuarista += valor(fim, "valor_pecuarista");
+            comissao += valor(fim, "valor_comissao");
+            frete += valor(fim, "valor_frete");
             ++fim;
         }
+        SomasGrupo somas;
+        somas.receita = receita.toCents();
+        somas.despesa = despesa.toCents();
+        somas.pecuarista = pecuarista.toCents();
+        somas.comissao = comissao.toCents();
+        somas.frete = frete.toCents();
         const SaldosGrupo s = saldo.fechaGrupo(rotulo, somas);
         for (int r = inicio; r < fim; ++r)
             l.linhas[r] << centsTexto(s.anterior) << centsTexto(s.dia) << centsTexto(s.atual);

@@ -1,0 +1,88 @@
+#pragma once
+
+// Everything of the cash-flow report that is not a widget: the statements with their
+// pipelines, the three layouts, the binding of the criteria before every opening, the run
+// (company list, list of totalled groups, pending-payables setting, layout choice) and the
+// computations of the analytic layout while it prints. The window and the headless command
+// drive it; criteria come from a function so that the window reads its controls at the moment
+// a statement opens.
+
+#include <functional>
+#include <memory>
+
+#include "cashflow/FluxoCaixaCriterios.h"
+#include "cashflow/LinhasRelatorio.h"
+#include "cashflow/SaldoAnalitico.h"
+#include "platform/Query.h"
+#include "platform/report/QueryPipeline.h"
+#include "platform/report/Report.h"
+
+namespace fluxo::cashflow {
+
+class RelatorioFluxoCaixa {
+  public:
+    RelatorioFluxoCaixa();
+    ~RelatorioFluxoCaixa();
+    RelatorioFluxoCaixa(const RelatorioFluxoCaixa&) = delete;
+    RelatorioFluxoCaixa& operator=(const RelatorioFluxoCaixa&) = delete;
+
+    // The criteria as they stand now (the window reads its controls).
+    std::function<CriteriosFluxo()> criterios;
+    // False while the statements must open with the values their parameters already hold (a
+    // window that is not showing); the command line always binds.
+    std::function<bool()> vinculaParametros = [] { return true; };
+
+    platform::Query Q_Relatorio;
+    platform::Query Q_RelatorioAnalitico;
+    platform::Query Q_Resumo;
+    platform::Query Q_ResumoFinal;
+    platform::Query Q_Saldo_Inicial;
+    platform::Query Q_EmpresaLocal;
+
+    platform::report::QueryPipeline ppRelatorio;
+    platform::report::QueryPipeline ppRelatorioAnalitico;
+    platform::report::QueryPipeline ppBDEPipelineResumo;
+    platform::report::QueryPipeline ppBDEPipelineResumoFinal;
+
+    platform::report::Report ppReport1;
+    platform::report::Report ppReport2;
+    platform::report::Report ppReport3;
+
+    SaldoAnalitico saldo;  // Q_Totalizacao and the running balances
+    int vIncluirTituloPendenteFluxo = 0;
+
+    // The opening balance of the bank accounts for the criteria (Q_Saldo_Inicial), in cents;
+    // no qualifying account gives 0. The query stays open.
+    qint64 BuscaSaldo(const CriteriosFluxo& c);
+
+    // Steps of a run before the output: checks the criteria, writes the company list, empties
+    // the list of totalled groups, reads the pending-payables setting, closes the statements
+    // and returns the chosen layout. Raises ErroCriterio or a database error.
+    platform::report::Report& preparaExecucao();
+    Layout layoutEscolhido() const { return layout_; }
+    platform::report::Report& report(Layout l);
+
+    // After the output (step 8 of the run).
+    void terminaExecucao() { Q_Relatorio.close(); }
+
+    // The lines of the layout's statement (opens it when the layout has not).
+    LinhasRelatorio linhas();
+
+  private:
+    void montaSintetico(platform::report::Report& r, bool comPendentes);
+    void montaAnalitico();
+    void bind(platform::Query& q, const QDate& dataResumo = QDate());
+    void copiaCheckBoxes(platform::report::Report& r, const QStringList& nomes);
+
+    void ppReport3BeforePrint();
+    void ppRelatorioAnaliticoFirst();
+    void ppGroupFooterBand1BeforePrint();
+    void ppGroupFooterBand3BeforePrint();
+    void ppSummaryBand3BeforePrint();
+
+    CriteriosFluxo atual() const;
+
+    Layout layout_ = Layout::ppReport1;
+};
+
+}  // namespace fluxo::cashflow
