@@ -54,8 +54,7 @@ void regrasVerticais(platform::report::ElementContainer& b, const QString& prefi
         b.addVLine(QStringLiteral("%1%2").arg(prefixo).arg(i), x[i], top, altura, 0.5);
 }
 
-void rodape(Report& r, double altura, double largura, const QString& campoUsuario,
-            bool analitico) {
+void rodape(Report& r, double altura, double largura, const QString& campoUsuario, bool analitico) {
     Band* f = r.pageFooter();
     f->setHeight(altura);
     f->addHLine(QStringLiteral("ppLineRodape"), 0, 0, largura, 0.75);
@@ -71,14 +70,14 @@ void rodape(Report& r, double altura, double largura, const QString& campoUsuari
         f->addSystemVariable(QStringLiteral("ppSystemVariableEmissao"), mm(231, 1.5, 34, 5),
                              SystemVariable::Type::DateTime, fonte(10), Qt::AlignLeft,
                              QStringLiteral("dd/mm/yyyy hh:nn"));
-        f->addLabel(QStringLiteral("ppLabelPagina"), mm(267.5, 1.5, 11, 5),
+        f->addLabel(QStringLiteral("ppLabelPagina"), mm(267.5, 1.5, 12, 5),
                     QStringLiteral("Página"), fonte(10));
-        f->addSystemVariable(QStringLiteral("ppSystemVariablePagina"), mm(278.5, 1.5, 5.8, 5),
+        f->addSystemVariable(QStringLiteral("ppSystemVariablePagina"), mm(280.0, 1.5, 4.3, 5),
                              SystemVariable::Type::PageNo, fonte(10), Qt::AlignLeft);
         return;
     }
-    f->addLabel(QStringLiteral("ppLabelVantorra"), mm(0, 1, 40, 4), QStringLiteral("VANTORRA Software"),
-                fonte(8));
+    f->addLabel(QStringLiteral("ppLabelVantorra"), mm(0, 1, 40, 4),
+                QStringLiteral("VANTORRA Software"), fonte(8));
     f->addLabel(QStringLiteral("ppLabelUsuario"), mm(45, 1, 12, 4), QStringLiteral("Usuário:"),
                 fonte(8));
     f->addField(QStringLiteral("ppDBTextUsuario"), mm(57, 1, 45, 4), campoUsuario, fonte(8));
@@ -101,8 +100,7 @@ void caixaMarcada(platform::report::ElementContainer& b, const QString& nome, do
 // A boxed two-column table of the financial groups over a statement, inside a region.
 void tabelaGrupos(Region* regiao, const QString& prefixo, platform::report::Pipeline* p,
                   double topoTitulo) {
-    auto* s = regiao->addSubReport(prefixo + QStringLiteral("SubReport"),
-                                   mm(0, 0, 102.7, 4), p);
+    auto* s = regiao->addSubReport(prefixo + QStringLiteral("SubReport"), mm(0, 0, 102.7, 4), p);
     const Font normal = fonte(7), negrito = fonte(7, true);
     Band* t = s->title();
     t->setHeight(topoTitulo + 4);
@@ -150,9 +148,9 @@ RelatorioFluxoCaixa::RelatorioFluxoCaixa()
     });
     Q_RelatorioAnalitico.addBeforeOpen([this](Query& q) {
         // The ordering switch runs whether or not the parameters are bound.
-        data::AlternaBlocosSQL(q, {QStringLiteral("DOCUMENTO"), QStringLiteral("ENTIDADE"),
-                                   QStringLiteral("DATA")},
-                               false);
+        data::AlternaBlocosSQL(
+            q, {QStringLiteral("DOCUMENTO"), QStringLiteral("ENTIDADE"), QStringLiteral("DATA")},
+            false);
         const Ordenacao o = atual().ordenacao;
         data::AlternaBlocosSQL(q,
                                {o == Ordenacao::Documento  ? QStringLiteral("DOCUMENTO")
@@ -235,8 +233,8 @@ LinhasRelatorio RelatorioFluxoCaixa::linhas() {
 
 void RelatorioFluxoCaixa::copiaCheckBoxes(Report& r, const QStringList& nomes) {
     const CriteriosFluxo c = atual();
-    const bool estados[] = {c.incluiVencidos, c.previsaoCompras, c.previsaoGado,
-                            c.previsaoComissao, c.previsaoFrete};
+    const bool estados[] = {c.incluiVencidos, c.previsaoCompras, c.previsaoGado, c.previsaoComissao,
+                            c.previsaoFrete};
     for (int i = 0; i < nomes.size() && i < 5; ++i)
         if (auto* cb = r.findAs<platform::report::CheckBox>(nomes[i])) cb->setChecked(estados[i]);
 }
@@ -278,7 +276,8 @@ void RelatorioFluxoCaixa::montaSintetico(Report& r, bool comPendentes) {
                 {"Saldo do Dia", "SALDO_DIA", 148.2, 22.2, Qt::AlignRight, kMoeda},
                 {"Saldo Atual", "SALDO_FINAL", 172.8, 22.2, Qt::AlignRight, kMoeda}};
     }
-    const QList<double> x = divisas(cols, std::min(largura, cols.last().left + cols.last().width + 0.6));
+    const QList<double> x =
+        divisas(cols, std::min(largura, cols.last().left + cols.last().width + 0.6));
 
     // Page header
     Band* h = r.pageHeader();
@@ -310,8 +309,8 @@ void RelatorioFluxoCaixa::montaSintetico(Report& r, bool comPendentes) {
                  0, 17 + dy, QStringLiteral("Incluir valores vencidos no saldo atual"), 70, it);
     h->addLabel(QStringLiteral("ppLabelPrevisoes"), mm(0, 21 + dy, 15, 3.8),
                 QStringLiteral("Previsões:"), it);
-    caixaMarcada(*h, "ppPrevisaoCompra" + s, 16, 21 + dy, QStringLiteral("Compras Suprimentos"),
-                 30, it);
+    caixaMarcada(*h, "ppPrevisaoCompra" + s, 16, 21 + dy, QStringLiteral("Compras Suprimentos"), 30,
+                 it);
     caixaMarcada(*h, "ppPrevisaoCompraGado" + s, 52, 21 + dy, QStringLiteral("Compras Gado"), 22,
                  it);
     caixaMarcada(*h, "ppPrevisaoComissao" + s, 80, 21 + dy, QStringLiteral("Comissões"), 18, it);
@@ -328,8 +327,9 @@ void RelatorioFluxoCaixa::montaSintetico(Report& r, bool comPendentes) {
     h->addHLine(QStringLiteral("ppLineTitulosAbaixo"), 0, h->height() - 0.05, x.last(), 0.5);
     regrasVerticais(*h, QStringLiteral("ppLineTitulo"), x, topoTitulos, alturaTitulos);
     for (const Coluna& c : cols)
-        h->addLabel("ppLabel" + c.campo, mm(c.left, topoTitulos + 0.3, c.width, alturaTitulos - 0.4),
-                    c.titulo, fonte(ptColunas, true),
+        h->addLabel("ppLabel" + c.campo,
+                    mm(c.left, topoTitulos + 0.3, c.width, alturaTitulos - 0.4), c.titulo,
+                    fonte(ptColunas, true),
                     c.alinhamento == Qt::AlignRight ? Qt::AlignRight : Qt::AlignHCenter);
 
     // Detail: one line per row, everything printed (zero as 0,00)
@@ -545,8 +545,8 @@ void RelatorioFluxoCaixa::montaAnalitico() {
 }
 
 void RelatorioFluxoCaixa::ppReport3BeforePrint() {
-    copiaCheckBoxes(ppReport3, {"myCheckBox3", "myCheckBox4", "myCheckBox5", "myCheckBox6",
-                                "myCheckBox7"});
+    copiaCheckBoxes(ppReport3,
+                    {"myCheckBox3", "myCheckBox4", "myCheckBox5", "myCheckBox6", "myCheckBox7"});
     const CriteriosFluxo c = atual();
     saldo.iniciaGeracao(c.saldoInicialCents);
     ppReport3.group(QStringLiteral("ppGroup3"))
@@ -560,11 +560,13 @@ void RelatorioFluxoCaixa::ppReport3BeforePrint() {
 void RelatorioFluxoCaixa::ppRelatorioAnaliticoFirst() {
     if (saldo.saldoAtribuido()) return;
     if (!Q_RelatorioAnalitico.isActive() || Q_RelatorioAnalitico.isEmpty()) return;
-    saldo.primeiraLinha(Q_RelatorioAnalitico.fieldByName(QStringLiteral("P_SALDO_INICIAL")).asCents());
+    saldo.primeiraLinha(
+        Q_RelatorioAnalitico.fieldByName(QStringLiteral("P_SALDO_INICIAL")).asCents());
 }
 
 void RelatorioFluxoCaixa::ppGroupFooterBand1BeforePrint() {
-    const QString rotulo = Q_RelatorioAnalitico.fieldByName(QStringLiteral("DESCRICAO_DATA")).asString();
+    const QString rotulo =
+        Q_RelatorioAnalitico.fieldByName(QStringLiteral("DESCRICAO_DATA")).asString();
     auto soma = [this](const char* n) {
         return ppReport3.findAs<Sum>(QString::fromLatin1(n))->value().toCents();
     };
@@ -575,9 +577,11 @@ void RelatorioFluxoCaixa::ppGroupFooterBand1BeforePrint() {
     s.comissao = soma("ppCalcComissao");
     s.frete = soma("ppCalcFrete");
     const SaldosGrupo g = saldo.fechaGrupo(rotulo, s);
-    ppReport3.findAs<Variable>(QStringLiteral("ppSaldoAnterior"))->setDecimal(Decimal::fromCents(g.anterior));
+    ppReport3.findAs<Variable>(QStringLiteral("ppSaldoAnterior"))
+        ->setDecimal(Decimal::fromCents(g.anterior));
     ppReport3.findAs<Variable>(QStringLiteral("ppSaldoDia"))->setDecimal(Decimal::fromCents(g.dia));
-    ppReport3.findAs<Variable>(QStringLiteral("ppSaldoAtual"))->setDecimal(Decimal::fromCents(g.atual));
+    ppReport3.findAs<Variable>(QStringLiteral("ppSaldoAtual"))
+        ->setDecimal(Decimal::fromCents(g.atual));
 
     if (atual().resumo()) {
         // The day summary runs at every layout of the footer.

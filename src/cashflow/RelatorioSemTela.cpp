@@ -45,8 +45,7 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
             return args[++i];
         };
         auto semValor = [&] {
-            if (temValor)
-                throw ErroCriterio(QStringLiteral("A opção %1 não leva valor.").arg(op));
+            if (temValor) throw ErroCriterio(QStringLiteral("A opção %1 não leva valor.").arg(op));
         };
         if (op == QLatin1String("--formato")) {
             const QString v = arg();

@@ -1,5 +1,6 @@
 // fluxo relatorio: the cash-flow report without a screen (options in cashflow/RelatorioSemTela.h).
 #include <QDate>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <cstdio>
 #include <exception>
@@ -35,6 +36,9 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
         std::fputs(qPrintable(cashflow::usoRelatorio()), stdout);
         return 0;
     }
+    // Amounts and dates as the suite's users read them, unless the system names a locale.
+    if (QLocale::system().name() == QLatin1String("C"))
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     cashflow::OpcoesRelatorio opcoes;
     try {
         opcoes = cashflow::lerOpcoesRelatorio(args, QDate::currentDate());

@@ -1,0 +1,418 @@
+#include "cashflow/U_RFluxoCaixaFrigorifico.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "cashflow/RelatorioFluxoCaixa.h"
+#include "data/Rotinas.h"
+#include "forms/NumEdit.h"
+#include "platform/AppException.h"
+#include "platform/report/Report.h"
+#include "search/TF_PesquisaMultiplaSelecao.h"
+
+namespace fluxo::cashflow {
+
+namespace {
+QString lerRecurso(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read " + caminho).toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+
+QLabel* rotulo(QWidget* pai, const QString& texto, int x, int y, int w = 85) {
+    auto* l = new QLabel(texto, pai);
+    l->setGeometry(x, y, w, 17);
+    return l;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+CampoData::CampoData(QWidget* parent) : QLineEdit(parent) {
+    setInputMask(QStringLiteral("99/99/9999;_"));
+}
+
+QDate CampoData::date() const {
+    return QDate::fromString(text(), QStringLiteral("dd/MM/yyyy"));
+}
+
+void CampoData::setDate(const QDate& d) {
+    setText(d.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+QDate CampoData::lerDate(const QString& campo) const {
+    return lerData(text(), campo);
+}
+
+void CampoData::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    emit exited();
+}
+
+GrupoOpcoes::GrupoOpcoes(const QStringList& itens, int colunas, QWidget* parent)
+    : QWidget(parent), grupo_(new QButtonGroup(this)) {
+    auto* g = new QGridLayout(this);
+    g->setContentsMargins(2, 0, 2, 0);
+    for (int i = 0; i < itens.size(); ++i) {
+        auto* b = new QRadioButton(itens[i], this);
+        grupo_->addButton(b, i);
+        g->addWidget(b, i / colunas, i % colunas);
+    }
+    connect(grupo_, &QButtonGroup::idClicked, this, [this](int) { emit clicked(); });
+}
+
+int GrupoOpcoes::itemIndex() const {
+    return grupo_->checkedId();
+}
+void GrupoOpcoes::setItemIndex(int i) {
+    if (auto* b = grupo_->button(i)) b->setChecked(true);
+}
+QRadioButton* GrupoOpcoes::botao(int i) const {
+    return qobject_cast<QRadioButton*>(grupo_->button(i));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
+    : QDialog(parent), relatorio_(std::make_unique<RelatorioFluxoCaixa>()) {
+    setObjectName(QStringLiteral("F_RFluxoCaixaFrigorifico"));
+    setWindowTitle(QStringLiteral("Relatório Fluxo de Caixa"));
+    resize(598, 475);
+
+    auto* barra = new QWidget(this);
+    barra->setObjectName(QStringLiteral("Panel_ToolBar"));
+    barra->setGeometry(0, 0, 598, 37);
+    barra->setAutoFillBackground(true);
+    QPalette pb = barra->palette();
+    pb.setColor(QPalette::Window, Qt::white);
+    barra->setPalette(pb);
+    auto botao = [&](const char* nome, const QString& texto, const QString& dica, int x) {
+        auto* b = new QToolButton(barra);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setText(texto);
+        b->setToolTip(dica);
+        b->setAutoRaise(true);
+        b->setGeometry(x, 5, 65, 26);
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+        b->setStyleSheet(QStringLiteral("color: navy"));
+        return b;
+    };
+    B_Visualiza = botao("B_Visualiza", QStringLiteral("&Visualiza"),
+                        QStringLiteral("Exibir o relatório em vídeo"), 0);
+    B_Imprime =
+        botao("B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), 65);
+    B_Sair = botao("B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), 130);
+    connect(B_Visualiza, &QToolButton::clicked, this, [this] { clickProtegido(B_Visualiza); });
+    connect(B_Imprime, &QToolButton::clicked, this, [this] { clickProtegido(B_Imprime); });
+    connect(B_Sair, &QToolButton::clicked, this, &QDialog::close);
+
+    rotulo(this, QStringLiteral("Empresa Local"), 20, 50);
+    DBLookupComboBox2 = new QComboBox(this);
+    DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
+    DBLookupComboBox2->setGeometry(110, 47, 380, 22);
+
+    rotulo(this, QStringLiteral("Empresa"), 20, 78);
+    edtEmpresa = new QPlainTextEdit(this);
+    edtEmpresa->setObjectName(QStringLiteral("edtEmpresa"));
+    edtEmpresa->setGeometry(110, 75, 73, 59);
+    edtEmpresa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edtEmpresa->setTabChangesFocus(true);
+    edtEmpresa->installEventFilter(this);
+    btnEmpresa = new QToolButton(this);
+    btnEmpresa->setObjectName(QStringLiteral("btnEmpresa"));
+    btnEmpresa->setGeometry(186, 75, 24, 22);
+    btnEmpresa->setAutoRaise(true);
+    btnEmpresa->setText(QStringLiteral("…"));
+    btnEmpresa->setToolTip(QStringLiteral("Pesquisar empresas (F5)"));
+    btnEmpresa->setFocusPolicy(Qt::NoFocus);
+    connect(btnEmpresa, &QToolButton::clicked, this,
+            [this] { platform::guard(btnEmpresa, [this] { btnEmpresaClick(); }); });
+    lblCaptionEmpresa = new QLabel(QStringLiteral("< Todas >"), this);
+    lblCaptionEmpresa->setObjectName(QStringLiteral("lblCaptionEmpresa"));
+    lblCaptionEmpresa->setGeometry(216, 78, 200, 17);
+    QFont fb = lblCaptionEmpresa->font();
+    fb.setBold(true);
+    lblCaptionEmpresa->setFont(fb);
+    lblCaptionEmpresa->setStyleSheet(QStringLiteral("color: navy"));
+
+    rotulo(this, QStringLiteral("Período"), 20, 145);
+    AdrockDateTimeEdit3 = new CampoData(this);
+    AdrockDateTimeEdit3->setObjectName(QStringLiteral("AdrockDateTimeEdit3"));
+    AdrockDateTimeEdit3->setGeometry(110, 142, 90, 22);
+    AdrockDateTimeEdit2 = new CampoData(this);
+    AdrockDateTimeEdit2->setObjectName(QStringLiteral("AdrockDateTimeEdit2"));
+    AdrockDateTimeEdit2->setGeometry(208, 142, 90, 22);
+    rotulo(this, QStringLiteral("Data Base"), 20, 172);
+    AdrockDateTimeEdit1 = new CampoData(this);
+    AdrockDateTimeEdit1->setObjectName(QStringLiteral("AdrockDateTimeEdit1"));
+    AdrockDateTimeEdit1->setGeometry(110, 169, 90, 22);
+    connect(AdrockDateTimeEdit1, &CampoData::exited, this, [this] {
+        platform::guard(AdrockDateTimeEdit1, [this] { AdrockDateTimeEdit1Exit(); });
+    });
+    rotulo(this, QStringLiteral("Saldo Inicial"), 20, 199);
+    NumEdit1 = new forms::TNumEdit(this);
+    NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
+    NumEdit1->setGeometry(110, 196, 120, 22);
+    NumEdit1->setDecimals(2);
+    NumEdit1->setShowSeparator(true);
+    NumEdit1->setAlignment(Qt::AlignRight);
+    NumEdit1->setValue(0);
+
+    gbOpcaoDeImpressao = new QGroupBox(QStringLiteral("Opções de Impressão"), this);
+    gbOpcaoDeImpressao->setObjectName(QStringLiteral("gbOpcaoDeImpressao"));
+    gbOpcaoDeImpressao->setGeometry(20, 228, 482, 225);
+    gbOpcaoDeImpressao->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold }"));
+    const QFont normal = font();
+    auto painel = [&](const char* nome, int y, int h) {
+        auto* p = new QWidget(gbOpcaoDeImpressao);
+        p->setObjectName(QString::fromLatin1(nome));
+        p->setGeometry(2, y, 478, h);
+        p->setFont(normal);
+        return p;
+    };
+    Panel1 = painel("Panel1", 18, 31);
+    rotulo(Panel1, QStringLiteral("Formato"), 8, 7, 70);
+    rgFormato =
+        new GrupoOpcoes({QStringLiteral("Sintético"), QStringLiteral("Analítico")}, 2, Panel1);
+    rgFormato->setObjectName(QStringLiteral("rgFormato"));
+    rgFormato->setGeometry(88, 3, 260, 25);
+    rgFormato->setItemIndex(0);
+    connect(rgFormato, &GrupoOpcoes::clicked, this,
+            [this] { platform::guard(rgFormato, [this] { rgFormatoClick(); }); });
+    Panel2 = painel("Panel2", 49, 25);
+    rotulo(Panel2, QStringLiteral("Ordenação"), 8, 4, 70);
+    rgOrdenacao = new GrupoOpcoes(
+        {QStringLiteral("Documento"), QStringLiteral("Entidade"), QStringLiteral("Data, Entidade")},
+        3, Panel2);
+    rgOrdenacao->setObjectName(QStringLiteral("rgOrdenacao"));
+    rgOrdenacao->setGeometry(88, 0, 380, 25);
+    rgOrdenacao->setItemIndex(0);
+    Panel3 = painel("Panel3", 74, 152);
+    auto caixa = [&](QWidget* pai, const char* nome, const QString& texto, int x, int y) {
+        auto* c = new QCheckBox(texto, pai);
+        c->setObjectName(QString::fromLatin1(nome));
+        c->setGeometry(x, y, 300, 20);
+        return c;
+    };
+    CheckGrupoFinanceiro = caixa(Panel3, "CheckGrupoFinanceiro",
+                                 QStringLiteral("Imprimir Resumo por Grupo Financeiro"), 8, 4);
+    cbIncluirValoresVencidos =
+        caixa(Panel3, "cbIncluirValoresVencidos",
+              QStringLiteral("Incluir valores vencidos no saldo atual"), 8, 26);
+    bvPrevisoes = new QGroupBox(QStringLiteral("Previsões"), Panel3);
+    bvPrevisoes->setObjectName(QStringLiteral("bvPrevisoes"));
+    bvPrevisoes->setGeometry(8, 50, 300, 96);
+    cbComprasSuprimentos =
+        caixa(bvPrevisoes, "cbComprasSuprimentos", QStringLiteral("Compras Suprimentos"), 10, 18);
+    cbComprasGado = caixa(bvPrevisoes, "cbComprasGado", QStringLiteral("Compras Gado"), 10, 37);
+    cbPrevisoesComissao =
+        caixa(bvPrevisoes, "cbPrevisoesComissao", QStringLiteral("Comissões"), 10, 56);
+    cbPrevisoesFrete = caixa(bvPrevisoes, "cbPrevisoesFrete", QStringLiteral("Fretes"), 10, 75);
+
+    // Tab order: the criteria top to bottom, then the options.
+    QWidget* ordem[] = {DBLookupComboBox2,
+                        edtEmpresa,
+                        AdrockDateTimeEdit3,
+                        AdrockDateTimeEdit2,
+                        AdrockDateTimeEdit1,
+                        NumEdit1,
+                        rgFormato->botao(0),
+                        rgFormato->botao(1),
+                        rgOrdenacao->botao(0),
+                        rgOrdenacao->botao(1),
+                        rgOrdenacao->botao(2),
+                        CheckGrupoFinanceiro,
+                        cbIncluirValoresVencidos,
+                        cbComprasSuprimentos,
+                        cbComprasGado,
+                        cbPrevisoesComissao,
+                        cbPrevisoesFrete};
+    for (size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
+    for (QToolButton* b : {B_Visualiza, B_Imprime, B_Sair}) b->setFocusPolicy(Qt::NoFocus);
+
+    relatorio_->criterios = [this] { return criterios(); };
+    relatorio_->vinculaParametros = [this] { return isVisible(); };
+    Preview = [](QObject*, platform::report::Report& r) { r.print(); };
+    Imprime = [](platform::report::Report& r) { r.print(); };
+    pesquisaEmpresas = [this](const QString& sql, QStringList& escolhidos) {
+        search::TF_PesquisaMultiplaSelecao dialogo(this);
+        std::unique_ptr<QStringList> lista(dialogo.Open(sql, 1, 2, 3, QString()));
+        if (!lista) return false;
+        escolhidos = *lista;
+        return true;
+    };
+
+    // FormCreate
+    relatorio_->Q_Relatorio.close();
+}
+
+TF_RFluxoCaixaFrigorifico::~TF_RFluxoCaixaFrigorifico() = default;
+
+void TF_RFluxoCaixaFrigorifico::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) platform::guard(this, [this] { FormShow(); });
+}
+
+void TF_RFluxoCaixaFrigorifico::FormShow() {
+    const QDate hoje = QDate::currentDate();
+    AdrockDateTimeEdit3->setDate(hoje);
+    AdrockDateTimeEdit2->setDate(hoje.addDays(30));
+    AdrockDateTimeEdit1->setDate(hoje);
+
+    platform::Query& q = relatorio_->Q_EmpresaLocal;
+    q.close();
+    q.open();
+    DBLookupComboBox2->clear();
+    for (int r = 0; r < q.recordCount(); ++r)
+        DBLookupComboBox2->addItem(q.cell(r, q.fieldIndex("razao_social")).asString(),
+                                   int(q.cell(r, q.fieldIndex("codigo_empresa")).asInteger()));
+    const int atual = data::EmpresaCorrente().toInt();
+    DBLookupComboBox2->setCurrentIndex(DBLookupComboBox2->findData(atual));
+
+    CheckGrupoFinanceiro->setEnabled(false);
+    rgFormatoClick();
+}
+
+void TF_RFluxoCaixaFrigorifico::rgFormatoClick() {
+    const int alturaPainel2 = Panel2->height();
+    if (rgFormato->itemIndex() != 0) {
+        Panel2->show();
+        rgOrdenacao->setItemIndex(0);
+        gbOpcaoDeImpressao->resize(gbOpcaoDeImpressao->width(), 225);
+        Panel3->move(Panel3->x(), Panel2->y() + alturaPainel2);
+        resize(width(), 475);
+        CheckGrupoFinanceiro->setEnabled(true);
+        CheckGrupoFinanceiro->setChecked(false);
+    } else {
+        Panel2->hide();
+        gbOpcaoDeImpressao->resize(gbOpcaoDeImpressao->width(), 225 - alturaPainel2);
+        Panel3->move(Panel3->x(), Panel2->y());
+        resize(width(), 475 - alturaPainel2);
+        CheckGrupoFinanceiro->setChecked(false);
+        CheckGrupoFinanceiro->setEnabled(false);
+    }
+}
+
+void TF_RFluxoCaixaFrigorifico::GravaListaEmpresas() {
+    cashflow::GravaListaEmpresas(edtEmpresa->toPlainText());
+}
+
+void TF_RFluxoCaixaFrigorifico::edtEmpresaExit() {
+    GravaListaEmpresas();
+    lblCaptionEmpresa->setText(
+        edtEmpresa->toPlainText().trimmed().isEmpty() ? QStringLiteral("<Todas>") : QString());
+}
+
+void TF_RFluxoCaixaFrigorifico::btnEmpresaClick() {
+    GravaListaEmpresas();
+    edtEmpresa->setFocus();
+    QStringList escolhidos;
+    if (!pesquisaEmpresas(lerRecurso(QStringLiteral(":/cashflow/PesquisaEmpresa.sql")), escolhidos))
+        return;
+    for (const QString& codigo : escolhidos) edtEmpresa->appendPlainText(codigo);
+    edtEmpresaExit();
+}
+
+void TF_RFluxoCaixaFrigorifico::AdrockDateTimeEdit1Exit() {
+    BuscaSaldo();
+}
+
+void TF_RFluxoCaixaFrigorifico::BuscaSaldo() {
+    CriteriosFluxo c = criterios();
+    c.dataInicial = AdrockDateTimeEdit3->lerDate(QStringLiteral("Data inicial do período"));
+    c.dataFinal = AdrockDateTimeEdit2->lerDate(QStringLiteral("Data final do período"));
+    c.dataBase = AdrockDateTimeEdit1->lerDate(QStringLiteral("Data base"));
+    const qint64 cents = relatorio_->BuscaSaldo(c);
+    NumEdit1->setValue(double(cents) / 100.0);
+}
+
+qint64 TF_RFluxoCaixaFrigorifico::saldoInicialCents() const {
+    return std::llround(NumEdit1->Value() * 100.0);
+}
+
+CriteriosFluxo TF_RFluxoCaixaFrigorifico::criterios() const {
+    CriteriosFluxo c;
+    c.empresaLocal = DBLookupComboBox2->currentData().toInt();
+    c.empresas = edtEmpresa->toPlainText();
+    c.dataInicial = AdrockDateTimeEdit3->date();
+    c.dataFinal = AdrockDateTimeEdit2->date();
+    c.dataBase = AdrockDateTimeEdit1->date();
+    c.saldoInicialCents = saldoInicialCents();
+    c.formato = rgFormato->itemIndex() == 1 ? Formato::Analitico : Formato::Sintetico;
+    const int o = rgOrdenacao->itemIndex();
+    c.ordenacao = o == 0   ? Ordenacao::Documento
+                  : o == 1 ? Ordenacao::Entidade
+                           : Ordenacao::DataEntidade;
+    c.resumoGrupoFinanceiro =
+        CheckGrupoFinanceiro->isChecked() && CheckGrupoFinanceiro->isEnabled();
+    c.incluiVencidos = cbIncluirValoresVencidos->isChecked();
+    c.previsaoCompras = cbComprasSuprimentos->isChecked();
+    c.previsaoGado = cbComprasGado->isChecked();
+    c.previsaoComissao = cbPrevisoesComissao->isChecked();
+    c.previsaoFrete = cbPrevisoesFrete->isChecked();
+    return c;
+}
+
+void TF_RFluxoCaixaFrigorifico::Impressao(QObject* sender) {
+    // Dates typed incompletely and a reversed period are refused before any statement runs.
+    AdrockDateTimeEdit3->lerDate(QStringLiteral("Data inicial do período"));
+    AdrockDateTimeEdit2->lerDate(QStringLiteral("Data final do período"));
+    AdrockDateTimeEdit1->lerDate(QStringLiteral("Data base"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    platform::report::Report* layout = nullptr;
+    try {
+        layout = &relatorio_->preparaExecucao();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    if (sender == B_Visualiza) {
+        layout->setDeviceType(QStringLiteral("Screen"));
+        Preview(sender, *layout);
+    } else {
+        layout->setDeviceType(QStringLiteral("Printer"));
+        Imprime(*layout);
+    }
+    relatorio_->terminaExecucao();
+}
+
+void TF_RFluxoCaixaFrigorifico::clickProtegido(QObject* sender) {
+    // The field being edited runs its exit handler before the report reads the criteria.
+    if (QWidget* f = focusWidget()) f->clearFocus();
+    if (botaoClicado_) return;
+    botaoClicado_ = true;
+    platform::guard(sender, [&] { Impressao(sender); });
+    botaoClicado_ = false;
+}
+
+bool TF_RFluxoCaixaFrigorifico::eventFilter(QObject* o, QEvent* e) {
+    if (o == edtEmpresa) {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F5) {
+            platform::guard(btnEmpresa, [this] { btnEmpresaClick(); });
+            return true;
+        }
+        if (e->type() == QEvent::FocusOut)
+            platform::guard(edtEmpresa, [this] { edtEmpresaExit(); });
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TF_RFluxoCaixaFrigorifico::keyPressEvent(QKeyEvent* e) {
+    // Enter moves on to the next field (a memo keeps it for a new line); Escape does nothing.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(e);
+}
+
+}  // namespace fluxo::cashflow

@@ -1,0 +1,425 @@
+// The cash-flow window on a small company: defaults, format switch, company list, layout
+// choice, the analytic running balance as printed, refused criteria; and the same cases through
+// the headless command.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "FluxoFixture.h"
+#include "cashflow/RelatorioFluxoCaixa.h"
+#include "cashflow/U_RFluxoCaixaFrigorifico.h"
+#include "forms/NumEdit.h"
+#include "platform/AppException.h"
+#include "platform/report/Report.h"
+
+using namespace fluxo;
+using namespace fluxo::cashflow;
+using platform::report::Page;
+using platform::report::Report;
+
+namespace {
+
+struct Janela {
+    test::FluxoFixture f;
+    TF_RFluxoCaixaFrigorifico w;
+    QStringList erros;
+    QList<Page> paginas;
+    QString layout;
+    int previews = 0;
+
+    Janela() {
+        platform::setExceptionHandler([this](QObject*, const QString& m) { erros << m; });
+        w.Preview = [this](QObject*, Report& r) {
+            ++previews;
+            layout = r.name();
+            r.generate();
+            paginas = r.pages();
+        };
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.activateWindow();
+    }
+    ~Janela() { platform::setExceptionHandler({}); }
+
+    // The criteria of the worked example, typed over the defaults.
+    void exemplo(bool analitico) {
+        w.AdrockDateTimeEdit3->setDate(QDate(2026, 12, 15));
+        w.AdrockDateTimeEdit2->setDate(QDate(2027, 1, 14));
+        w.AdrockDateTimeEdit1->setDate(QDate(2026, 12, 15));
+        w.NumEdit1->setValue(1000);
+        w.cbIncluirValoresVencidos->setChecked(true);
+        if (analitico) w.rgFormato->botao(1)->click();
+    }
+    void visualiza() {
+        paginas.clear();
+        layout.clear();
+        w.B_Visualiza->click();
+    }
+    QStringList textos(const QString& elemento) const {
+        QStringList t;
+        for (const Page& p : paginas)
+            for (const auto* it : p.findAll(elemento)) t << it->text;
+        return t;
+    }
+    int pagina(const QString& elemento, const QString& texto) const {
+        for (const Page& p : paginas)
+            for (const auto* it : p.findAll(elemento))
+                if (it->text == texto) return p.number;
+        return 0;
+    }
+    QStringList lista() {
+        return f.db().rows("select numero from kelvo.clausula_in where chave = 2 order by 1");
+    }
+};
+
+}  // namespace
+
+TEST(Janela, DefaultsAndTheFormatSwitch) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    auto& w = j.w;
+    const QDate hoje = QDate::currentDate();
+    EXPECT_EQ(w.AdrockDateTimeEdit3->date(), hoje);
+    EXPECT_EQ(w.AdrockDateTimeEdit2->date(), hoje.addDays(30));
+    EXPECT_EQ(w.AdrockDateTimeEdit1->date(), hoje);
+    EXPECT_EQ(w.NumEdit1->Value(), 0.0);
+    EXPECT_EQ(w.DBLookupComboBox2->currentData().toInt(), 1);  // the current company
+    EXPECT_EQ(w.DBLookupComboBox2->itemData(w.DBLookupComboBox2->findText("<Todas>")).toInt(), 0);
+    EXPECT_EQ(w.lblCaptionEmpresa->text(), "< Todas >");
+    EXPECT_EQ(w.rgFormato->itemIndex(), 0);
+    EXPECT_FALSE(w.Panel2->isVisibleTo(&w));
+    EXPECT_FALSE(w.CheckGrupoFinanceiro->isEnabled());
+    EXPECT_EQ(w.gbOpcaoDeImpressao->height(), 200);
+    EXPECT_EQ(w.height(), 450);
+    for (QCheckBox* c : {w.cbIncluirValoresVencidos, w.cbComprasSuprimentos, w.cbComprasGado,
+                         w.cbPrevisoesComissao, w.cbPrevisoesFrete})
+        EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
+
+    w.rgFormato->botao(1)->click();
+    EXPECT_TRUE(w.Panel2->isVisibleTo(&w));
+    EXPECT_EQ(w.rgOrdenacao->itemIndex(), 0);
+    EXPECT_TRUE(w.CheckGrupoFinanceiro->isEnabled());
+    EXPECT_FALSE(w.CheckGrupoFinanceiro->isChecked());
+    EXPECT_EQ(w.gbOpcaoDeImpressao->height(), 225);
+    EXPECT_EQ(w.height(), 475);
+
+    w.rgOrdenacao->botao(2)->click();
+    w.CheckGrupoFinanceiro->setChecked(true);
+    w.rgFormato->botao(0)->click();
+    EXPECT_FALSE(w.CheckGrupoFinanceiro->isChecked());
+    EXPECT_FALSE(w.CheckGrupoFinanceiro->isEnabled());
+    w.rgFormato->botao(1)->click();
+    EXPECT_EQ(w.rgOrdenacao->itemIndex(), 0);  // every switch to analytic resets the ordering
+
+    // Enter moves on from a field; in the memo it starts a new line
+    w.AdrockDateTimeEdit3->setFocus();
+    QTest::keyClick(w.AdrockDateTimeEdit3, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.AdrockDateTimeEdit2);
+    w.edtEmpresa->setFocus();
+    QTest::keyClicks(w.edtEmpresa, "1");
+    QTest::keyClick(w.edtEmpresa, Qt::Key_Return);
+    QTest::keyClicks(w.edtEmpresa, "2");
+    EXPECT_EQ(w.edtEmpresa->toPlainText(), "1\n2");
+    EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+}
+
+TEST(Janela, CompanyMemoSearchAndExit) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    auto& w = j.w;
+    w.edtEmpresa->setFocus();
+    w.edtEmpresa->setPlainText(" 12\n\n12\n  ");
+    w.AdrockDateTimeEdit3->setFocus();  // leaving the memo writes the list
+    EXPECT_EQ(j.lista(), QStringList({"12", "12"}));
+    EXPECT_EQ(w.lblCaptionEmpresa->text(), "");
+
+    // F5 searches the permitted companies not yet listed and appends the ones picked
+    QString sqlPesquisa;
+    w.pesquisaEmpresas = [&](const QString& sql, QStringList& escolhidos) {
+        sqlPesquisa = sql;
+        escolhidos = {"2", "1"};
+        return true;
+    };
+    w.edtEmpresa->setFocus();
+    QTest::keyClick(w.edtEmpresa, Qt::Key_F5);
+    EXPECT_EQ(w.edtEmpresa->toPlainText(), " 12\n\n12\n  \n2\n1");
+    EXPECT_EQ(j.lista(), QStringList({"1", "2", "12", "12"}));
+    {
+        // the search statement offers the permitted companies not in the list yet
+        platform::Query q;
+        q.setSqlText(sqlPesquisa);
+        q.open();
+        EXPECT_EQ(q.recordCount(), 0);
+    }
+    // cancelling changes nothing
+    w.pesquisaEmpresas = [](const QString&, QStringList&) { return false; };
+    w.btnEmpresa->click();
+    EXPECT_EQ(w.edtEmpresa->toPlainText(), " 12\n\n12\n  \n2\n1");
+
+    // a line that is no code: clear message naming it, memo kept as typed, no report
+    w.edtEmpresa->setPlainText("1\n12a");
+    w.AdrockDateTimeEdit3->setFocus();
+    ASSERT_EQ(j.erros.size(), 1);
+    EXPECT_TRUE(j.erros[0].contains("linha 2")) << j.erros[0].toStdString();
+    EXPECT_TRUE(j.erros[0].contains("12a"));
+    EXPECT_EQ(j.lista(), QStringList({"1"}));
+    j.visualiza();
+    EXPECT_EQ(j.previews, 0);
+    EXPECT_EQ(j.erros.size(), 2);
+    EXPECT_EQ(w.edtEmpresa->toPlainText(), "1\n12a");
+
+    w.edtEmpresa->setFocus();
+    w.edtEmpresa->setPlainText(" \n ");
+    w.AdrockDateTimeEdit3->setFocus();
+    EXPECT_EQ(w.lblCaptionEmpresa->text(), "<Todas>");
+    EXPECT_TRUE(j.lista().isEmpty());
+}
+
+TEST(Janela, LayoutByFormatAndPendingSetting) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    j.f.exemploTrabalhado();
+    j.exemplo(false);
+    struct Caso {
+        int empresaLocal;
+        int formato;
+        const char* layout;
+    };
+    // company 1 has the setting 0, company 2 has 1; "<Todas>" reads the current company (1)
+    for (const Caso& c : {Caso{1, 0, "ppReport1"}, Caso{2, 0, "ppReport2"}, Caso{0, 0, "ppReport1"},
+                          Caso{2, 1, "ppReport3"}}) {
+        SCOPED_TRACE(c.layout);
+        j.w.DBLookupComboBox2->setCurrentIndex(j.w.DBLookupComboBox2->findData(c.empresaLocal));
+        j.w.rgFormato->botao(c.formato)->click();
+        j.visualiza();
+        EXPECT_EQ(j.layout, c.layout);
+        EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+    }
+    // company 2 has no documents: no lines; with company 1 the synthetic lines show
+    j.w.rgFormato->botao(0)->click();
+    j.w.DBLookupComboBox2->setCurrentIndex(j.w.DBLookupComboBox2->findData(1));
+    j.visualiza();
+    EXPECT_EQ(j.textos("DATA"), QStringList({"VENCIDOS", "16/12/2026"}));
+    EXPECT_EQ(j.textos("SALDO_FINAL"), QStringList({"1.150,00", "650,00"}));
+    EXPECT_EQ(j.textos("VALOR_DESPESA_PENDENTE"), QStringList({"0,00", "30,00"}));
+    EXPECT_EQ(j.textos("ppLabelVALOR_DESPESA_PENDENTE"), QStringList({"Ag. Aprovação"}));
+    EXPECT_EQ(j.textos("ppSumVALOR_DESPESA"), QStringList({"450,00"}));
+    EXPECT_EQ(j.textos("ppSystemVariablePagina"), QStringList({"Página 1 de 1"}));
+    const auto* marcado = j.paginas.value(0).find("myCheckBox2");
+    ASSERT_TRUE(marcado);
+    EXPECT_TRUE(marcado->checked);
+    EXPECT_FALSE(j.paginas.value(0).find("ppPrevisaoFrete2")->checked);
+}
+
+TEST(Janela, AnalyticRunningBalanceAsPrinted) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    j.f.exemploTrabalhado();
+    j.exemplo(true);
+    j.visualiza();
+    ASSERT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+    EXPECT_EQ(j.layout, "ppReport3");
+    EXPECT_EQ(j.textos("ppDBTextDescricaoData"), QStringList({"VENCIDOS", "16/12/2026"}));
+    EXPECT_EQ(j.textos("ppSaldoAnterior"), QStringList({"1.000,00", "1.150,00"}));
+    EXPECT_EQ(j.textos("ppSaldoDia"), QStringList({"150,00", "-500,00"}));
+    EXPECT_EQ(j.textos("ppSaldoAtual"), QStringList({"1.150,00", "650,00"}));
+    EXPECT_EQ(j.textos("ppCalcPendente"), QStringList({"", "30,00"}));
+    EXPECT_EQ(j.textos("ppCalcDespesa"), QStringList({"50,00", "400,00"}));
+    // blank when zero in the lines, a zero in the group footers
+    EXPECT_EQ(j.textos("ppCalcComissao"), QStringList({"0,00", "0,00"}));
+    EXPECT_TRUE(j.textos("VALOR_COMISSAO").filter(QRegularExpression("\\d")).isEmpty());
+    // no summary asked: neither table, neither statement
+    EXPECT_TRUE(j.textos("ppResumoLabelGrupo").isEmpty());
+    EXPECT_FALSE(j.w.relatorio().Q_Resumo.isActive());
+    EXPECT_FALSE(j.w.relatorio().Q_ResumoFinal.isActive());
+    // no entity footers outside the "Data, Entidade" ordering
+    EXPECT_TRUE(j.textos("ppSumEntidadeVALOR_DESPESA").isEmpty());
+
+    // printing from the preview lays the same run out again: the same balances
+    Report& r = j.w.relatorio().ppReport3;
+    r.generate();
+    j.paginas = r.pages();
+    EXPECT_EQ(j.textos("ppSaldoAnterior"), QStringList({"1.000,00", "1.150,00"}));
+    EXPECT_EQ(j.textos("ppSaldoAtual"), QStringList({"1.150,00", "650,00"}));
+
+    // with the summary: a day table after every group footer and the final table
+    j.w.CheckGrupoFinanceiro->setChecked(true);
+    j.w.rgOrdenacao->botao(2)->click();
+    j.visualiza();
+    EXPECT_EQ(j.textos("ppResumoLabelGrupo").size(), 2);
+    EXPECT_EQ(j.textos("ppResumoFinalLabelGrupo").size(), 1);
+    EXPECT_EQ(j.textos("ppResumoFinalTotal"), QStringList({"-350,00"}));
+    EXPECT_EQ(j.textos("ppSaldoAtual"), QStringList({"1.150,00", "650,00"}));
+    // "Data, Entidade": entity footers, a rule only over a non-zero sum
+    // overdue: the supplier, then the customer; the day: one supplier per entry kind
+    EXPECT_EQ(j.textos("ppSumEntidadeVALOR_RECEITA"), QStringList({"", "200,00", "", "", ""}));
+    EXPECT_EQ(j.textos("ppSumEntidadeVALOR_DESPESA"), QStringList({"50,00", "", "400,00", "", ""}));
+    EXPECT_EQ(j.textos("ppLineEntidadeVALOR_RECEITA").size(), 1);
+    EXPECT_EQ(j.textos("ppLineEntidadeVALOR_DESPESA").size(), 2);
+}
+
+TEST(Janela, FooterMovedToTheNextPageKeepsItsBalances) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    // 41 overdue receivables of 10.00 fill the first page so that their group footer does not
+    // fit under them; then a payable of 100.00 on 16/12.
+    for (int i = 1; i <= 41; ++i) j.f.receber(i, "2026-12-01", "10");
+    j.f.pagar(100, "2026-12-16", "100");
+    j.exemplo(true);
+    j.visualiza();
+    ASSERT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+    EXPECT_EQ(j.pagina("ppDBTextDescricaoData", "VENCIDOS"), 2);
+    EXPECT_EQ(j.textos("ppSaldoAnterior"), QStringList({"1.000,00", "1.410,00"}));
+    EXPECT_EQ(j.textos("ppSaldoDia"), QStringList({"410,00", "-100,00"}));
+    EXPECT_EQ(j.textos("ppSaldoAtual"), QStringList({"1.410,00", "1.310,00"}));
+}
+
+TEST(Janela, RefusedCriteriaAndDatabaseErrorsKeepTheWindow) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    j.f.exemploTrabalhado();
+    j.exemplo(false);
+    // leaving the base date fetches the opening balance over a typed one (no accounts: 0)
+    j.w.AdrockDateTimeEdit1->setFocus();
+    j.w.DBLookupComboBox2->setFocus();
+    EXPECT_EQ(j.w.NumEdit1->Value(), 0.0);
+    j.w.NumEdit1->setValue(1000);
+
+    j.w.AdrockDateTimeEdit2->setDate(QDate(2026, 12, 14));
+    j.visualiza();
+    EXPECT_EQ(j.previews, 0);
+    ASSERT_EQ(j.erros.size(), 1);
+    EXPECT_TRUE(j.erros[0].startsWith("Período inválido")) << j.erros[0].toStdString();
+
+    j.w.AdrockDateTimeEdit2->setDate(QDate(2027, 1, 14));
+    j.w.AdrockDateTimeEdit3->setText("15/1");
+    j.visualiza();
+    EXPECT_EQ(j.previews, 0);
+    ASSERT_EQ(j.erros.size(), 2);
+    EXPECT_TRUE(j.erros[1].startsWith("Data inicial do período incompleta"))
+        << j.erros[1].toStdString();
+
+    j.w.AdrockDateTimeEdit3->setDate(QDate(2026, 12, 15));
+    j.w.edtEmpresa->setPlainText("1");
+    j.f.exec("ALTER TABLE kelvo_fin.titulo_receber RENAME TO titulo_receber_x");
+    j.visualiza();
+    EXPECT_EQ(j.erros.size(), 3);
+    EXPECT_TRUE(j.paginas.isEmpty());
+    EXPECT_EQ(j.w.edtEmpresa->toPlainText(), "1");
+    EXPECT_EQ(j.w.NumEdit1->Value(), 1000.0);
+    EXPECT_EQ(j.w.AdrockDateTimeEdit3->date(), QDate(2026, 12, 15));
+    j.f.exec("ALTER TABLE kelvo_fin.titulo_receber_x RENAME TO titulo_receber");
+    j.visualiza();  // the guard was released: the next click runs
+    EXPECT_FALSE(j.paginas.isEmpty());
+    EXPECT_EQ(j.erros.size(), 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The same cases without a screen.
+
+namespace {
+
+struct Saida {
+    int status = -1;
+    QString erro;
+};
+
+Saida executaFluxo(const QString& uri, const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(FLUXO_HOST_EXE), QStringList{"--db", uri, "relatorio"} + args);
+    p.waitForFinished(300000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString pdfTexto(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList csvLinhas(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+TEST(RelatorioSemTela, WorkedExampleAsPdfAndCsv) {
+    FLUXO_REQUIRE_DB();
+    test::FluxoFixture f;
+    f.exemploTrabalhado();
+    QTemporaryDir dir;
+    const QStringList base = {"--de",       "15/12/2026",      "--ate",
+                              "14/01/2027", "--data-base",     "15/12/2026",
+                              "--vencidos", "--saldo-inicial", "1.000,00"};
+    const QString pdf = dir.filePath("a.pdf"), csv = dir.filePath("a.csv");
+    Saida s = executaFluxo(
+        f.db().uri(), base + QStringList{"--formato", "analitico", "--pdf", pdf, "--csv", csv});
+    ASSERT_EQ(s.status, 0) << s.erro.toStdString();
+    const QString texto = pdfTexto(pdf);
+    for (const QRegularExpression& linha :
+         {QRegularExpression("VENCIDOS\\s+1\\.000,00\\s+200,00\\s+50,00\\s+0,00\\s+0,00\\s+0,00"
+                             "\\s+150,00\\s+1\\.150,00"),
+          // the pending sum sits on the caption row of its footer
+          QRegularExpression("Saldo Atual\\s+30,00\\s*\\n\\s*16/12/2026\\s+1\\.150,00\\s+0,00\\s+"
+                             "400,00\\s+100,00\\s+0,00\\s+0,00\\s+-500,00\\s+650,00\\s*\\n")})
+        EXPECT_TRUE(linha.match(texto).hasMatch()) << linha.pattern().toStdString() << "\n"
+                                                   << texto.toStdString();
+    const QStringList linhas = csvLinhas(csv);
+    ASSERT_EQ(linhas.size(), 6);
+    EXPECT_TRUE(linhas[0].startsWith("tipo_lancamento,ordem,descricao_data,data,"));
+    EXPECT_TRUE(linhas[0].endsWith(",saldo_anterior,saldo_dia,saldo_atual"));
+    EXPECT_TRUE(linhas[1].contains(",VENCIDOS,2026-12-01,"));
+    EXPECT_TRUE(linhas[1].endsWith(",1000.00,150.00,1150.00")) << linhas[1].toStdString();
+    EXPECT_TRUE(linhas[5].endsWith(",1150.00,-500.00,650.00")) << linhas[5].toStdString();
+
+    // the synthetic layout of the same run, one CSV row per statement line
+    const QString pdf2 = dir.filePath("s.pdf"), csv2 = dir.filePath("s.csv");
+    s = executaFluxo(f.db().uri(), base + QStringList{"--pdf", pdf2, "--csv", csv2});
+    ASSERT_EQ(s.status, 0) << s.erro.toStdString();
+    EXPECT_TRUE(pdfTexto(pdf2).contains(QRegularExpression(
+        "16/12/2026\\s+QUA\\s+0,00\\s+400,00\\s+100,00\\s+0,00\\s+0,00\\s+-500,00\\s+650,00\\s+"
+        "30,00")));
+    const QStringList sint = csvLinhas(csv2);
+    ASSERT_EQ(sint.size(), 3);
+    EXPECT_TRUE(sint[0].startsWith("semana,ordem,data,"));
+    EXPECT_TRUE(sint[2].startsWith(
+        "QUA,2,2026-12-16,2026-12-15,N,0,500.00,100.00,0,0,30.00,2,400.00,650.00,-500.00,"))
+        << sint[2].toStdString();
+}
+
+TEST(RelatorioSemTela, BadInputIsRefusedWithAClearMessage) {
+    FLUXO_REQUIRE_DB();
+    test::FluxoFixture f;
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("x.csv");
+    struct Caso {
+        QStringList args;
+        int status;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {{"--de", "15/12/2026", "--ate", "01/12/2026", "--csv", csv}, 2, "Período inválido"},
+        {{"--de", "15/12", "--csv", csv}, 2, "--de: data inicial incompleta"},
+        {{"--empresas", "1,12a", "--csv", csv}, 2, "\"12a\""},
+        {{"--formato", "diario", "--csv", csv}, 2, "--formato"},
+        {{"--saldo-inicial", "10", "--saldo-automatico", "--csv", csv}, 2, "não os dois"},
+        {{"--de", "15/12/2026"}, 2, "--pdf, --csv ou --xlsx"},
+        {{"--empresa-local", "77", "--csv", csv}, 1, "permissão"},  // no such company
+        {{"--csv", dir.filePath("no/such/dir/x.csv")}, 1, "x.csv"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Saida s = executaFluxo(f.db().uri(), c.args);
+        EXPECT_EQ(s.status, c.status) << s.erro.toStdString();
+        EXPECT_TRUE(s.erro.contains(QString::fromUtf8(c.mensagem))) << s.erro.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(csv));
+}
