@@ -19,3 +19,18 @@ echo
 echo "demo: the suite's database is loaded: $url"
 echo "demo: psql:   scripts/db.sh psql"
 echo "demo: fluxo:  $fluxo --db '$url' <command>"
+
+# The cash-flow report of the demo company (1), today .. today + 30, opening balance from its
+# bank accounts, overdue values and every forecast included.
+mkdir -p "$top/out"
+criteria=(--empresa-local 1 --saldo-automatico --vencidos --previsoes compras,gado,comissao,frete)
+"$fluxo" --db "$url" relatorio "${criteria[@]}" --formato sintetico \
+  --pdf "$top/out/fluxo_sintetico.pdf" --csv "$top/out/fluxo_sintetico.csv"
+"$fluxo" --db "$url" relatorio "${criteria[@]}" --formato analitico \
+  --pdf "$top/out/fluxo_analitico.pdf" --csv "$top/out/fluxo_analitico.csv"
+echo "demo: reports written: out/fluxo_sintetico.{pdf,csv} out/fluxo_analitico.{pdf,csv}"
+
+if [ -n "${DISPLAY:-}" ]; then
+  echo "demo: opening the cash-flow window (close it to end the demo)"
+  "$fluxo" --db "$url" gui
+fi
