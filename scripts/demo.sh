@@ -32,5 +32,5 @@ echo "demo: reports written: out/fluxo_sintetico.{pdf,csv} out/fluxo_analitico.{
 
 if [ -n "${DISPLAY:-}" ]; then
   echo "demo: opening the cash-flow window (close it to end the demo)"
-  "$fluxo" --db "$url" gui
+  "$fluxo" --db "$url" gui || echo "demo: the window could not be opened"
 fi
