@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "boundary/LibraryObjects.h"
+#include "cashflow/U_RFluxoCaixaFrigorifico.h"
 #include "data/Rotinas.h"
 
 namespace fluxo::boundary {
@@ -56,12 +57,10 @@ void showModally(QWidget* w) {
 
 }  // namespace
 
-// The report window. The cash-flow criteria window takes this place when it exists:
-// return new TF_RFluxoCaixaFrigorifico(...), adopted by the library's application object.
+// The report window: the cash-flow criteria window, adopted by the library's application
+// object.
 QWidget* createReportWindow() {
-    auto* w = new QWidget(nullptr, Qt::Window);
-    w->setObjectName(QStringLiteral("F_RFluxoCaixaFrigorifico"));
-    w->setWindowTitle(QStringLiteral("Relatório Fluxo de Caixa"));
+    auto* w = new cashflow::TF_RFluxoCaixaFrigorifico();
     LibraryApplication::instance().adopt(w);
     return w;
 }
