@@ -35,16 +35,23 @@ SELECT /*PRG #8142*/
   LEFT JOIN kelvo_fin.bordero b ON b.sequencial_bordero = t.sequencial_bordero
   LEFT JOIN kelvo_fin.carteira ca ON ca.codigo_carteira = b.codigo_carteira
   LEFT JOIN kelvo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
+  LEFT JOIN (SELECT b.sequencial_titulo_receber, SUM(b.valor) AS valor
+               FROM kelvo_fin.baixa_titulo_receber b
+              WHERE b.data_baixa <= CAST(:data_base AS date)
+              GROUP BY b.sequencial_titulo_receber) bx
+    ON bx.sequencial_titulo_receber = t.sequencial_titulo_receber
 --#if analitico resumo
   JOIN kelvo_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
 --#endif
+ -- a subquery of its own (OFFSET 0), so the database remembers each company and date
  CROSS JOIN LATERAL (
        SELECT pkg_financeiro.vencimento_prorrogado(
                   t.codigo_empresa_local,
-                  t.data_vencimento + CAST(COALESCE(ec.floating, 0) AS integer)) AS data) v
+                  t.data_vencimento + CAST(COALESCE(ec.floating, 0) AS integer)) AS data
+              OFFSET 0) v
  WHERE COALESCE(ca.deduz_fluxo_caixa, 1) = 1
    AND ct.data_liquidacao_titulo = 'E'
-   AND pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber, CAST(:data_base AS date)) = 0
+   AND GREATEST(t.valor - COALESCE(bx.valor, 0), 0) = 0
    AND m.fluxo_caixa = 1
    AND t.origem IS DISTINCT FROM 'A'
    AND t.data_emissao <= CAST(:data_base AS date)

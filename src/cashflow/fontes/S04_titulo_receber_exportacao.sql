@@ -42,8 +42,7 @@ SELECT /*PRG #8142*/
               cl.razao_social,
               t.codigo_empresa,
 --#endif
-              SUM(pkg_titulo_receber.valor_aberto(t.sequencial_titulo_receber,
-                                                  CAST(:data_base AS date))) AS valor_titulo,
+              SUM(GREATEST(t.valor - COALESCE(bx.valor, 0), 0)) AS valor_titulo,
               COALESCE(MAX(a.valor), 0) AS valor_aplicacao
          FROM kelvo_fin.titulo_receber t
          JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
@@ -51,6 +50,11 @@ SELECT /*PRG #8142*/
          LEFT JOIN kelvo_fin.bordero b ON b.sequencial_bordero = t.sequencial_bordero
          LEFT JOIN kelvo_fin.carteira ca ON ca.codigo_carteira = b.codigo_carteira
          LEFT JOIN kelvo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
+         LEFT JOIN (SELECT b.sequencial_titulo_receber, SUM(b.valor) AS valor
+                      FROM kelvo_fin.baixa_titulo_receber b
+                     WHERE b.data_baixa <= CAST(:data_base AS date)
+                     GROUP BY b.sequencial_titulo_receber) bx
+           ON bx.sequencial_titulo_receber = t.sequencial_titulo_receber
 --#if analitico resumo
          JOIN kelvo_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
 --#endif
@@ -67,7 +71,8 @@ SELECT /*PRG #8142*/
         CROSS JOIN LATERAL (
               SELECT pkg_financeiro.vencimento_prorrogado(
                          t.codigo_empresa_local,
-                         t.data_vencimento + CAST(COALESCE(ec.floating, 0) AS integer)) AS data) v
+                         t.data_vencimento + CAST(COALESCE(ec.floating, 0) AS integer)) AS data
+              OFFSET 0) v
         WHERE COALESCE(ca.deduz_fluxo_caixa, 1) = 1
           AND m.fluxo_caixa = 1
           AND t.origem IS DISTINCT FROM 'A'

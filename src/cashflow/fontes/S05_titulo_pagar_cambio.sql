@@ -23,7 +23,7 @@ SELECT /*PRG #8142*/
             ELSE '02' END AS tipo_lancamento,
        x.data AS data,
        CONCAT('TIT ', x.numero_titulo) AS documento,
-       CASE WHEN x.codigo_favorecido IS NOT NULL AND kelvo.visualiza_fornecedor_favorecid() = 1
+       CASE WHEN x.codigo_favorecido IS NOT NULL AND (SELECT kelvo.visualiza_fornecedor_favorecid()) = 1
             THEN pkg_fornecedor.descricao_fornecedor(x.codigo_favorecido, 'R')
             ELSE x.razao_social END AS nome_entidade,
        'D' AS tipo,
@@ -59,8 +59,10 @@ SELECT /*PRG #8142*/
 --#endif
               -- the share of the cost row in the title; a title of value 0 gives no share, an
               -- index without a usable quotation gives no value
-              ROUND((ROUND(pkg_titulo_pagar.valor_atualizado(t.sequencial_titulo_pagar,
-                                                             CAST(:data_base AS date))
+              -- the updated value as of the base date: value less the settlements up to it,
+              -- plus surcharge, less discount
+              ROUND((ROUND(GREATEST(t.valor - COALESCE(bx.valor, 0) + COALESCE(t.valor_acrescimo, 0)
+                                  - COALESCE(t.valor_desconto, 0), 0)
                            * CASE WHEN c.valor IS NULL THEN 1
                                   WHEN COALESCE(t.valor, 0) = 0 THEN 0
                                   ELSE ((c.valor * 100) / t.valor) / 100 END
@@ -69,6 +71,11 @@ SELECT /*PRG #8142*/
                      - COALESCE(a.valor, 0)) * o.valor_cambio, 2) AS valor
          FROM kelvo_fin.titulo_pagar t
          JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
+         LEFT JOIN (SELECT b.sequencial_titulo_pagar, SUM(b.valor) AS valor
+                      FROM kelvo_fin.baixa_titulo_pagar b
+                     WHERE b.data_baixa <= CAST(:data_base AS date)
+                     GROUP BY b.sequencial_titulo_pagar) bx
+           ON bx.sequencial_titulo_pagar = t.sequencial_titulo_pagar
          LEFT JOIN kelvo_fin.custo_titulo_pagar c ON c.sequencial_titulo_pagar = t.sequencial_titulo_pagar
          LEFT JOIN kelvo_ger.empenho m ON m.codigo_empenho = c.codigo_empenho
          JOIN kelvo_fin.contrato_cambio o ON o.sequencial_titulo_pagar = t.sequencial_titulo_pagar

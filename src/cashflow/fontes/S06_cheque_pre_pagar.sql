@@ -28,8 +28,10 @@ SELECT /*PRG #8142*/
    AND e.tipo = 'D'
    AND e.compensacao = 1
   JOIN kelvo_fin.conta_corrente c ON c.sequencial_conta_corrente = mb.sequencial_conta_corrente
+ -- a subquery of its own (OFFSET 0), so the database remembers each company and date
  CROSS JOIN LATERAL (
-       SELECT pkg_financeiro.vencimento_prorrogado(c.codigo_empresa, mb.data_vencimento) AS data) v
+       SELECT pkg_financeiro.vencimento_prorrogado(c.codigo_empresa, mb.data_vencimento) AS data
+              OFFSET 0) v
  WHERE (c.codigo_empresa = CAST(:empresa_local AS integer)
         OR (CAST(:empresa_local AS integer) = 0 AND c.codigo_empresa IS NOT NULL))
    AND c.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)

@@ -15,7 +15,8 @@ SELECT /*PRG #8142*/
        ch.codigo_empenho AS conta_contabil,
 --#endif
        'A' AS situacao_aprovacao,
-       pkg_cheque_pre.valor_aberto(ch.sequencial_cheque_pre, CAST(:data_base AS date)) AS valor,
+       -- the open value as of the base date (value less the settlements up to it)
+       GREATEST(ch.valor - COALESCE(bx.valor, 0), 0) AS valor,
 --#if sintetico
        CASE WHEN v.data < CAST(:data_inicial AS date) THEN 'VC'
             WHEN v.data > CAST(:data_final AS date) THEN 'AV'
@@ -30,6 +31,11 @@ SELECT /*PRG #8142*/
   FROM kelvo_fin.cheque_pre ch
   JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = ch.sequencial_especie_titulo
   JOIN kelvo_ger.empenho m ON m.codigo_empenho = ch.codigo_empenho
+  LEFT JOIN (SELECT b.sequencial_cheque_pre, SUM(b.valor) AS valor
+               FROM kelvo_fin.baixa_cheque_pre b
+              WHERE b.data_baixa <= CAST(:data_base AS date)
+              GROUP BY b.sequencial_cheque_pre) bx
+    ON bx.sequencial_cheque_pre = ch.sequencial_cheque_pre
 --#if Q_RelatorioAnalitico
   JOIN kelvo_fin.parametro_fluxo_caixa p ON p.codigo_empresa = ch.codigo_empresa
 --#else
@@ -38,10 +44,12 @@ SELECT /*PRG #8142*/
 --#if analitico resumo
   JOIN kelvo_fin.cliente cl ON cl.codigo_cliente = ch.codigo_cliente
 --#endif
+ -- a subquery of its own (OFFSET 0), so the database remembers each company and date
  CROSS JOIN LATERAL (
        SELECT pkg_financeiro.vencimento_prorrogado(
                   ch.codigo_empresa_local,
-                  ch.vencimento + CAST(COALESCE(p.floating_cheques, 0) AS integer)) AS data) v
+                  ch.vencimento + CAST(COALESCE(p.floating_cheques, 0) AS integer)) AS data
+              OFFSET 0) v
  WHERE m.fluxo_caixa = 1
    AND ch.data <= CAST(:data_base AS date)
    AND (CAST(:inclui_vencidos AS numeric) = 1

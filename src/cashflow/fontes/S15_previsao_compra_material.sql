@@ -49,10 +49,12 @@ SELECT /*PRG #8142*/
          FROM kelvo_mat.item_compra i
         WHERE i.ano_ordem_compra = oc.ano_ordem_compra
           AND i.numero_ordem_compra = oc.numero_ordem_compra) r
+ -- a subquery of its own (OFFSET 0), so the database remembers each company and date
  CROSS JOIN LATERAL (
        SELECT pkg_financeiro.vencimento_prorrogado(
                   oc.codigo_empresa,
-                  COALESCE(p.data, oc.previsao_entrega + CAST(f.dias AS integer))) AS data) v
+                  COALESCE(p.data, oc.previsao_entrega + CAST(f.dias AS integer))) AS data
+              OFFSET 0) v
  WHERE CAST(:previsao_compras AS varchar) = 'S'
    AND oc.enviada = 1
    AND oc.aprovado = 'S'

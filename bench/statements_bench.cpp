@@ -1,0 +1,153 @@
+// statements_bench: times every cash-flow statement, run through the access layer as the window
+// runs it, against a floor measured in the same run: a statement that reads the same base rows
+// once and sums their values, the least work any statement could do.
+//
+//   statements_bench [--db URI] [--runs N]
+//
+// The database must hold the demo group (fluxo db demo); the criteria are dated around the
+// demo's day. Two profiles: the window's defaults (overdue values and forecasts off) and
+// everything on. Prints one line per statement: median milliseconds, floor, ratio.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "cashflow/CashFlowStatements.h"
+#include "platform/ConnectionUri.h"
+#include "platform/Database.h"
+#include "platform/Query.h"
+
+using namespace fluxo;
+
+namespace {
+
+// The base rows the movement sources read: documents, their settlements and cost rows, the
+// forecasts' orders, items and current accounts.
+const char* kFloorMovements = R"(
+SELECT (SELECT sum(valor) FROM kelvo_fin.titulo_receber)
+     + (SELECT coalesce(sum(valor), 0) FROM kelvo_fin.baixa_titulo_receber)
+     + (SELECT sum(valor) FROM kelvo_fin.titulo_pagar)
+     + (SELECT coalesce(sum(valor), 0) FROM kelvo_fin.baixa_titulo_pagar)
+     + (SELECT coalesce(sum(valor), 0) FROM kelvo_fin.custo_titulo_pagar)
+     + (SELECT coalesce(sum(valor), 0) FROM kelvo_fin.cheque_pre)
+     + (SELECT coalesce(sum(valor), 0) FROM kelvo_fin.baixa_cheque_pre)
+     + (SELECT coalesce(sum(valor), 0) FROM kelvo_fin.movimento_bancario)
+     + (SELECT coalesce(sum(valor_total), 0) FROM kelvo_mat.item_compra)
+     + (SELECT coalesce(sum(percentual_pagamento), 0) FROM kelvo_mat.pagamento_ordem)
+     + (SELECT coalesce(sum(valor_arroba), 0) FROM kelvo_pec.item_ordem_compra_gado)
+     + (SELECT coalesce(sum(porcentagem), 0) FROM kelvo_pec.forma_pagamento_ordem_compra)
+     + (SELECT coalesce(sum(valor), 0) FROM kelvo_ven.conta_corrente_entidade)
+     + (SELECT coalesce(sum(valor), 0) FROM kelvo_fin.conta_corrente_agente)
+     + (SELECT coalesce(sum(valor_frete_pagar), 0) FROM kelvo_ven.pedido) AS total
+)";
+
+const char* kFloorBalance = R"(
+SELECT (SELECT coalesce(sum(saldo_inicial), 0) FROM kelvo_fin.conta_corrente)
+     + (SELECT coalesce(sum(valor_debito - valor_credito), 0) FROM kelvo_fin.saldo_conta)
+     + (SELECT coalesce(sum(valor), 0) FROM kelvo_fin.movimento_bancario)
+     + (SELECT coalesce(sum(valor), 0) FROM kelvo_fin.item_pagamento_eletronico) AS total
+)";
+
+const char* kFloorCompanies = "SELECT count(*) FROM kelvo_fis.empresa";
+
+double medianMs(int runs, const std::function<void()>& work) {
+    std::vector<double> t;
+    work();  // warm the caches and the connection's plans
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        t.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+int openAll(platform::Query& q) {
+    q.close();
+    q.open();
+    return q.recordCount();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QString uri = qEnvironmentVariable("FLUXO_DB");
+    int runs = 5;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--db" && i + 1 < args.size())
+            uri = args[++i];
+        else if (args[i] == "--runs" && i + 1 < args.size())
+            runs = std::max(1, args[++i].toInt());
+        else {
+            std::fprintf(stderr, "usage: statements_bench [--db URI] [--runs N]\n");
+            return 2;
+        }
+    }
+    try {
+        QSqlDatabase sql = platform::openDatabaseFromUri(uri, QStringLiteral("bench"));
+        platform::Database database(QStringLiteral("Data_Base"));
+        database.bindHandle(sql);
+
+        platform::Query probe;
+        probe.setSqlText(
+            "SELECT hoje, escala, (SELECT count(*) FROM kelvo_fin.titulo_receber)"
+            " + (SELECT count(*) FROM kelvo_fin.titulo_pagar) AS titulos FROM kelvo_demo.carga");
+        probe.open();
+        if (probe.isEmpty()) throw std::runtime_error("the demo group is not loaded");
+        const QDate hoje = probe.field(0).asDate();
+        std::printf("demo scale %s, %s titles, day %s, median of %d runs\n",
+                    qPrintable(probe.field(1).asString()), qPrintable(probe.field(2).asString()),
+                    qPrintable(hoje.toString(Qt::ISODate)), runs);
+
+        auto floorOf = [&](const char* text) {
+            platform::Query q;
+            q.setSqlText(text);
+            return medianMs(runs, [&] { openAll(q); });
+        };
+        const double floorMov = floorOf(kFloorMovements);
+        const double floorBal = floorOf(kFloorBalance);
+        const double floorEmp = floorOf(kFloorCompanies);
+        std::printf("%-34s %10s %10s %7s %7s\n", "statement", "median ms", "floor ms", "ratio",
+                    "rows");
+
+        for (int profile = 0; profile < 2; ++profile) {
+            cashflow::CashFlowCriteria c;  // the window's defaults, all local companies
+            c.dataBase = c.dataInicial = hoje;
+            c.dataFinal = hoje.addDays(30);
+            if (profile == 1) {
+                c.incluiVencidos = true;
+                c.previsaoCompras = c.previsaoGado = c.previsaoComissao = c.previsaoFrete = true;
+            }
+            c.dataResumo = hoje.addDays(1);
+            const char* label = profile == 0 ? "defaults" : "overdue+forecasts";
+            for (const QString& name : cashflow::statementNames()) {
+                if (profile == 1 && (name == "Q_Saldo_Inicial" || name == "Q_EmpresaLocal"))
+                    continue;
+                platform::Query q;
+                q.setSqlText(name == "Q_RelatorioAnalitico" ? cashflow::analyticTextWithOrdering(0)
+                                                            : cashflow::statementText(name));
+                if (name == "Q_Saldo_Inicial")
+                    cashflow::bindOpeningBalance(q, 0, c.dataBase, c.dataInicial, c.dataFinal);
+                else
+                    cashflow::bindCriteria(q, c);
+                int rows = 0;
+                const double ms = medianMs(runs, [&] { rows = openAll(q); });
+                const double floor = name == "Q_Saldo_Inicial"  ? floorBal
+                                     : name == "Q_EmpresaLocal" ? floorEmp
+                                                                : floorMov;
+                std::printf("%-34s %10.1f %10.1f %7.2f %7d\n",
+                            qPrintable(name + " (" + label + ")"), ms, floor, ms / floor, rows);
+                std::fflush(stdout);
+            }
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "statements_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Loads the demo group at a scale (default 100, about a million titles) into the private cluster's
+# database "fluxo_bench" and times every cash-flow statement against its floor.
+#   bench/statements_bench.sh [--scale N] [--runs N]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+scale=100
+runs=5
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --scale) scale=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    *) echo "usage: bench/statements_bench.sh [--scale N] [--runs N]" >&2; exit 2 ;;
+  esac
+done
+build=${FLUXO_BUILD_DIR:-$top/build}
+cmake --build "$build" --target fluxo_host statements_bench >/dev/null
+export FLUXO_DB_NAME=fluxo_bench
+scripts/db.sh start >/dev/null
+url=$(scripts/db.sh url)
+"$build/src/fluxo" --db "$url" db init >/dev/null
+loaded=$(scripts/db.sh psql -XAtq -c \
+  "SELECT CASE WHEN to_regclass('kelvo_demo.carga') IS NULL THEN '' ELSE (SELECT coalesce(max(escala)::text, '') FROM kelvo_demo.carga) END" 2>/dev/null || true)
+if [ "$loaded" != "$scale" ]; then
+  echo "loading the demo group at scale $scale ..."
+  "$build/src/fluxo" --db "$url" db demo --scale "$scale" --replace
+  scripts/db.sh psql -XAtq -c "VACUUM ANALYZE" >/dev/null
+fi
+"$build/bench/statements_bench" --db "$url" --runs "$runs"
