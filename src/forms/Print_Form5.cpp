@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "forms/Preview.h"
+#include "forms/RegraEnter.h"
 #include "forms/RelatorioExportar.h"
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
@@ -252,45 +253,11 @@ void TF_Print_Form5::Preview(QObject*, platform::report::Report* report) {
 }
 
 void TF_Print_Form5::FormKeyPress(QObject*, QChar& key) {
-    if (key != QChar(13)) return;
-    QWidget* focused = QApplication::focusWidget();
-    if (auto* grid = qobject_cast<QTableView*>(focused)) {
-        QAbstractItemModel* m = grid->model();
-        if (m && m->rowCount() > 0 && m->columnCount() > 0) {
-            const QModelIndex cur = grid->currentIndex();
-            const int row = cur.isValid() ? cur.row() : 0;
-            const int col =
-                cur.isValid() && cur.column() < m->columnCount() - 1 ? cur.column() + 1 : 0;
-            grid->setCurrentIndex(m->index(row, col));
-        }
-        return;
-    }
-    if (qobject_cast<QPlainTextEdit*>(focused) || qobject_cast<QTextEdit*>(focused)) return;
-    key = QChar();
-    focusNextChild();
+    aplicaRegraEnter(key, [this] { focusNextChild(); });
 }
 
 bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-    auto* w = static_cast<QWidget*>(watched);
-    if (w->window() != this) return false;
-    QWidget* focused = QApplication::focusWidget();
-    if (focused ? w != focused : w != this) return false;
-    auto* ke = static_cast<QKeyEvent*>(event);
-    QChar key;
-    if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) &&
-        !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-        key = QChar(13);
-    else if (!ke->text().isEmpty())
-        key = ke->text().at(0);
-    else
-        return false;
-    bool consumed = false;
-    platform::guard(this, [&] {
-        FormKeyPress(this, key);
-        consumed = key.isNull();
-    });
-    return consumed;
+    return previaTecla(this, watched, event, [this](QChar& key) { FormKeyPress(this, key); });
 }
 
 // ---------------------------------------------------------------------------------------
