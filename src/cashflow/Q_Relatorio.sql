@@ -69,7 +69,9 @@ SELECT /*PRG #8142 */
                        FROM (
 --#movimentos
                             ) mv
+                      -- a forecast whose closing calendar gives no date has no day to go on
                       WHERE mv.valor > 0
+                        AND mv.data IS NOT NULL
                      ) m
                GROUP BY m.ordem, m.data
               ) l

@@ -1,6 +1,6 @@
 // The analytic statement, the summaries by financial group, the opening balance and the list of
 // local companies, on small data.
-#include "cashflow/StatementCase.h"
+#include "cashflow/CashFlowFixture.h"
 
 namespace fluxo::test {
 namespace {
@@ -136,18 +136,33 @@ std::vector<StatementCase> analyticCases() {
          "Q_RelatorioAnalitico",
          [](CashFlowFixture& f) {
              f.criteria.incluiVencidos = false;
-             f.exec(
-                 "INSERT INTO kelvo_ven.entidade (id_entidade, nome) VALUES (700, 'ASSESSOR');"
-                 "INSERT INTO kelvo_pec.assessor_pecuario (id_assessor_pecuario, id_entidade)"
-                 " VALUES (1, 700);"
-                 "INSERT INTO kelvo_fin.fechamento_comissao_frete (codigo_empresa, tipo,"
-                 " dia_fechamento, dias_pagamento) VALUES (1, 'CC', 10, 0);"
-                 "INSERT INTO kelvo_ven.conta_corrente_entidade (id_conta_corrente_entidade,"
-                 " id_entidade, codigo_empresa, tipo, data, valor) VALUES"
-                 " (1, 700, 1, 'CG', '2026-12-01', 25)");
+             f.assessor(700, "ASSESSOR");
+             f.fechamento("CC", 10, 0);
+             f.lancamentoEntidade(1, 700, "CG", "2026-12-01", "25");
          },
          {"tipo_lancamento", "descricao_data", "documento", "nome_entidade", "valor_comissao"},
          {"04|10/12/2026|PREVISAO|ASSESSOR|25.00"}},
+        // Here sales freight needs a carrier: the load list without one is left out (1 + 4).
+        {"SalesFreightForecastNamesTheCarrier",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) { f.fretesVenda(); },
+         kLine,
+         {"05|18/12/2026|PREVISAO|TRANSPORTES|0.00|0.00|0.00|0.00|5.00|0.00"}},
+        {"CommissionForecastsNameTheAgentOrTheRepresentative",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) { f.previsoesComissao(); },
+         {"tipo_lancamento", "descricao_data", "documento", "nome_entidade", "codigo_empresa",
+          "valor_comissao"},
+         {"04|10/12/2026|PREVISAO|ASSESSOR|1|1.00",
+          "04|18/12/2026|PREVISAO|REPRESENTANTE DOIS|1|4.00",
+          "04|18/12/2026|PREVISAO|REPRESENTANTE UM|1|70.00"}},
+        // One line per order, each payment line's share rounded to the cent.
+        {"CattleSharesPerOrderToTheCent",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) { f.gadoEmDuasParcelas(); },
+         {"descricao_data", "documento", "valor_pecuarista"},
+         {"18/12/2026|OC(Gado)          1|5.01", "18/12/2026|OC(Gado)          2|5.01",
+          "21/12/2026|OC(Gado)          1|5.01", "21/12/2026|OC(Gado)          2|5.01"}},
         {"OrderedByDocument",
          "Q_RelatorioAnalitico",
          twoSuppliers,
@@ -195,18 +210,9 @@ void groups(CashFlowFixture& f) {
 
 // Freight to pay on a sales invoice that was cancelled, due 18/12.
 void cancelledInvoiceFreight(CashFlowFixture& f) {
-    f.exec(
-        "INSERT INTO kelvo_ven.entidade (id_entidade, nome) VALUES (600, 'T');"
-        "INSERT INTO kelvo_ven.transportadora VALUES (1, 600, 'TRANSPORTES', NULL);"
-        "INSERT INTO kelvo_fin.fechamento_comissao_frete (codigo_empresa, tipo,"
-        " dia_fechamento, dias_pagamento) VALUES (1, 'FV', 10, 8);"
-        "INSERT INTO kelvo_ven.romaneio VALUES (1, 1, 1, 0, '2026-12-15');"
-        "INSERT INTO kelvo_ven.pedido (sequencial_pedido, codigo_empresa,"
-        " codigo_cliente, numero_pedido, data_pedido, sequencial_romaneio,"
-        " valor_frete_pagar) VALUES (1, 1, 1, 1, '2026-12-15', 1, 45);"
-        "INSERT INTO kelvo_mat.nota_saida (sequencial_nota_saida, codigo_empresa,"
-        " sequencial_pedido, numero_nota, data_emissao, situacao)"
-        " VALUES (1, 1, 1, 1, '2026-12-15', 'C')");
+    f.transportadora(1, 600, "TRANSPORTES");
+    f.fechamento("FV", 10, 8);
+    f.freteVenda(1, 1, "45", "situacao = 'C'");
     f.criteria.dataResumo = QDate(2026, 12, 18);
 }
 
@@ -244,6 +250,20 @@ std::vector<StatementCase> summaryCases() {
          cols,
          {"FRETE|-45.00"}},
         {"SalesFreightOfIssuedInvoicesOnlyInTheDay", "Q_Resumo", cancelledInvoiceFreight, cols, {}},
+        // The representatives' commission falls under the group of their account; the agent's
+        // (no account) under the fallback label.
+        {"CommissionForecastsByTheRepresentativesAccount",
+         "Q_ResumoFinal",
+         [](CashFlowFixture& f) {
+             f.exec(
+                 "INSERT INTO kelvo_ger.grupo_empenho VALUES (3, 'REPRESENTANTES');"
+                 "INSERT INTO kelvo_fis.conta_contabil (codigo_conta_contabil, codigo_empresa,"
+                 " conta, descricao, codigo_grupo_empenho) VALUES (3, 1, 300, 'COMISSOES', 3)");
+             f.previsoesComissao();
+             f.exec("UPDATE kelvo_fin.representante SET codigo_conta_contabil = 3");
+         },
+         cols,
+         {"COMISSÕES|-1.00", "REPRESENTANTES|-74.00"}},
     };
 }
 
@@ -303,15 +323,12 @@ std::vector<StatementCase> openingBalanceCases() {
     };
 }
 
-class Report : public ::testing::TestWithParam<StatementCase> {};
-TEST_P(Report, Lines) {
-    FLUXO_REQUIRE_DB();
-    checkCase(GetParam());
-}
-INSTANTIATE_TEST_SUITE_P(Analytic, Report, ::testing::ValuesIn(analyticCases()), caseName);
-INSTANTIATE_TEST_SUITE_P(Summary, Report, ::testing::ValuesIn(summaryCases()), caseName);
-INSTANTIATE_TEST_SUITE_P(OpeningBalance, Report, ::testing::ValuesIn(openingBalanceCases()),
+INSTANTIATE_TEST_SUITE_P(ReportAnalytic, StatementCases, ::testing::ValuesIn(analyticCases()),
                          caseName);
+INSTANTIATE_TEST_SUITE_P(ReportSummary, StatementCases, ::testing::ValuesIn(summaryCases()),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(ReportOpeningBalance, StatementCases,
+                         ::testing::ValuesIn(openingBalanceCases()), caseName);
 
 }  // namespace
 }  // namespace fluxo::test

@@ -38,6 +38,8 @@ CashFlowFixture::CashFlowFixture() : tdb_(std::make_unique<TestDb>(QStringLitera
         INSERT INTO kelvo_fin.indice (codigo_indice, descricao, moeda_local) VALUES (1, 'REAL', 1);
         INSERT INTO kelvo_mat.forma_pagamento (codigo_forma_pagamento, descricao, dias)
              VALUES (1, '30 DIAS', 30);
+        INSERT INTO kelvo_ven.tipo_entidade (id_tipo_entidade, codigo_tipo_entidade, descricao)
+             VALUES (4, 4, 'TRANSPORTADORA'), (6, 6, 'ASSESSOR PECUARIO');
     )");
     criteria.dataBase = QDate(2026, 12, 15);
     criteria.dataInicial = QDate(2026, 12, 15);
@@ -192,6 +194,147 @@ void CashFlowFixture::adiantamento(int seq, int dono, const QString& valor) {
              .arg(valor));
 }
 
+void CashFlowFixture::entidade(int id, const QString& nome, int tipo) {
+    exec(QStringLiteral("INSERT INTO kelvo_ven.entidade (id_entidade, nome, id_tipo_entidade)"
+                        " VALUES (%1, '%2', %3)")
+             .arg(id)
+             .arg(nome, tipo ? QString::number(tipo) : QStringLiteral("NULL")));
+}
+
+void CashFlowFixture::transportadora(int seq, int idEntidade, const QString& nome) {
+    entidade(idEntidade, nome, 4);
+    exec(QStringLiteral("INSERT INTO kelvo_ven.transportadora (sequencial_transportadora,"
+                        " id_entidade, razao_social) VALUES (%1, %2, '%3')")
+             .arg(seq)
+             .arg(idEntidade)
+             .arg(nome));
+}
+
+void CashFlowFixture::assessor(int idEntidade, const QString& nome) {
+    entidade(idEntidade, nome, 6);
+    exec(QStringLiteral("INSERT INTO kelvo_pec.assessor_pecuario (id_assessor_pecuario,"
+                        " id_entidade) VALUES (%1, %1)")
+             .arg(idEntidade));
+}
+
+void CashFlowFixture::representante(int codigo, int idEntidade, const QString& nome) {
+    entidade(idEntidade, nome);
+    exec(QStringLiteral("INSERT INTO kelvo_fin.representante (codigo_representante, id_entidade,"
+                        " razao_social) VALUES (%1, %2, '%3')")
+             .arg(codigo)
+             .arg(idEntidade)
+             .arg(nome));
+}
+
+void CashFlowFixture::fechamento(const QString& tipo, int diaFechamento, int diasPagamento,
+                                 int empresa) {
+    exec(QStringLiteral("INSERT INTO kelvo_fin.fechamento_comissao_frete (codigo_empresa, tipo,"
+                        " dia_fechamento, dias_pagamento) VALUES (%1, '%2', %3, %4)")
+             .arg(empresa)
+             .arg(tipo)
+             .arg(diaFechamento)
+             .arg(diasPagamento));
+}
+
+void CashFlowFixture::lancamentoEntidade(int id, int idEntidade, const QString& tipo,
+                                         const QString& data, const QString& valor,
+                                         const QString& set) {
+    exec(QStringLiteral("INSERT INTO kelvo_ven.conta_corrente_entidade"
+                        " (id_conta_corrente_entidade, id_entidade, codigo_empresa, tipo, data,"
+                        " valor, id_historico_comissao_entidade) VALUES (%1, %2, 1, '%3', '%4',"
+                        " %5, 1)")
+             .arg(id)
+             .arg(idEntidade)
+             .arg(tipo, data, valor));
+    update("kelvo_ven.conta_corrente_entidade", "id_conta_corrente_entidade", id, set);
+}
+
+void CashFlowFixture::lancamentoRepresentante(int id, int codigo, const QString& data,
+                                              const QString& valor, const QString& set) {
+    exec(QStringLiteral("INSERT INTO kelvo_fin.conta_corrente_agente (id_conta_corrente_agente,"
+                        " codigo_representante, codigo_empresa, data, valor,"
+                        " id_historico_calculo_comissao) VALUES (%1, %2, 1, '%3', %4, 1)")
+             .arg(id)
+             .arg(codigo)
+             .arg(data, valor));
+    update("kelvo_fin.conta_corrente_agente", "id_conta_corrente_agente", id, set);
+}
+
+void CashFlowFixture::freteVenda(int seq, int transportadora, const QString& valorFrete,
+                                 const QString& set) {
+    exec(QStringLiteral(
+             "INSERT INTO kelvo_ven.romaneio (sequencial_romaneio, codigo_empresa,"
+             " sequencial_transportadora, codigo_modalidade_frete, data)"
+             " VALUES (%1, 1, %2, 0, '2026-12-15');"
+             "INSERT INTO kelvo_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente,"
+             " numero_pedido, data_pedido, sequencial_romaneio, valor_frete_pagar)"
+             " VALUES (%1, 1, 1, %1, '2026-12-15', %1, %3);"
+             "INSERT INTO kelvo_mat.nota_saida (sequencial_nota_saida, codigo_empresa,"
+             " sequencial_pedido, numero_nota, data_emissao) VALUES (%1, 1, %1, %1, '2026-12-15')")
+             .arg(seq)
+             .arg(transportadora ? QString::number(transportadora) : QStringLiteral("NULL"),
+                  valorFrete));
+    update("kelvo_mat.nota_saida", "sequencial_nota_saida", seq, set);
+}
+
+void CashFlowFixture::notaEntrada(int seq, const QString& set) {
+    exec(QStringLiteral("INSERT INTO kelvo_mat.nota_entrada (sequencial_nota_entrada,"
+                        " codigo_empresa, codigo_fornecedor, numero_nota, data_emissao,"
+                        " data_entrada) VALUES (%1, 1, 1, %1, '2026-12-01', '2026-12-01')")
+             .arg(seq));
+    update("kelvo_mat.nota_entrada", "sequencial_nota_entrada", seq, set);
+}
+
+void CashFlowFixture::pagarQuitado(int seq, const QString& set) {
+    pagar(seq, "2026-12-16", "1", set);
+    exec(QStringLiteral("INSERT INTO kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar,"
+                        " data_baixa, valor) VALUES (%1, '2026-12-01', 1)")
+             .arg(seq));
+}
+
+void CashFlowFixture::parcelaNota(int nota, int seqTitulo) {
+    exec(QStringLiteral("INSERT INTO kelvo_mat.vencimentos_nota (sequencial_nota_entrada,"
+                        " data_vencimento, valor, sequencial_titulo_pagar)"
+                        " VALUES (%1, '2026-12-16', 1, %2)")
+             .arg(nota)
+             .arg(seqTitulo ? QString::number(seqTitulo) : QStringLiteral("NULL")));
+}
+
+void CashFlowFixture::fretesVenda() {
+    transportadora(1, 600, "TRANSPORTES");
+    fechamento("FV", 10, 8);
+    freteVenda(1, 1, "1");
+    freteVenda(2, 1, "2");
+    notaEntrada(1);
+    pagarQuitado(50, "sequencial_nota_entrada = 1");
+    freteVenda(3, 1, "4");
+    notaEntrada(2);
+    exec(
+        "INSERT INTO kelvo_mat.nota_entrada_documentos (sequencial_nota_entrada,"
+        " nota_saida_relacionada) VALUES (1, 2), (2, 3)");
+    freteVenda(4, 0, "8");
+    freteVenda(5, 1, "16");
+    exec("UPDATE kelvo_ven.romaneio SET codigo_modalidade_frete = 1 WHERE sequencial_romaneio = 5");
+    freteVenda(6, 1, "32", "data_emissao = '2026-12-14'");
+    freteVenda(7, 1, "64", "situacao = 'C'");
+}
+
+void CashFlowFixture::previsoesComissao() {
+    assessor(700, "ASSESSOR");
+    fechamento("CC", 10, 0);
+    lancamentoEntidade(1, 700, "CG", "2026-12-16", "1");
+    representante(1, 800, "REPRESENTANTE UM");
+    representante(2, 801, "REPRESENTANTE DOIS");
+    fechamento("CV", 10, 8);
+    lancamentoRepresentante(1, 1, "2026-12-01", "70");
+    lancamentoRepresentante(2, 2, "2026-12-16", "4");
+}
+
+void CashFlowFixture::gadoEmDuasParcelas() {
+    for (int id : {1, 2})
+        ordemGado(id, 500, "2026-12-16", "10.01", {{"2026-12-18", "50"}, {"2026-12-21", "50"}});
+}
+
 QStringList CashFlowFixture::run(const QString& statement, const QStringList& columns,
                                  int ordering) {
     platform::Query q;
@@ -222,6 +365,17 @@ QStringList CashFlowFixture::run(const QString& statement, const QStringList& co
         out << cells.join('|');
     }
     return out;
+}
+
+void CashFlowFixture::check(const StatementCase& c) {
+    CashFlowFixture f;
+    if (c.setup) c.setup(f);
+    EXPECT_EQ(f.run(c.statement, c.columns, c.ordering), c.expected);
+}
+
+TEST_P(StatementCases, Lines) {
+    FLUXO_REQUIRE_DB();
+    CashFlowFixture::check(GetParam());
 }
 
 }  // namespace fluxo::test

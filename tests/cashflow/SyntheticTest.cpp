@@ -1,5 +1,5 @@
 // The synthetic daily statement and the rules of each movement source, on small data.
-#include "cashflow/StatementCase.h"
+#include "cashflow/CashFlowFixture.h"
 
 namespace fluxo::test {
 namespace {
@@ -292,6 +292,20 @@ std::vector<StatementCase> titleCases() {
     };
 }
 
+// Representative 1's commission entries: 100 and -30 (paid) in company 1, 7 after the cut-off,
+// 50 in company 2 (calendar 21/12), 40 in company 3 (no calendar).
+void representativeBalances(CashFlowFixture& f) {
+    f.empresa(3, "FRIGORIFICO TRES");
+    f.representante(1, 800, "REPRESENTANTE UM");
+    f.fechamento("CV", 10, 8);
+    f.fechamento("CV", 10, 11, 2);
+    f.lancamentoRepresentante(1, 1, "2026-12-01", "100");
+    f.lancamentoRepresentante(2, 1, "2026-12-05", "-30");
+    f.lancamentoRepresentante(3, 1, "2026-12-11", "7");
+    f.lancamentoRepresentante(4, 1, "2026-12-01", "50", "codigo_empresa = 2");
+    f.lancamentoRepresentante(5, 1, "2026-12-01", "40", "codigo_empresa = 3");
+}
+
 std::vector<StatementCase> forecastCases() {
     return {
         {"PurchaseOrderShareOfWhatIsLeftToReceive",
@@ -369,28 +383,144 @@ std::vector<StatementCase> forecastCases() {
          "Q_Relatorio",
          [](CashFlowFixture& f) {
              f.criteria.incluiVencidos = false;
-             f.exec(
-                 "INSERT INTO kelvo_ven.entidade (id_entidade, nome) VALUES (600, 'TRANSP');"
-                 "INSERT INTO kelvo_ven.transportadora VALUES (1, 600, 'TRANSPORTES', NULL);"
-                 "INSERT INTO kelvo_fin.fechamento_comissao_frete (codigo_empresa, tipo,"
-                 " dia_fechamento, dias_pagamento) VALUES (1, 'FC', 10, 2);"
-                 "INSERT INTO kelvo_ven.conta_corrente_entidade (id_conta_corrente_entidade,"
-                 " id_entidade, codigo_empresa, tipo, data, valor) VALUES"
-                 " (1, 600, 1, 'FG', '2026-12-01', 70), (2, 600, 1, 'FG', '2026-12-11', 5)");
+             f.transportadora(1, 600, "TRANSPORTES");
+             f.fechamento("FC", 10, 2);
+             f.lancamentoEntidade(1, 600, "FG", "2026-12-01", "70");
+             f.lancamentoEntidade(2, 600, "FG", "2026-12-11", "5");
          },
          {"data", "valor_frete"},
          {"14/12/2026|70.00"}},
+        // Closed freight of the period, due on the purchase-freight calendar (12/12, a Saturday:
+        // 14/12), each entry of its own power of two. Out: 2 paid by a payable; 4 and 8 billed
+        // by entry invoices that became payables (one pointing to the invoice, one through an
+        // installment); 32 neither closed nor entered by hand; 128 after the period; 256 a
+        // commission; 512 of an entity that is no carrier. 16 is billed by an invoice whose
+        // installment has no payable yet.
+        {"ClosedPurchaseFreightUntilAPayableOrAnInvoiceCarriesIt",
+         "Q_Relatorio",
+         [](CashFlowFixture& f) {
+             f.transportadora(1, 600, "TRANSPORTES");
+             f.entidade(601, "OUTRO", 6);
+             f.fechamento("FC", 10, 2);
+             f.pagarQuitado(50);
+             f.lancamentoEntidade(1, 600, "FG", "2026-12-16", "1");
+             f.lancamentoEntidade(2, 600, "FG", "2026-12-16", "2", "sequencial_titulo_pagar = 50");
+             f.lancamentoEntidade(3, 600, "FG", "2026-12-16", "4");
+             f.notaEntrada(1, "id_conta_corrente_entidade = 3");
+             f.pagarQuitado(51, "sequencial_nota_entrada = 1");
+             f.lancamentoEntidade(4, 600, "FG", "2026-12-16", "8");
+             f.notaEntrada(2, "id_conta_corrente_entidade = 4");
+             f.pagarQuitado(52);
+             f.parcelaNota(2, 52);
+             f.lancamentoEntidade(5, 600, "FG", "2026-12-16", "16");
+             f.notaEntrada(3, "id_conta_corrente_entidade = 5");
+             f.parcelaNota(3, 0);
+             f.lancamentoEntidade(6, 600, "FG", "2026-12-16", "32",
+                                  "id_historico_comissao_entidade = NULL");
+             f.lancamentoEntidade(7, 600, "FG", "2026-12-16", "64",
+                                  "id_historico_comissao_entidade = NULL, origem = 'E'");
+             f.lancamentoEntidade(8, 600, "FG", "2027-01-20", "128");
+             f.lancamentoEntidade(9, 600, "CG", "2026-12-16", "256");
+             f.lancamentoEntidade(10, 601, "FG", "2026-12-16", "512");
+         },
+         {"data", "valor_comissao", "valor_frete"},
+         {"14/12/2026|0.00|81.00"}},
+        // The same rules for livestock agents' commission (calendar 10/12). Out: 2 paid by a
+        // payable; 4 billed by an invoiced entry invoice; 8 freight; 16 of an entity of the
+        // agents' kind that is no agent; 32 after the period; 64 neither closed nor by hand.
+        {"ClosedPurchaseCommissionOfLivestockAgents",
+         "Q_Relatorio",
+         [](CashFlowFixture& f) {
+             f.assessor(700, "ASSESSOR");
+             f.entidade(701, "OUTRO", 6);
+             f.fechamento("CC", 10, 0);
+             f.pagarQuitado(50);
+             f.lancamentoEntidade(1, 700, "CG", "2026-12-16", "1");
+             f.lancamentoEntidade(2, 700, "CG", "2026-12-16", "2", "sequencial_titulo_pagar = 50");
+             f.lancamentoEntidade(3, 700, "CG", "2026-12-16", "4");
+             f.notaEntrada(1, "id_conta_corrente_entidade = 3");
+             f.pagarQuitado(51, "sequencial_nota_entrada = 1");
+             f.lancamentoEntidade(4, 700, "FG", "2026-12-16", "8");
+             f.lancamentoEntidade(5, 701, "CG", "2026-12-16", "16");
+             f.lancamentoEntidade(6, 700, "CG", "2027-01-20", "32");
+             f.lancamentoEntidade(7, 700, "CG", "2026-12-16", "64",
+                                  "id_historico_comissao_entidade = NULL");
+             f.lancamentoEntidade(8, 700, "CG", "2026-12-16", "128",
+                                  "id_historico_comissao_entidade = NULL, origem = 'E'");
+         },
+         {"data", "valor_comissao", "valor_frete"},
+         {"10/12/2026|129.00|0.00"}},
+        // The balance up to the cut-off (10/12) per company, due on that company's calendar:
+        // company 1 on 18/12, company 2 on 21/12; company 3 has no calendar, so its balance has
+        // no date and is left out. The entry of 11/12 lies after the cut-off.
+        {"RepresentativeBalanceUpToTheCutOffOfEachCompany",
+         "Q_Relatorio",
+         representativeBalances,
+         {"data", "valor_comissao"},
+         {"18/12/2026|70.00", "21/12/2026|50.00"}},
+        {"RepresentativeBalanceOfTheLocalCompanyOnly",
+         "Q_Relatorio",
+         [](CashFlowFixture& f) {
+             representativeBalances(f);
+             f.criteria.empresaLocal = 2;
+         },
+         {"data", "valor_comissao"},
+         {"21/12/2026|50.00"}},
+        // Closed sales commission of the period (calendar 18/12). Out: 2 and 4 billed by entry
+        // invoices that became payables; 16 of no commission calculation; 32 after the period;
+        // 64 of company 2, which has no calendar, so no date. 8 is billed by an invoice without
+        // a payable yet.
+        {"ClosedSalesCommissionUntilAnInvoiceCarriesIt",
+         "Q_Relatorio",
+         [](CashFlowFixture& f) {
+             f.representante(1, 800, "REPRESENTANTE UM");
+             f.fechamento("CV", 10, 8);
+             f.lancamentoRepresentante(1, 1, "2026-12-16", "1");
+             f.lancamentoRepresentante(2, 1, "2026-12-16", "2");
+             f.notaEntrada(1, "id_conta_corrente_agente = 2");
+             f.pagarQuitado(50, "sequencial_nota_entrada = 1");
+             f.lancamentoRepresentante(3, 1, "2026-12-16", "4");
+             f.notaEntrada(2, "id_conta_corrente_agente = 3");
+             f.pagarQuitado(51);
+             f.parcelaNota(2, 51);
+             f.lancamentoRepresentante(4, 1, "2026-12-16", "8");
+             f.notaEntrada(3, "id_conta_corrente_agente = 4");
+             f.lancamentoRepresentante(5, 1, "2026-12-16", "16",
+                                       "id_historico_calculo_comissao = NULL");
+             f.lancamentoRepresentante(6, 1, "2027-01-20", "32");
+             f.lancamentoRepresentante(7, 1, "2026-12-16", "64", "codigo_empresa = 2");
+         },
+         {"data", "valor_comissao"},
+         {"18/12/2026|9.00"}},
+        // Here a load list without a carrier counts (1 + 4 + 8).
+        {"SalesFreightUntilAnInvoiceCarriesIt",
+         "Q_Relatorio",
+         [](CashFlowFixture& f) { f.fretesVenda(); },
+         {"data", "valor_frete"},
+         {"18/12/2026|13.00"}},
+        {"CommissionSwitchedOffLeavesTheFreight",
+         "Q_Relatorio",
+         [](CashFlowFixture& f) {
+             f.previsoesComissao();
+             f.fretesVenda();
+             f.criteria.previsaoComissao = false;
+         },
+         {"data", "valor_comissao", "valor_frete"},
+         {"18/12/2026|0.00|13.00"}},
+        // Each order's 50 % of 10.01 is 5.005, rounded to the cent on each payment line: the
+        // two orders of one owner due on one day are 10.02, as their analytic lines show.
+        {"CattleShareRoundedToTheCentOnEachPaymentLine",
+         "Q_Relatorio",
+         [](CashFlowFixture& f) { f.gadoEmDuasParcelas(); },
+         {"data", "valor_pecuarista"},
+         {"18/12/2026|10.02", "21/12/2026|10.02"}},
     };
 }
 
-class Daily : public ::testing::TestWithParam<StatementCase> {};
-TEST_P(Daily, Lines) {
-    FLUXO_REQUIRE_DB();
-    checkCase(GetParam());
-}
-INSTANTIATE_TEST_SUITE_P(Synthetic, Daily, ::testing::ValuesIn(dailyCases()), caseName);
-INSTANTIATE_TEST_SUITE_P(Titles, Daily, ::testing::ValuesIn(titleCases()), caseName);
-INSTANTIATE_TEST_SUITE_P(Forecasts, Daily, ::testing::ValuesIn(forecastCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Daily, StatementCases, ::testing::ValuesIn(dailyCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(DailyTitles, StatementCases, ::testing::ValuesIn(titleCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(DailyForecasts, StatementCases, ::testing::ValuesIn(forecastCases()),
+                         caseName);
 
 }  // namespace
 }  // namespace fluxo::test

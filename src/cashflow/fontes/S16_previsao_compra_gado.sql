@@ -52,7 +52,7 @@ SELECT /*PRG #8142*/
 --#if analitico resumo
                             pl.id_ordem_compra_gado,
 --#endif
-                            SUM(pl.valor_linha * pl.porcentagem / 100) AS previsto
+                            SUM(ROUND(pl.valor_linha * pl.porcentagem / 100, 2)) AS previsto
                        FROM (
                             -- payment lines
                             SELECT o.id_ordem_compra_gado,
