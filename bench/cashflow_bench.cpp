@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
 
         double primeira = 0, pdf = 0;
         int paginas = 0;
-        w.Preview = [&](QObject*, platform::report::Report& r) {
+        w.visualizaLayout = [&](QObject*, platform::report::Report& r) {
             r.generate();  // the preview shows the first page once the pages are laid out
             primeira = t.nsecsElapsed() / 1e9;
             paginas = r.pageCount();

@@ -449,8 +449,10 @@ void RelatorioFluxoCaixa::montaAnalitico() {
               kAmarelo);
     for (const Coluna& c : cols) {
         const bool valor = c.formato == kMoeda;
-        d->addField(c.campo, mm(c.left, 0.1, c.width, 3.2), c.campo, fonte(valor ? 7 : 8),
-                    c.alinhamento, c.formato, valor);
+        auto* campo = d->addField(c.campo, mm(c.left, 0.1, c.width, 3.2), c.campo,
+                                  fonte(valor ? 7 : 8), c.alinhamento, c.formato, valor);
+        // A long name or document number stops at its column's edge.
+        campo->setClipToWidth(c.formato.isEmpty());
     }
 
     // Group 3 footer: per entity, receivables and payables with a rule above each non-zero sum

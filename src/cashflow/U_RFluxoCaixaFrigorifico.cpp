@@ -11,6 +11,7 @@
 #include "data/Rotinas.h"
 #include "forms/NumEdit.h"
 #include "platform/AppException.h"
+#include "platform/BusyCursor.h"
 #include "platform/report/Report.h"
 #include "search/TF_PesquisaMultiplaSelecao.h"
 
@@ -23,6 +24,17 @@ QString lerRecurso(const QString& caminho) {
         throw std::runtime_error(("cannot read " + caminho).toStdString());
     return QString::fromUtf8(f.readAll());
 }
+
+// An event filter given as a function (true: the event is consumed).
+class FiltroEventos : public QObject {
+  public:
+    FiltroEventos(QObject* parent, std::function<bool(QEvent*)> fn)
+        : QObject(parent), fn_(std::move(fn)) {}
+    bool eventFilter(QObject*, QEvent* e) override { return fn_(e); }
+
+  private:
+    std::function<bool(QEvent*)> fn_;
+};
 
 QLabel* rotulo(QWidget* pai, const QString& texto, int x, int y, int w = 85) {
     auto* l = new QLabel(texto, pai);
@@ -79,95 +91,71 @@ QRadioButton* GrupoOpcoes::botao(int i) const {
 // ---------------------------------------------------------------------------------------------
 
 TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
-    : QDialog(parent), relatorio_(std::make_unique<RelatorioFluxoCaixa>()) {
+    : TF_Print_Form5(parent), relatorio_(std::make_unique<RelatorioFluxoCaixa>()) {
     setObjectName(QStringLiteral("F_RFluxoCaixaFrigorifico"));
     setWindowTitle(QStringLiteral("Relatório Fluxo de Caixa"));
-    resize(598, 475);
+    setClientSize(598, 475);
+    // The window's own captions are Portuguese only; a switch of language changes the
+    // toolbar's texts and leaves the caption as it is (not the base's "Relatorio").
+    traducao().add(QString(), "windowTitle", {windowTitle()});
+    anexaTraducao();
 
-    auto* barra = new QWidget(this);
-    barra->setObjectName(QStringLiteral("Panel_ToolBar"));
-    barra->setGeometry(0, 0, 598, 37);
-    barra->setAutoFillBackground(true);
-    QPalette pb = barra->palette();
-    pb.setColor(QPalette::Window, Qt::white);
-    barra->setPalette(pb);
-    auto botao = [&](const char* nome, const QString& texto, const QString& dica, int x) {
-        auto* b = new QToolButton(barra);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setText(texto);
-        b->setToolTip(dica);
-        b->setAutoRaise(true);
-        b->setGeometry(x, 5, 65, 26);
-        QFont f = b->font();
-        f.setBold(true);
-        b->setFont(f);
-        b->setStyleSheet(QStringLiteral("color: navy"));
-        return b;
-    };
-    B_Visualiza = botao("B_Visualiza", QStringLiteral("&Visualiza"),
-                        QStringLiteral("Exibir o relatório em vídeo"), 0);
-    B_Imprime =
-        botao("B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), 65);
-    B_Sair = botao("B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), 130);
-    connect(B_Visualiza, &QToolButton::clicked, this, [this] { clickProtegido(B_Visualiza); });
-    connect(B_Imprime, &QToolButton::clicked, this, [this] { clickProtegido(B_Imprime); });
-    connect(B_Sair, &QToolButton::clicked, this, &QDialog::close);
-
-    rotulo(this, QStringLiteral("Empresa Local"), 20, 50);
-    DBLookupComboBox2 = new QComboBox(this);
+    // The controls sit in the client area under the toolbar strip (37 high).
+    QWidget* const area = clientArea();
+    rotulo(area, QStringLiteral("Empresa Local"), 20, 13);
+    DBLookupComboBox2 = new QComboBox(area);
     DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
-    DBLookupComboBox2->setGeometry(110, 47, 380, 22);
+    DBLookupComboBox2->setGeometry(110, 10, 380, 22);
 
-    rotulo(this, QStringLiteral("Empresa"), 20, 78);
-    edtEmpresa = new QPlainTextEdit(this);
+    rotulo(area, QStringLiteral("Empresa"), 20, 41);
+    edtEmpresa = new QPlainTextEdit(area);
     edtEmpresa->setObjectName(QStringLiteral("edtEmpresa"));
-    edtEmpresa->setGeometry(110, 75, 73, 59);
+    edtEmpresa->setGeometry(110, 38, 73, 59);
     edtEmpresa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edtEmpresa->setTabChangesFocus(true);
-    edtEmpresa->installEventFilter(this);
-    btnEmpresa = new QToolButton(this);
+    btnEmpresa = new QToolButton(area);
     btnEmpresa->setObjectName(QStringLiteral("btnEmpresa"));
-    btnEmpresa->setGeometry(186, 75, 24, 22);
+    btnEmpresa->setGeometry(186, 38, 24, 22);
     btnEmpresa->setAutoRaise(true);
     btnEmpresa->setText(QStringLiteral("…"));
     btnEmpresa->setToolTip(QStringLiteral("Pesquisar empresas (F5)"));
     btnEmpresa->setFocusPolicy(Qt::NoFocus);
     connect(btnEmpresa, &QToolButton::clicked, this,
             [this] { platform::guard(btnEmpresa, [this] { btnEmpresaClick(); }); });
-    lblCaptionEmpresa = new QLabel(QStringLiteral("< Todas >"), this);
+    lblCaptionEmpresa = new QLabel(QStringLiteral("< Todas >"), area);
     lblCaptionEmpresa->setObjectName(QStringLiteral("lblCaptionEmpresa"));
-    lblCaptionEmpresa->setGeometry(216, 78, 200, 17);
+    lblCaptionEmpresa->setGeometry(216, 41, 200, 17);
     QFont fb = lblCaptionEmpresa->font();
     fb.setBold(true);
     lblCaptionEmpresa->setFont(fb);
     lblCaptionEmpresa->setStyleSheet(QStringLiteral("color: navy"));
 
-    rotulo(this, QStringLiteral("Período"), 20, 145);
-    AdrockDateTimeEdit3 = new CampoData(this);
+    rotulo(area, QStringLiteral("Período"), 20, 108);
+    AdrockDateTimeEdit3 = new CampoData(area);
     AdrockDateTimeEdit3->setObjectName(QStringLiteral("AdrockDateTimeEdit3"));
-    AdrockDateTimeEdit3->setGeometry(110, 142, 90, 22);
-    AdrockDateTimeEdit2 = new CampoData(this);
+    AdrockDateTimeEdit3->setGeometry(110, 105, 90, 22);
+    AdrockDateTimeEdit2 = new CampoData(area);
     AdrockDateTimeEdit2->setObjectName(QStringLiteral("AdrockDateTimeEdit2"));
-    AdrockDateTimeEdit2->setGeometry(208, 142, 90, 22);
-    rotulo(this, QStringLiteral("Data Base"), 20, 172);
-    AdrockDateTimeEdit1 = new CampoData(this);
+    AdrockDateTimeEdit2->setGeometry(208, 105, 90, 22);
+    rotulo(area, QStringLiteral("Data Base"), 20, 135);
+    AdrockDateTimeEdit1 = new CampoData(area);
     AdrockDateTimeEdit1->setObjectName(QStringLiteral("AdrockDateTimeEdit1"));
-    AdrockDateTimeEdit1->setGeometry(110, 169, 90, 22);
+    AdrockDateTimeEdit1->setGeometry(110, 132, 90, 22);
     connect(AdrockDateTimeEdit1, &CampoData::exited, this, [this] {
         platform::guard(AdrockDateTimeEdit1, [this] { AdrockDateTimeEdit1Exit(); });
     });
-    rotulo(this, QStringLiteral("Saldo Inicial"), 20, 199);
-    NumEdit1 = new forms::TNumEdit(this);
+    rotulo(area, QStringLiteral("Saldo Inicial"), 20, 162);
+    NumEdit1 = new forms::TNumEdit(area);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
-    NumEdit1->setGeometry(110, 196, 120, 22);
+    NumEdit1->setGeometry(110, 159, 120, 22);
     NumEdit1->setDecimals(2);
     NumEdit1->setShowSeparator(true);
     NumEdit1->setAlignment(Qt::AlignRight);
     NumEdit1->setValue(0);
 
-    gbOpcaoDeImpressao = new QGroupBox(QStringLiteral("Opções de Impressão"), this);
+    gbOpcaoDeImpressao = new QGroupBox(QStringLiteral("Opções de Impressão"), area);
     gbOpcaoDeImpressao->setObjectName(QStringLiteral("gbOpcaoDeImpressao"));
-    gbOpcaoDeImpressao->setGeometry(20, 228, 482, 225);
+    gbOpcaoDeImpressao->setGeometry(20, 191, 482, 225);
     gbOpcaoDeImpressao->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold }"));
     const QFont normal = font();
     auto painel = [&](const char* nome, int y, int h) {
@@ -235,12 +223,31 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
                         cbPrevisoesComissao,
                         cbPrevisoesFrete};
     for (size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
-    for (QToolButton* b : {B_Visualiza, B_Imprime, B_Sair}) b->setFocusPolicy(Qt::NoFocus);
+
+    // The memo: F5 searches, leaving it writes the company list.
+    filtroMemo_ = new FiltroEventos(edtEmpresa, [this](QEvent* e) {
+        if (e->type() == QEvent::KeyPress) {
+            bool consumido = false;
+            platform::guard(edtEmpresa, [&] {
+                const int tecla = static_cast<QKeyEvent*>(e)->key();
+                consumido = tecla == Qt::Key_F5;
+                edtEmpresaKeyDown(tecla);
+            });
+            return consumido;
+        }
+        if (e->type() == QEvent::FocusOut)
+            platform::guard(edtEmpresa, [this] { edtEmpresaExit(); });
+        return false;
+    });
+    edtEmpresa->installEventFilter(filtroMemo_);
 
     relatorio_->criterios = [this] { return criterios(); };
     relatorio_->vinculaParametros = [this] { return isVisible(); };
-    Preview = [](QObject*, platform::report::Report& r) { r.print(); };
-    Imprime = [](platform::report::Report& r) { r.print(); };
+    visualizaLayout = [this](QObject* sender, platform::report::Report& r) { Preview(sender, &r); };
+    imprimeLayout = [](platform::report::Report& r) { r.print(); };
+    // Both toolbar buttons run the report through the base's run guard.
+    EventoVisualizaFilho = [this](QObject* sender) { Impressao(sender); };
+    EventoImprimeFilho = [this](QObject* sender) { Impressao(sender); };
     pesquisaEmpresas = [this](const QString& sql, QStringList& escolhidos) {
         search::TF_PesquisaMultiplaSelecao dialogo(this);
         std::unique_ptr<QStringList> lista(dialogo.Open(sql, 1, 2, 3, QString()));
@@ -253,14 +260,23 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     relatorio_->Q_Relatorio.close();
 }
 
-TF_RFluxoCaixaFrigorifico::~TF_RFluxoCaixaFrigorifico() = default;
-
-void TF_RFluxoCaixaFrigorifico::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) platform::guard(this, [this] { FormShow(); });
+TF_RFluxoCaixaFrigorifico::~TF_RFluxoCaixaFrigorifico() {
+    // The memo may lose the focus while the widgets are torn down: its exit must not run then.
+    delete filtroMemo_;
 }
 
-void TF_RFluxoCaixaFrigorifico::FormShow() {
+void TF_RFluxoCaixaFrigorifico::showEvent(QShowEvent* e) {
+    // The window system's own show events (a window restored from the task bar) keep the
+    // criteria as they are: only showing the window runs FormShow.
+    if (e->spontaneous()) {
+        QDialog::showEvent(e);
+        return;
+    }
+    TF_Print_Form5::showEvent(e);
+}
+
+void TF_RFluxoCaixaFrigorifico::FormShow(QObject* sender) {
+    TF_Print_Form5::FormShow(sender);
     const QDate hoje = QDate::currentDate();
     AdrockDateTimeEdit3->setDate(hoje);
     AdrockDateTimeEdit2->setDate(hoje.addDays(30));
@@ -287,14 +303,14 @@ void TF_RFluxoCaixaFrigorifico::rgFormatoClick() {
         rgOrdenacao->setItemIndex(0);
         gbOpcaoDeImpressao->resize(gbOpcaoDeImpressao->width(), 225);
         Panel3->move(Panel3->x(), Panel2->y() + alturaPainel2);
-        resize(width(), 475);
+        setClientSize(width(), 475);
         CheckGrupoFinanceiro->setEnabled(true);
         CheckGrupoFinanceiro->setChecked(false);
     } else {
         Panel2->hide();
         gbOpcaoDeImpressao->resize(gbOpcaoDeImpressao->width(), 225 - alturaPainel2);
         Panel3->move(Panel3->x(), Panel2->y());
-        resize(width(), 475 - alturaPainel2);
+        setClientSize(width(), 475 - alturaPainel2);
         CheckGrupoFinanceiro->setChecked(false);
         CheckGrupoFinanceiro->setEnabled(false);
     }
@@ -308,6 +324,11 @@ void TF_RFluxoCaixaFrigorifico::edtEmpresaExit() {
     GravaListaEmpresas();
     lblCaptionEmpresa->setText(
         edtEmpresa->toPlainText().trimmed().isEmpty() ? QStringLiteral("<Todas>") : QString());
+}
+
+void TF_RFluxoCaixaFrigorifico::edtEmpresaKeyDown(int key) {
+    // F5, with any modifier, searches; every other key is the memo's.
+    if (key == Qt::Key_F5) btnEmpresaClick();
 }
 
 void TF_RFluxoCaixaFrigorifico::btnEmpresaClick() {
@@ -365,54 +386,19 @@ void TF_RFluxoCaixaFrigorifico::Impressao(QObject* sender) {
     AdrockDateTimeEdit3->lerDate(QStringLiteral("Data inicial do período"));
     AdrockDateTimeEdit2->lerDate(QStringLiteral("Data final do período"));
     AdrockDateTimeEdit1->lerDate(QStringLiteral("Data base"));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     platform::report::Report* layout = nullptr;
-    try {
+    {
+        platform::BusyCursor ocupado;
         layout = &relatorio_->preparaExecucao();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     if (sender == B_Visualiza) {
         layout->setDeviceType(QStringLiteral("Screen"));
-        Preview(sender, *layout);
+        visualizaLayout(sender, *layout);
     } else {
         layout->setDeviceType(QStringLiteral("Printer"));
-        Imprime(*layout);
+        imprimeLayout(*layout);
     }
     relatorio_->terminaExecucao();
-}
-
-void TF_RFluxoCaixaFrigorifico::clickProtegido(QObject* sender) {
-    // The field being edited runs its exit handler before the report reads the criteria.
-    if (QWidget* f = focusWidget()) f->clearFocus();
-    if (botaoClicado_) return;
-    botaoClicado_ = true;
-    platform::guard(sender, [&] { Impressao(sender); });
-    botaoClicado_ = false;
-}
-
-bool TF_RFluxoCaixaFrigorifico::eventFilter(QObject* o, QEvent* e) {
-    if (o == edtEmpresa) {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F5) {
-            platform::guard(btnEmpresa, [this] { btnEmpresaClick(); });
-            return true;
-        }
-        if (e->type() == QEvent::FocusOut)
-            platform::guard(edtEmpresa, [this] { edtEmpresaExit(); });
-    }
-    return QDialog::eventFilter(o, e);
-}
-
-void TF_RFluxoCaixaFrigorifico::keyPressEvent(QKeyEvent* e) {
-    // Enter moves on to the next field (a memo keeps it for a new line); Escape does nothing.
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(e);
 }
 
 }  // namespace fluxo::cashflow

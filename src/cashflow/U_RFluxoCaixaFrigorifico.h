@@ -3,12 +3,12 @@
 // The cash-flow criteria window "Relatório Fluxo de Caixa": local company, list of companies,
 // period, base date, opening balance, format and ordering, the options; previews or prints one
 // of the three layouts of RelatorioFluxoCaixa. The window only collects and shows; the run and
-// the layouts live in RelatorioFluxoCaixa.
+// the layouts live in RelatorioFluxoCaixa. The toolbar, the run guard, the Enter rule and the
+// preview come from the report-criteria base.
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "cashflow/FluxoCaixaCriterios.h"
+#include "forms/Print_Form5.h"
 
 namespace fluxo::forms {
 class TNumEdit;
@@ -66,16 +67,11 @@ class GrupoOpcoes : public QWidget {
     QButtonGroup* grupo_;
 };
 
-class TF_RFluxoCaixaFrigorifico : public QDialog {
+class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     Q_OBJECT
   public:
     explicit TF_RFluxoCaixaFrigorifico(QWidget* parent = nullptr);
     ~TF_RFluxoCaixaFrigorifico() override;
-
-    // Toolbar
-    QToolButton* B_Visualiza;
-    QToolButton* B_Imprime;
-    QToolButton* B_Sair;
 
     // Criteria controls, in tab order
     QComboBox* DBLookupComboBox2;
@@ -104,9 +100,10 @@ class TF_RFluxoCaixaFrigorifico : public QDialog {
     RelatorioFluxoCaixa& relatorio() { return *relatorio_; }
 
     // Handlers
-    void FormShow();
+    void FormShow(QObject* sender) override;
     void rgFormatoClick();
     void btnEmpresaClick();
+    void edtEmpresaKeyDown(int key);
     void edtEmpresaExit();
     void GravaListaEmpresas();
     void AdrockDateTimeEdit1Exit();
@@ -117,10 +114,11 @@ class TF_RFluxoCaixaFrigorifico : public QDialog {
     CriteriosFluxo criterios() const;
     qint64 saldoInicialCents() const;
 
-    // How the window hands a layout over: preview (returns when the preview closes) and print.
-    // Tests and the benchmark put their own in place.
-    std::function<void(QObject* sender, platform::report::Report&)> Preview;
-    std::function<void(platform::report::Report&)> Imprime;
+    // Where a run sends its layout: the screen (by default the base's Preview, which returns
+    // when the preview window closes) and the printer. Tests and the benchmark put their own
+    // in place.
+    std::function<void(QObject* sender, platform::report::Report&)> visualizaLayout;
+    std::function<void(platform::report::Report&)> imprimeLayout;
 
     // The company search; returns the codes picked, or false when cancelled. Tests put their
     // own in place; the default opens the multiple-selection search dialog.
@@ -128,13 +126,10 @@ class TF_RFluxoCaixaFrigorifico : public QDialog {
 
   protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
   private:
-    void clickProtegido(QObject* sender);
-    bool botaoClicado_ = false;
     std::unique_ptr<RelatorioFluxoCaixa> relatorio_;
+    QObject* filtroMemo_ = nullptr;
 };
 
 }  // namespace fluxo::cashflow

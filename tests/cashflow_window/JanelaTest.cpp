@@ -8,12 +8,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "FluxoFixture.h"
+#include "Planilha.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 #include "forms/NumEdit.h"
+#include "forms/Preview.h"
 #include "platform/AppException.h"
+#include "platform/LanguageDispatcher.h"
 #include "platform/report/Report.h"
 
 using namespace fluxo;
@@ -31,14 +35,16 @@ struct Janela {
     QString layout;
     int previews = 0;
 
-    Janela() {
+    // janelaDePreview: the layout goes to the real preview window instead of being collected.
+    explicit Janela(bool janelaDePreview = false) {
         platform::setExceptionHandler([this](QObject*, const QString& m) { erros << m; });
-        w.Preview = [this](QObject*, Report& r) {
-            ++previews;
-            layout = r.name();
-            r.generate();
-            paginas = r.pages();
-        };
+        if (!janelaDePreview)
+            w.visualizaLayout = [this](QObject*, Report& r) {
+                ++previews;
+                layout = r.name();
+                r.generate();
+                paginas = r.pages();
+            };
         w.show();
         QApplication::setActiveWindow(&w);
         w.activateWindow();
@@ -124,6 +130,85 @@ TEST(Janela, DefaultsAndTheFormatSwitch) {
     QTest::keyClick(w.edtEmpresa, Qt::Key_Return);
     QTest::keyClicks(w.edtEmpresa, "2");
     EXPECT_EQ(w.edtEmpresa->toPlainText(), "1\n2");
+    EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+}
+
+TEST(Janela, ToolbarKeysAndLanguageOfTheReportBase) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    auto& w = j.w;
+    EXPECT_EQ(w.windowTitle(), "Relatório Fluxo de Caixa");
+    for (QToolButton* b : {w.B_Visualiza, w.B_Imprime, w.B_Sair})
+        EXPECT_TRUE(b->isVisibleTo(&w)) << b->objectName().toStdString();
+    EXPECT_FALSE(w.B_Exportar->isVisibleTo(&w));
+    EXPECT_FALSE(w.B_Envia->isVisibleTo(&w));
+    EXPECT_EQ(w.B_Visualiza->text(), "&Visualiza");
+
+    // Enter in the last field goes round to the first; Escape leaves the window open
+    w.cbPrevisoesFrete->setFocus();
+    QTest::keyClick(w.cbPrevisoesFrete, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.DBLookupComboBox2);
+    QTest::keyClick(w.DBLookupComboBox2, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+
+    // A switch of language reaches the toolbar; the window's own captions stay Portuguese
+    auto& idioma = platform::LanguageDispatcher::instance();
+    idioma.setLanguage(platform::LanguageDispatcher::English);
+    EXPECT_EQ(w.B_Visualiza->text(), "&View");
+    EXPECT_EQ(w.B_Sair->toolTip(), "Close the window");
+    EXPECT_EQ(w.windowTitle(), "Relatório Fluxo de Caixa");
+    EXPECT_EQ(w.gbOpcaoDeImpressao->title(), "Opções de Impressão");
+    idioma.setLanguage(platform::LanguageDispatcher::Portuguese);
+    EXPECT_EQ(w.B_Visualiza->text(), "&Visualiza");
+    EXPECT_EQ(w.windowTitle(), "Relatório Fluxo de Caixa");
+    EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+}
+
+TEST(Janela, PreviewWindowShowsTheRunAndHoldsTheGuard) {
+    FLUXO_REQUIRE_DB();
+    Janela j(true);
+    auto& w = j.w;
+    j.f.exemploTrabalhado();
+    j.exemplo(true);
+    int impressos = 0;
+    w.imprimeLayout = [&](Report& r) {
+        ++impressos;
+        EXPECT_EQ(r.deviceType(), "Printer");
+    };
+    QString titulo, status;
+    int paginaMostrada = 0, paginas = 0;
+    QStringList saldos;
+    bool visto = false;
+    auto olha = std::make_shared<std::function<void()>>();
+    *olha = [&, olha] {
+        auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
+        if (!p || !p->isVisible() || !p->ppViewer1->isGenerated()) {
+            QTimer::singleShot(5, *olha);
+            return;
+        }
+        visto = true;
+        titulo = p->windowTitle();
+        status = p->L_Status->text();
+        paginaMostrada = int(p->NumEdit1->Value());
+        paginas = p->ppViewer1->pageCount();
+        for (const Page& pg : p->ppViewer1->report()->pages())
+            for (const auto* it : pg.findAll("ppSaldoAtual")) saldos << it->text;
+        w.B_Imprime->click();  // dropped: the run is still going on
+        p->B_Sair->click();
+    };
+    QTimer::singleShot(0, *olha);
+    w.B_Visualiza->click();
+    ASSERT_TRUE(visto);
+    EXPECT_EQ(titulo, "Visualização");
+    EXPECT_EQ(paginaMostrada, 1);
+    EXPECT_EQ(paginas, 1);
+    EXPECT_FALSE(status.isEmpty());
+    EXPECT_EQ(saldos, QStringList({"1.150,00", "650,00"}));
+    EXPECT_EQ(impressos, 0);
+    EXPECT_FALSE(w.BotaoClicado);
+    EXPECT_FALSE(w.relatorio().Q_Relatorio.isActive());
+    w.B_Imprime->click();
+    EXPECT_EQ(impressos, 1);
     EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
 }
 
@@ -393,6 +478,159 @@ TEST(RelatorioSemTela, WorkedExampleAsPdfAndCsv) {
     EXPECT_TRUE(sint[2].startsWith(
         "QUA,2,2026-12-16,2026-12-15,N,0,500.00,100.00,0,0,30.00,2,400.00,650.00,-500.00,"))
         << sint[2].toStdString();
+}
+
+// The fields of one CSV line (quoted fields with doubled quotes).
+QStringList camposCsv(const QString& linha) {
+    QStringList campos;
+    QString atual;
+    bool aspas = false;
+    for (int i = 0; i < linha.size(); ++i) {
+        const QChar ch = linha[i];
+        if (aspas) {
+            if (ch == '"' && i + 1 < linha.size() && linha[i + 1] == '"') {
+                atual += '"';
+                ++i;
+            } else if (ch == '"') {
+                aspas = false;
+            } else {
+                atual += ch;
+            }
+        } else if (ch == '"') {
+            aspas = true;
+        } else if (ch == ',') {
+            campos << atual;
+            atual.clear();
+        } else {
+            atual += ch;
+        }
+    }
+    campos << atual;
+    return campos;
+}
+
+TEST(RelatorioSemTela, SpreadsheetCellsMatchTheCsvLines) {
+    FLUXO_REQUIRE_DB();
+    test::FluxoFixture f;
+    f.exemploTrabalhado();
+    f.receber(6, "2026-12-20", "1234567.89");
+    QTemporaryDir dir;
+    const QStringList base = {"--de",       "15/12/2026",      "--ate",
+                              "14/01/2027", "--data-base",     "15/12/2026",
+                              "--vencidos", "--saldo-inicial", "1.000,00"};
+    for (const char* formato : {"sintetico", "analitico"}) {
+        SCOPED_TRACE(formato);
+        const QString csv = dir.filePath(QString(formato) + ".csv");
+        const QString xlsx = dir.filePath(QString(formato) + ".xlsx");
+        const Saida s = executaFluxo(
+            f.db().uri(), base + QStringList{"--formato", formato, "--csv", csv, "--xlsx", xlsx});
+        ASSERT_EQ(s.status, 0) << s.erro.toStdString();
+        const QStringList linhas = csvLinhas(csv);
+        const test::Planilha p = test::lePlanilha(xlsx);
+        ASSERT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
+        EXPECT_EQ(p.abas, QStringList({"Fluxo de Caixa"}));
+        ASSERT_GE(linhas.size(), 3);
+        int celulas = 0;
+        for (int r = 0; r < linhas.size(); ++r) {
+            const QStringList campos = camposCsv(linhas[r]);
+            for (int c = 0; c < campos.size(); ++c) {
+                SCOPED_TRACE(QString("linha %1 coluna %2").arg(r).arg(c).toStdString());
+                const QString& esperado = campos[c];
+                const test::Celula* cel = p.celula(r, c);
+                if (esperado.isEmpty()) {
+                    EXPECT_EQ(cel, nullptr);
+                    continue;
+                }
+                ASSERT_NE(cel, nullptr) << esperado.toStdString();
+                ++celulas;
+                // dates are date cells and amounts number cells, not texts
+                static const QRegularExpression dataIso("^\\d{4}-\\d{2}-\\d{2}$");
+                static const QRegularExpression valor("^-?\\d+\\.\\d+$");
+                if (r > 0) {
+                    EXPECT_EQ(cel->ehData(), dataIso.match(esperado).hasMatch());
+                    if (valor.match(esperado).hasMatch())
+                        EXPECT_EQ(cel->tipo, test::Celula::Tipo::Numero);
+                }
+                if (cel->ehData()) {
+                    EXPECT_EQ(cel->formato, "dd/mm/yyyy");
+                    EXPECT_EQ(cel->dataIso(), esperado);
+                } else if (cel->tipo == test::Celula::Tipo::Numero) {
+                    // the value to the last decimal the line gives; amounts shown with cents
+                    const int ponto = esperado.indexOf('.');
+                    const int casas = ponto < 0 ? 0 : int(esperado.size()) - ponto - 1;
+                    EXPECT_EQ(QString::number(cel->valor.toDouble(), 'f', casas), esperado);
+                    EXPECT_EQ(cel->formato, ponto < 0 ? "" : "#,##0.00");
+                } else {
+                    EXPECT_EQ(cel->valor, esperado);
+                }
+            }
+            EXPECT_EQ(p.celula(r, int(campos.size())), nullptr);  // nothing past the last column
+        }
+        EXPECT_EQ(p.celula(int(linhas.size()), 0), nullptr);  // nothing past the last line
+        EXPECT_EQ(celulas, p.celulas.size());
+    }
+    // the figures of the worked example, read from the analytic workbook
+    const test::Planilha p = test::lePlanilha(dir.filePath("analitico.xlsx"));
+    const QStringList cab = camposCsv(csvLinhas(dir.filePath("analitico.csv"))[0]);
+    const int atual = int(cab.indexOf("saldo_atual")), data = int(cab.indexOf("data"));
+    ASSERT_GE(atual, 0);
+    ASSERT_GE(data, 0);
+    EXPECT_EQ(p.celula(1, data)->dataIso(), "2026-12-01");
+    EXPECT_EQ(p.celula(1, atual)->valor.toDouble(), 1150.0);
+    EXPECT_EQ(p.celula(5, atual)->valor.toDouble(), 650.0);
+    EXPECT_EQ(p.celula(6, atual)->valor, "1235217.89");
+}
+
+TEST(RelatorioSemTela, LongNamesStopAtTheirColumnInTheAnalyticPdf) {
+    FLUXO_REQUIRE_DB();
+    test::FluxoFixture f;
+    const QString longo =
+        "FORNECEDOR DE INSUMOS EMBALAGENS E TRANSPORTES DO NORTE E NORDESTE DO BRASIL LTDA";
+    f.exec("INSERT INTO kelvo_mat.fornecedor (codigo_fornecedor, razao_social) VALUES (2, '" +
+           longo + "')");
+    f.pagar(7, "2026-12-16", "400", "codigo_fornecedor = 2");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("a.pdf"), csv = dir.filePath("a.csv");
+    const Saida s = executaFluxo(f.db().uri(), {"--formato", "analitico", "--de", "15/12/2026",
+                                                "--ate", "14/01/2027", "--pdf", pdf, "--csv", csv});
+    ASSERT_EQ(s.status, 0) << s.erro.toStdString();
+    // the lines for machines keep the whole name
+    EXPECT_TRUE(csvLinhas(csv).join('\n').contains(longo));
+
+    // Words with their boxes (points); the name's column runs from 32.5 to 81.7 mm, the
+    // document's starts at 84.1 mm, after the 6.35 mm margin.
+    QProcess p;
+    p.start("pdftotext", {"-bbox", pdf, "-"});
+    p.waitForFinished(60000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    auto pt = [](double mm) { return (6.35 + mm) * 72 / 25.4; };
+    const QRegularExpression palavra(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)"
+        "</word>");
+    double linhaNome = -1;
+    QStringList nome, depois;
+    for (auto it = palavra.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const double x0 = m.captured(1).toDouble(), y = m.captured(2).toDouble();
+        const double x1 = m.captured(3).toDouble();
+        if (linhaNome < 0 && m.captured(4) == "FORNECEDOR" && std::abs(x0 - pt(32.5)) < 2)
+            linhaNome = y;
+        if (linhaNome < 0 || std::abs(y - linhaNome) > 1) continue;
+        if (x0 < pt(32.5) - 1) continue;
+        if (x0 < pt(84.1) - 1) {
+            nome << m.captured(4);
+            EXPECT_LE(x1, pt(32.5 + 49.2) + 0.5) << m.captured(4).toStdString();
+        } else {
+            depois << m.captured(4);
+        }
+    }
+    ASSERT_GE(linhaNome, 0) << html.toStdString();
+    const QString impresso = nome.join(' ');
+    EXPECT_TRUE(longo.startsWith(impresso)) << impresso.toStdString();
+    EXPECT_GT(impresso.size(), 20);
+    EXPECT_LT(impresso.size(), longo.size());
+    // the document number stands whole in its own column
+    EXPECT_EQ(depois.mid(0, 2), QStringList({"TIT", "P7"}));
 }
 
 TEST(RelatorioSemTela, BadInputIsRefusedWithAClearMessage) {

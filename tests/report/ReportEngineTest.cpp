@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -266,6 +267,47 @@ TEST(ReportEngine, MemoAndRegionStretchTheirBand) {
     const Page& q = r.pages()[0];
     // Row 3 is 8 mm (the label under the memo ends at 8 mm); "depois" sits 8 mm into the summary.
     EXPECT_NEAR(q.find("depois")->rect.top() - q.findAll("id")[2]->rect.top(), 8 + 8, 1e-9);
+}
+
+TEST(ReportEngine, TextClippedToItsElementKeepsTheAlignedSide) {
+    const QString longo = "FORNECEDOR DE INSUMOS E EMBALAGENS DO NORTE LTDA";
+    struct Caso {
+        const char* nome;
+        Qt::Alignment alinhamento;
+        bool corta;
+    };
+    const Caso casos[] = {{"esq", Qt::AlignLeft, true},
+                          {"dir", Qt::AlignRight, true},
+                          {"meio", Qt::AlignHCenter, true},
+                          {"livre", Qt::AlignLeft, false}};
+    Report r;
+    r.pageHeader()->setHeight(30);
+    double y = 0;
+    for (const Caso& c : casos) {
+        r.pageHeader()
+            ->addLabel(c.nome, mm(0, y, 30, 4), longo, Font(8), c.alinhamento)
+            ->setClipToWidth(c.corta);
+        y += 5;
+    }
+    r.pageHeader()->addLabel("cabe", mm(0, y, 30, 4), "CURTO", Font(8))->setClipToWidth(true);
+
+    const Page& p = r.pages()[0];
+    auto texto = [&](const char* nome) { return p.find(nome)->text; };
+    const QFontMetricsF fm(p.find("esq")->font);
+    const double largura = 30 * 7200.0 / 25.4;  // layout units
+    for (const char* nome : {"esq", "dir", "meio"}) {
+        SCOPED_TRACE(nome);
+        EXPECT_LE(fm.horizontalAdvance(texto(nome)), largura);
+    }
+    // the longest piece that fits: one more character would not
+    EXPECT_GT(fm.horizontalAdvance(longo.left(texto("esq").size() + 1)), largura);
+    EXPECT_GT(fm.horizontalAdvance(longo.right(texto("dir").size() + 1)), largura);
+    EXPECT_TRUE(longo.startsWith(texto("esq")));
+    EXPECT_TRUE(longo.endsWith(texto("dir")));
+    EXPECT_TRUE(longo.contains(texto("meio")));
+    EXPECT_FALSE(longo.startsWith(texto("meio")) || longo.endsWith(texto("meio")));
+    EXPECT_EQ(texto("livre"), longo);
+    EXPECT_EQ(texto("cabe"), "CURTO");
 }
 
 // pdftotext / pdfinfo of a file.

@@ -100,6 +100,30 @@ QStringList wrapText(const QString& text, const QFontMetricsF& fm, double widthM
     return lines;
 }
 
+// The part of a single-line text that fits in widthMm: the start of a left-aligned text, the
+// end of a right-aligned one, the middle of a centred one.
+QString clipText(const QString& text, const QFontMetricsF& fm, double widthMm,
+                 Qt::Alignment alignment) {
+    const double width = widthMm * kUnitsPerMm;
+    if (fm.horizontalAdvance(text) <= width) return text;
+    const Qt::Alignment h = alignment & Qt::AlignHorizontal_Mask;
+    // The longest piece that fits (the advance grows with the length: bisect on it).
+    auto piece = [&](qsizetype n) {
+        if (h & Qt::AlignRight) return text.right(n);
+        if (h & Qt::AlignHCenter) return text.mid((text.size() - n) / 2, n);
+        return text.left(n);
+    };
+    qsizetype lo = 0, hi = text.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (fm.horizontalAdvance(piece(mid)) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return piece(lo);
+}
+
 QPageLayout pageLayoutFor(const QSizeF& paper) {
     const bool landscape = paper.width() > paper.height();
     const QSizeF portrait = landscape ? paper.transposed() : paper;
@@ -499,6 +523,9 @@ struct LayoutState {
                     it.text = textOf(t, p);
                     const Font f = t.font();
                     it.font = toQFont(f);
+                    if (t.clipToWidth())
+                        it.text =
+                            clipText(it.text, QFontMetricsF(it.font), g.width(), t.alignment());
                     it.color = f.color;
                     it.alignment = t.alignment();
                     break;

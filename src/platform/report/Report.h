@@ -126,12 +126,18 @@ class TextElement : public Element {
     void setDisplayFormat(const QString& f) { format_ = f; }
     bool blankWhenZero() const { return blankWhenZero_; }
     void setBlankWhenZero(bool on) { blankWhenZero_ = on; }
+    // A single-line text wider than the element is cut to the characters that fit inside it,
+    // as a field of fixed size shows it (the side away from the alignment is cut; centred text
+    // loses both ends). Off by default: the text runs on past the element's edge.
+    bool clipToWidth() const { return clipToWidth_; }
+    void setClipToWidth(bool on) { clipToWidth_ = on; }
 
   private:
     Font font_;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     QString format_;
     bool blankWhenZero_ = false;
+    bool clipToWidth_ = false;
 };
 
 class Label : public TextElement {
