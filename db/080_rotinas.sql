@@ -13,39 +13,36 @@ CREATE SCHEMA IF NOT EXISTS pkg_fechamento_comissao_frete;
 CREATE SCHEMA IF NOT EXISTS pkg_fornecedor;
 
 -- The first day on or after p_data that is neither Saturday nor Sunday nor a holiday, national
--- (no company) or of the company.
--- The statements call it several times per row over large tables, and a query per call would
--- cost more than everything else the function does. So the holidays are read once per client
--- statement into a session setting (kelvo.cache_feriados), marked with the statement's start and
--- transaction, as text of the form "<mark>|<day number>:<company, 0 national>|...", and each call
--- only searches that text. A change of the holidays is seen from the next statement on, or at
--- once when it starts the transaction's writing.
-CREATE OR REPLACE FUNCTION pkg_financeiro.vencimento_prorrogado(p_empresa numeric, p_data date)
-RETURNS date LANGUAGE plpgsql STABLE PARALLEL RESTRICTED AS $$
+-- (no company, or company 0) or of the company.
+-- The statements call it several times per row over large tables, so it is a lookup in a
+-- calendar of the days that are not business days (kelvo_fin.calendario_util), kept by a trigger
+-- on the holidays: key 0 holds the weekends and national holidays, and every company with
+-- holidays of its own has a key of its own holding those days as well. A day without a row is a
+-- business day. Dates outside the calendar's years are worked out day by day.
+
+CREATE TABLE IF NOT EXISTS kelvo_fin.calendario_util (
+    chave bigint NOT NULL,      -- 0: national; else a company with holidays of its own
+    data date NOT NULL,         -- a day that is not a business day
+    data_util date NOT NULL,    -- the first business day after it
+    PRIMARY KEY (chave, data)
+);
+
+-- Day by day, for the dates the calendar does not cover.
+CREATE OR REPLACE FUNCTION pkg_financeiro.vencimento_prorrogado_dia_a_dia(p_empresa numeric,
+                                                                         p_data date)
+RETURNS date LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
 DECLARE
     d date := p_data;
-    dia integer;       -- days since Monday 2001-01-01
-    marca text := statement_timestamp() || '/' || coalesce(txid_current_if_assigned(), 0);
-    feriados text := current_setting('kelvo.cache_feriados', true);
+    empresa bigint := CAST(coalesce(round(p_empresa), 0) AS bigint);
 BEGIN
     IF d IS NULL OR NOT isfinite(d) THEN
         RETURN d;
     END IF;
-    IF feriados IS NULL OR NOT starts_with(feriados, marca || '|') THEN
-        SELECT marca || '|' || coalesce(string_agg((f.data - date '2001-01-01') || ':'
-                                                    || coalesce(f.codigo_empresa, 0), '|'), '') || '|'
-          INTO feriados
-          FROM kelvo_fin.feriado f;
-        PERFORM set_config('kelvo.cache_feriados', feriados, false);
-    END IF;
     LOOP
-        dia := d - date '2001-01-01';
-        IF (dia % 7 + 7) % 7 >= 5 THEN
-            d := d + (7 - (dia % 7 + 7) % 7);  -- Saturday or Sunday: next Monday
-        ELSIF strpos(feriados, '|' || dia || ':') = 0 THEN
-            RETURN d;  -- no holiday of anybody on this day
-        ELSIF strpos(feriados, '|' || dia || ':0|') > 0
-              OR strpos(feriados, '|' || dia || ':' || coalesce(round(p_empresa), -1) || '|') > 0 THEN
+        IF extract(isodow FROM d) >= 6 THEN
+            d := d + 1;
+        ELSIF EXISTS (SELECT 1 FROM kelvo_fin.feriado f
+                       WHERE f.data = d AND coalesce(f.codigo_empresa, 0) IN (0, empresa)) THEN
             d := d + 1;
         ELSE
             RETURN d;
@@ -53,6 +50,59 @@ BEGIN
     END LOOP;
 END
 $$;
+
+CREATE OR REPLACE FUNCTION pkg_financeiro.vencimento_prorrogado(p_empresa numeric, p_data date)
+RETURNS date LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT CASE
+               WHEN p_data BETWEEN date '2000-01-01' AND date '2099-12-31' THEN
+                   coalesce((SELECT c.data_util FROM kelvo_fin.calendario_util c
+                              WHERE c.chave IN (0, CAST(coalesce(round(p_empresa), 0) AS bigint))
+                                AND c.data = p_data
+                              ORDER BY c.chave DESC
+                              LIMIT 1),
+                            p_data)
+               ELSE pkg_financeiro.vencimento_prorrogado_dia_a_dia(p_empresa, p_data)
+           END
+$$;
+
+-- Rebuilds the calendar from the holidays (about 10 000 rows per key).
+CREATE OR REPLACE FUNCTION pkg_financeiro.refaz_calendario_util()
+RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS $$
+    DELETE FROM kelvo_fin.calendario_util;
+    INSERT INTO kelvo_fin.calendario_util (chave, data, data_util)
+    SELECT k.chave, d.dia, d.data_util
+      FROM (SELECT 0 AS chave
+            UNION
+            SELECT f.codigo_empresa FROM kelvo_fin.feriado f WHERE f.codigo_empresa <> 0) k
+     CROSS JOIN LATERAL (
+           SELECT x.dia, x.util,
+                  min(CASE WHEN x.util THEN x.dia END)
+                      OVER (ORDER BY x.dia DESC ROWS UNBOUNDED PRECEDING) AS data_util
+             FROM (SELECT CAST(g.dia AS date) AS dia,
+                          extract(isodow FROM g.dia) < 6
+                          AND NOT EXISTS (SELECT 1 FROM kelvo_fin.feriado f
+                                           WHERE f.data = CAST(g.dia AS date)
+                                             AND coalesce(f.codigo_empresa, 0) IN (0, k.chave))
+                              AS util
+                     FROM generate_series(date '2000-01-01', date '2100-01-31', interval '1 day')
+                          g(dia)) x) d
+     WHERE NOT d.util AND d.dia <= date '2099-12-31';
+$$;
+
+CREATE OR REPLACE FUNCTION pkg_financeiro.calendario_util_feriado()
+RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+BEGIN
+    PERFORM pkg_financeiro.refaz_calendario_util();
+    RETURN NULL;
+END
+$$;
+
+DROP TRIGGER IF EXISTS calendario_util_feriado ON kelvo_fin.feriado;
+CREATE TRIGGER calendario_util_feriado
+    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON kelvo_fin.feriado
+    FOR EACH STATEMENT EXECUTE FUNCTION pkg_financeiro.calendario_util_feriado();
+
+SELECT pkg_financeiro.refaz_calendario_util();
 
 -- Open value of a receivable as of a date: its value minus the settlements up to that date.
 CREATE OR REPLACE FUNCTION pkg_titulo_receber.valor_aberto(p_titulo numeric, p_data date)

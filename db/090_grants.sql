@@ -33,6 +33,11 @@ GRANT SELECT, INSERT, DELETE ON kelvo.kelvo_session, kelvo.clausula_in TO kelvo_
 GRANT SELECT, DELETE ON kelvo_fis.inconsistencia_contabilizacao TO kelvo_user;
 
 -- Routines that act with the owner's rights are for the suite's users only.
+-- The business-day calendar is rebuilt by the holidays' trigger only.
+REVOKE EXECUTE ON FUNCTION pkg_financeiro.refaz_calendario_util(),
+                           pkg_financeiro.calendario_util_feriado()
+  FROM PUBLIC, kelvo_user;
+
 REVOKE EXECUTE ON FUNCTION kelvo.limpa_sessoes_encerradas(),
                            pkg_inconsistencia_contabil.grava_inconsistencia(),
                            pkg_inconsistencia_contabil.zera_inconsistencia()

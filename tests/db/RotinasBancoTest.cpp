@@ -84,6 +84,43 @@ TEST(RotinasBanco, VencimentoProrrogadoSkipsWeekendsAndHolidays) {
               "2026-12-24");
 }
 
+// The statements call the projection from plans the server runs in parallel workers, and far
+// outside the calendar's years it still works day by day. Every day of two years and every key
+// agrees with the day-by-day rule.
+TEST(RotinasBanco, VencimentoProrrogadoInParallelPlansAndOutsideTheCalendar) {
+    FLUXO_REQUIRE_DB();
+    TestDb db;
+    cadastrosMinimos(db);
+    db.exec(R"(
+        insert into kelvo_fin.feriado (data, codigo_empresa, descricao) values
+            ('2026-12-25', null, 'Natal'), ('2026-12-28', 1, 'Municipal'), ('2027-01-01', null, 'Ano'),
+            ('1999-12-31', null, 'Virada'), ('2101-01-03', 2, 'Longe');
+        create table public.dias as
+            select cast(g as date) as dia, e.codigo
+              from generate_series(date '2026-01-01', date '2027-12-31', interval '1 day') g,
+                   (values (null::numeric), (0), (1), (2), (3), (1.4)) e(codigo);
+        analyze public.dias;
+        set parallel_setup_cost = 0;
+        set parallel_tuple_cost = 0;
+        set min_parallel_table_scan_size = 0;
+        set max_parallel_workers_per_gather = 2;
+    )");
+    EXPECT_EQ(db.scalar(R"(
+        select count(*) filter (where pkg_financeiro.vencimento_prorrogado(d.codigo, d.dia)
+                                      is distinct from
+                                      pkg_financeiro.vencimento_prorrogado_dia_a_dia(d.codigo, d.dia))
+               || '/' || count(*)
+               || '/' || min(pkg_financeiro.vencimento_prorrogado(d.codigo, d.dia))
+          from public.dias d)"),
+              "0/4380/2026-01-01");
+    confere(db, {
+                    {"pkg_financeiro.vencimento_prorrogado(1, '1999-12-31')", "2000-01-03"},
+                    {"pkg_financeiro.vencimento_prorrogado(2, '2101-01-01')", "2101-01-04"},
+                    {"pkg_financeiro.vencimento_prorrogado(1, '2101-01-01')", "2101-01-03"},
+                    {"pkg_financeiro.vencimento_prorrogado(1, 'infinity')", "infinity"},
+                });
+}
+
 // Open and updated values: settlements dated on or before the date count, never below zero.
 TEST(RotinasBanco, OpenValuesCountSettlementsUpToTheDate) {
     FLUXO_REQUIRE_DB();
