@@ -1,10 +1,8 @@
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <cmath>
 
 #include "cashflow/RelatorioFluxoCaixa.h"

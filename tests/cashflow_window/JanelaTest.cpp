@@ -3,6 +3,7 @@
 // the headless command.
 #include <gtest/gtest.h>
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
@@ -130,6 +131,20 @@ TEST(Janela, DefaultsAndTheFormatSwitch) {
     QTest::keyClick(w.edtEmpresa, Qt::Key_Return);
     QTest::keyClicks(w.edtEmpresa, "2");
     EXPECT_EQ(w.edtEmpresa->toPlainText(), "1\n2");
+
+    // The window system showing the window again (restored from the task bar) keeps the
+    // criteria; showing the window anew starts from the defaults
+    w.AdrockDateTimeEdit3->setDate(QDate(2026, 1, 2));
+    QShowEvent restaurada;
+    QSpontaneKeyEvent::setSpontaneous(&restaurada);
+    static_cast<QObject&>(w).event(&restaurada);  // as delivered by the window system
+    EXPECT_EQ(w.AdrockDateTimeEdit3->date(), QDate(2026, 1, 2));
+    EXPECT_EQ(w.rgFormato->itemIndex(), 1);
+    w.hide();
+    w.show();
+    EXPECT_EQ(w.AdrockDateTimeEdit3->date(), hoje);
+    EXPECT_EQ(w.rgFormato->itemIndex(), 1);  // the format stays; its layout is laid out again
+    EXPECT_TRUE(w.Panel2->isVisibleTo(&w));
     EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
 }
 
