@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QGridLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <cmath>
 
@@ -115,7 +116,8 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     btnEmpresa->setObjectName(QStringLiteral("btnEmpresa"));
     btnEmpresa->setGeometry(186, 38, 24, 22);
     btnEmpresa->setAutoRaise(true);
-    btnEmpresa->setText(QStringLiteral("…"));
+    btnEmpresa->setText(QStringLiteral("…"));  // shown when the picture is missing
+    btnEmpresa->setIcon(QIcon(QStringLiteral(":/forms/localizar.png")));
     btnEmpresa->setToolTip(QStringLiteral("Pesquisar empresas (F5)"));
     btnEmpresa->setFocusPolicy(Qt::NoFocus);
     connect(btnEmpresa, &QToolButton::clicked, this,
