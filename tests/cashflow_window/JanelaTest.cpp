@@ -6,6 +6,7 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,13 @@ using platform::report::Page;
 using platform::report::Report;
 
 namespace {
+
+QString pdfTexto(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 struct Janela {
     test::FluxoFixture f;
@@ -179,19 +187,24 @@ TEST(Janela, ToolbarKeysAndLanguageOfTheReportBase) {
     EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
 }
 
-TEST(Janela, PreviewWindowShowsTheRunAndHoldsTheGuard) {
+TEST(Janela, PreviewWindowShowsTheRunPrintsItAndHoldsTheGuard) {
     FLUXO_REQUIRE_DB();
     Janela j(true);
     auto& w = j.w;
     j.f.exemploTrabalhado();
     j.exemplo(true);
-    int impressos = 0;
-    w.imprimeLayout = [&](Report& r) {
-        ++impressos;
-        EXPECT_EQ(r.deviceType(), "Printer");
-    };
+    // The print dialog answers by printing to a PDF file of its own each time
+    QTemporaryDir dir;
+    QStringList impressos;
+    Report::setPrintDialogHandler([&](Report& r, QPrinter& printer) {
+        EXPECT_EQ(r.name(), "ppReport3");
+        impressos << dir.filePath(QString("impresso%1.pdf").arg(impressos.size() + 1));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(impressos.last());
+        return true;
+    });
     QString titulo, status;
-    int paginaMostrada = 0, paginas = 0;
+    int paginaMostrada = 0, paginas = 0, impressosNaPrevia = -1;
     QStringList saldos;
     bool visto = false;
     auto olha = std::make_shared<std::function<void()>>();
@@ -208,7 +221,9 @@ TEST(Janela, PreviewWindowShowsTheRunAndHoldsTheGuard) {
         paginas = p->ppViewer1->pageCount();
         for (const Page& pg : p->ppViewer1->report()->pages())
             for (const auto* it : pg.findAll("ppSaldoAtual")) saldos << it->text;
-        w.B_Imprime->click();  // dropped: the run is still going on
+        w.B_Imprime->click();   // dropped: the run is still going on
+        p->B_Imprime->click();  // the preview prints the pages it shows
+        impressosNaPrevia = int(impressos.size());
         p->B_Sair->click();
     };
     QTimer::singleShot(0, *olha);
@@ -219,11 +234,19 @@ TEST(Janela, PreviewWindowShowsTheRunAndHoldsTheGuard) {
     EXPECT_EQ(paginas, 1);
     EXPECT_FALSE(status.isEmpty());
     EXPECT_EQ(saldos, QStringList({"1.150,00", "650,00"}));
-    EXPECT_EQ(impressos, 0);
+    EXPECT_EQ(impressosNaPrevia, 1);
     EXPECT_FALSE(w.BotaoClicado);
     EXPECT_FALSE(w.relatorio().Q_Relatorio.isActive());
+    // Imprime: a run of its own straight to the printer
     w.B_Imprime->click();
-    EXPECT_EQ(impressos, 1);
+    Report::setPrintDialogHandler(nullptr);
+    ASSERT_EQ(impressos.size(), 2);
+    // both printouts show the balances of the preview
+    const QRegularExpression grupos(
+        "VENCIDOS\\s+1\\.000,00\\s.*150,00\\s+1\\.150,00\\s*\\n"
+        "(.*\\n)*.*16/12/2026\\s+1\\.150,00\\s.*-500,00\\s+650,00");
+    for (const QString& pdf : impressos)
+        EXPECT_TRUE(grupos.match(pdfTexto(pdf)).hasMatch()) << pdfTexto(pdf).toStdString();
     EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
 }
 
@@ -434,13 +457,6 @@ Saida executaFluxo(const QString& uri, const QStringList& args) {
     p.waitForFinished(300000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardError())};
-}
-
-QString pdfTexto(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QStringList csvLinhas(const QString& arquivo) {
