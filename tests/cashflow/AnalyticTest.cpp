@@ -142,6 +142,16 @@ std::vector<StatementCase> analyticCases() {
          },
          {"tipo_lancamento", "descricao_data", "documento", "nome_entidade", "valor_comissao"},
          {"04|10/12/2026|PREVISAO|ASSESSOR|25.00"}},
+        // A commission due after the period is left out here (the daily statement keeps it).
+        {"ForecastDueAfterThePeriodLeftOut",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) {
+             f.representante(1, 800, "REPRESENTANTE UM");
+             f.fechamento("CV", 10, 40);
+             f.lancamentoRepresentante(1, 1, "2026-12-16", "5");
+         },
+         {"descricao_data", "documento"},
+         {}},
         // Here sales freight needs a carrier: the load list without one is left out (1 + 4).
         {"SalesFreightForecastNamesTheCarrier",
          "Q_RelatorioAnalitico",

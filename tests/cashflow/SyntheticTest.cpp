@@ -492,6 +492,17 @@ std::vector<StatementCase> forecastCases() {
          },
          {"data", "valor_comissao"},
          {"18/12/2026|9.00"}},
+        // A commission due after the period (10/12 + 40 days) keeps the class of the period
+        // and forms a day line of its own here.
+        {"ForecastDueAfterThePeriodIsADayLine",
+         "Q_Relatorio",
+         [](CashFlowFixture& f) {
+             f.representante(1, 800, "REPRESENTANTE UM");
+             f.fechamento("CV", 10, 40);
+             f.lancamentoRepresentante(1, 1, "2026-12-16", "5");
+         },
+         {"semana", "data", "ordem", "valor_comissao"},
+         {"TER|19/01/2027|2|5.00"}},
         // Here a load list without a carrier counts (1 + 4 + 8).
         {"SalesFreightUntilAnInvoiceCarriesIt",
          "Q_Relatorio",
@@ -507,6 +518,26 @@ std::vector<StatementCase> forecastCases() {
          },
          {"data", "valor_comissao", "valor_frete"},
          {"18/12/2026|0.00|13.00"}},
+        // Of the forecasts only the cattle purchases follow the chosen companies, and only they
+        // ignore the local company.
+        {"ChosenCompaniesFilterOnlyTheCattleForecast",
+         "Q_Relatorio",
+         [](CashFlowFixture& f) {
+             f.escolheEmpresas({2});
+             f.previsoesComissao();
+             f.gadoEmDuasParcelas();
+         },
+         {"data", "valor_pecuarista", "valor_comissao"},
+         {"10/12/2026|0.00|1.00", "18/12/2026|0.00|74.00"}},
+        {"CattleForecastWhateverTheLocalCompany",
+         "Q_Relatorio",
+         [](CashFlowFixture& f) {
+             f.criteria.empresaLocal = 2;
+             f.previsoesComissao();
+             f.gadoEmDuasParcelas();
+         },
+         {"data", "valor_pecuarista", "valor_comissao"},
+         {"18/12/2026|10.02|0.00", "21/12/2026|10.02|0.00"}},
         // Each order's 50 % of 10.01 is 5.005, rounded to the cent on each payment line: the
         // two orders of one owner due on one day are 10.02, as their analytic lines show.
         {"CattleShareRoundedToTheCentOnEachPaymentLine",
