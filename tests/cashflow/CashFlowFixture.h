@@ -10,7 +10,7 @@
 // items 100 and 102 (ordinary), 101 (outside the cash flow), 190 (column P, farmers), 191 (O,
 // commissions), 192 (F, freight); customer 1 "CLIENTE UM"; supplier 1 "FORNECEDOR UM"; bank
 // account 1 of company 1 and cheque kind 1 (debit, cleared later); payment term 1 (30 days);
-// index 1, the local currency.
+// index 1, the local currency; kinds of entity 4 (carriers) and 6 (livestock agents).
 // Default criteria: base date and period start Tuesday 2026-12-15, period end 2027-01-14,
 // all companies, overdue values included, every forecast on, opening balance 0.
 
