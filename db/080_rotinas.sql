@@ -104,6 +104,28 @@ CREATE TRIGGER calendario_util_feriado
 
 SELECT pkg_financeiro.refaz_calendario_util();
 
+-- Bounds of the raw due date of a receivable whose projected date (the due date plus the
+-- collection's float, carried past weekends and holidays) can fall on or after / on or before
+-- p_data: they let the statements skip by the due date's index the titles that can never
+-- qualify, before working out their projection. The carry is never longer than the calendar's
+-- longest run of days off; outside the calendar's years there is no lower bound.
+CREATE OR REPLACE FUNCTION pkg_titulo_receber.vencimento_minimo(p_data date)
+RETURNS date LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT CASE
+               WHEN p_data BETWEEN date '2001-01-01' AND date '2099-12-31' THEN
+                   p_data
+                   - coalesce((SELECT max(c.data_util - c.data) FROM kelvo_fin.calendario_util c), 0)
+                   - greatest(coalesce((SELECT max(ec.floating) FROM kelvo_fin.especie_cobranca ec), 0), 0)
+               ELSE date '-infinity'
+           END
+$$;
+
+CREATE OR REPLACE FUNCTION pkg_titulo_receber.vencimento_maximo(p_data date)
+RETURNS date LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT p_data
+           - least(coalesce((SELECT min(ec.floating) FROM kelvo_fin.especie_cobranca ec), 0), 0)
+$$;
+
 -- Open value of a receivable as of a date: its value minus the settlements up to that date.
 CREATE OR REPLACE FUNCTION pkg_titulo_receber.valor_aberto(p_titulo numeric, p_data date)
 RETURNS numeric LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$

@@ -121,6 +121,41 @@ TEST(RotinasBanco, VencimentoProrrogadoInParallelPlansAndOutsideTheCalendar) {
                 });
 }
 
+// The due-date bounds the statements use to skip receivables: no raw due date outside the
+// bounds can project onto the day, whatever the company and the collection's float, also across
+// a company's long run of days off (25/12 to 03/01 for company 1).
+TEST(RotinasBanco, ReceivableDueDateBoundsKeepEveryProjectionOfTheDay) {
+    FLUXO_REQUIRE_DB();
+    TestDb db;
+    cadastrosMinimos(db);
+    db.exec(R"(
+        insert into kelvo_fin.feriado (data, codigo_empresa) values
+            ('2026-12-25', null), ('2027-01-01', null), ('2026-12-28', 1), ('2026-12-29', 1),
+            ('2026-12-30', 1), ('2026-12-31', 1);
+        insert into kelvo_fin.especie_cobranca (id_especie_cobranca, descricao, floating) values
+            (1, 'Antecipada', -1), (2, 'Simples', 0), (3, 'Caução', 3), (4, 'Sem prazo', null);
+    )");
+    EXPECT_EQ(db.scalar(R"(
+        select count(*) filter (where p.projetada = x.dia
+                                  and (p.vencimento < pkg_titulo_receber.vencimento_minimo(x.dia)
+                                       or p.vencimento > pkg_titulo_receber.vencimento_maximo(x.dia)))
+               || '/' || count(*) filter (where p.projetada = x.dia)
+          from (select cast(g as date) as dia
+                  from generate_series(date '2026-12-20', date '2027-01-10', interval '1 day') g) x
+         cross join (select v.vencimento,
+                            pkg_financeiro.vencimento_prorrogado(e.codigo,
+                                v.vencimento + coalesce(ec.floating, 0)) as projetada
+                       from (select cast(g as date) as vencimento
+                               from generate_series(date '2026-12-01', date '2027-01-31',
+                                                    interval '1 day') g) v
+                      cross join kelvo_fin.especie_cobranca ec
+                      cross join (values (1), (2)) e(codigo)) p)"),
+              "0/168");
+    EXPECT_EQ(db.scalar("select pkg_titulo_receber.vencimento_minimo('2027-01-04') || ' ' || "
+                        "pkg_titulo_receber.vencimento_maximo('2027-01-04')"),
+              "2026-12-22 2027-01-05");
+}
+
 // Open and updated values: settlements dated on or before the date count, never below zero.
 TEST(RotinasBanco, OpenValuesCountSettlementsUpToTheDate) {
     FLUXO_REQUIRE_DB();

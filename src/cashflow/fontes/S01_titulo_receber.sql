@@ -53,12 +53,17 @@ SELECT /*PRG #8142*/
    AND t.data_emissao <= CAST(:data_base AS date)
 --#if Q_Resumo
    AND v.data = CAST(:data AS date)
+   AND t.data_vencimento BETWEEN (SELECT pkg_titulo_receber.vencimento_minimo(CAST(:data AS date)))
+                             AND (SELECT pkg_titulo_receber.vencimento_maximo(CAST(:data AS date)))
 --#else
    AND (CAST(:inclui_vencidos AS numeric) = 1
-        OR (CAST(:inclui_vencidos AS numeric) = 0 AND v.data >= CAST(:data_inicial AS date)))
+        OR (CAST(:inclui_vencidos AS numeric) = 0 AND v.data >= CAST(:data_inicial AS date)
+            AND t.data_vencimento
+                >= (SELECT pkg_titulo_receber.vencimento_minimo(CAST(:data_inicial AS date)))))
 --#endif
 --#if Q_RelatorioAnalitico Q_ResumoFinal
    AND v.data <= CAST(:data_final AS date)
+   AND t.data_vencimento <= (SELECT pkg_titulo_receber.vencimento_maximo(CAST(:data_final AS date)))
 --#endif
    AND (CAST(:filtrarEmpresa AS integer) = 0
         OR (CAST(:filtrarEmpresa AS integer) = 1

@@ -35,11 +35,11 @@ SELECT /*PRG #8142*/
   LEFT JOIN kelvo_fin.bordero b ON b.sequencial_bordero = t.sequencial_bordero
   LEFT JOIN kelvo_fin.carteira ca ON ca.codigo_carteira = b.codigo_carteira
   LEFT JOIN kelvo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
-  LEFT JOIN (SELECT b.sequencial_titulo_receber, SUM(b.valor) AS valor
-               FROM kelvo_fin.baixa_titulo_receber b
-              WHERE b.data_baixa <= CAST(:data_base AS date)
-              GROUP BY b.sequencial_titulo_receber) bx
-    ON bx.sequencial_titulo_receber = t.sequencial_titulo_receber
+  -- few titles here: their settlements are looked up title by title
+  CROSS JOIN LATERAL (SELECT SUM(b.valor) AS valor
+                        FROM kelvo_fin.baixa_titulo_receber b
+                       WHERE b.sequencial_titulo_receber = t.sequencial_titulo_receber
+                         AND b.data_baixa <= CAST(:data_base AS date)) bx
 --#if analitico resumo
   JOIN kelvo_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
 --#endif
@@ -57,12 +57,17 @@ SELECT /*PRG #8142*/
    AND t.data_emissao <= CAST(:data_base AS date)
 --#if Q_Resumo
    AND v.data = CAST(:data AS date)
+   AND t.data_vencimento BETWEEN (SELECT pkg_titulo_receber.vencimento_minimo(CAST(:data AS date)))
+                             AND (SELECT pkg_titulo_receber.vencimento_maximo(CAST(:data AS date)))
 --#else
    AND (CAST(:inclui_vencidos AS numeric) = 1
-        OR (CAST(:inclui_vencidos AS numeric) = 0 AND v.data >= CAST(:data_inicial AS date)))
+        OR (CAST(:inclui_vencidos AS numeric) = 0 AND v.data >= CAST(:data_inicial AS date)
+            AND t.data_vencimento
+                >= (SELECT pkg_titulo_receber.vencimento_minimo(CAST(:data_inicial AS date)))))
 --#endif
 --#if Q_RelatorioAnalitico Q_ResumoFinal
    AND v.data <= CAST(:data_final AS date)
+   AND t.data_vencimento <= (SELECT pkg_titulo_receber.vencimento_maximo(CAST(:data_final AS date)))
 --#endif
    AND (CAST(:filtrarEmpresa AS integer) = 0
         OR (CAST(:filtrarEmpresa AS integer) = 1

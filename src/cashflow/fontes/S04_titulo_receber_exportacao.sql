@@ -44,30 +44,33 @@ SELECT /*PRG #8142*/
 --#endif
               SUM(GREATEST(t.valor - COALESCE(bx.valor, 0), 0)) AS valor_titulo,
               COALESCE(MAX(a.valor), 0) AS valor_aplicacao
-         FROM kelvo_fin.titulo_receber t
+         -- from the containers to their titles: few titles ship in containers
+         FROM kelvo_ven.container k
+         JOIN kelvo_ven.pedido p ON p.sequencial_pedido = k.sequencial_pedido
+         JOIN kelvo_fin.relacionamento_titulo_receber r ON r.sequencial_pedido = p.sequencial_pedido
+         JOIN kelvo_fin.titulo_receber t ON t.sequencial_titulo_receber = r.sequencial_titulo_receber
          JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
          JOIN kelvo_ger.empenho m ON m.codigo_empenho = t.codigo_empenho
          LEFT JOIN kelvo_fin.bordero b ON b.sequencial_bordero = t.sequencial_bordero
          LEFT JOIN kelvo_fin.carteira ca ON ca.codigo_carteira = b.codigo_carteira
          LEFT JOIN kelvo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
-         LEFT JOIN (SELECT b.sequencial_titulo_receber, SUM(b.valor) AS valor
-                      FROM kelvo_fin.baixa_titulo_receber b
-                     WHERE b.data_baixa <= CAST(:data_base AS date)
-                     GROUP BY b.sequencial_titulo_receber) bx
-           ON bx.sequencial_titulo_receber = t.sequencial_titulo_receber
 --#if analitico resumo
          JOIN kelvo_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
 --#endif
-         JOIN kelvo_fin.relacionamento_titulo_receber r
-           ON r.sequencial_titulo_receber = t.sequencial_titulo_receber
-         JOIN kelvo_ven.pedido p ON p.sequencial_pedido = r.sequencial_pedido
-         JOIN kelvo_ven.container k ON k.sequencial_pedido = p.sequencial_pedido
-         LEFT JOIN (SELECT mc.id_invoice,
-                           SUM(mc.valor * kelvo_fin.valor_indice(cc.moeda, CAST(:data_base AS date))) AS valor
-                      FROM kelvo_fin.movimento_contrato_cambio mc
-                      JOIN kelvo_fin.contrato_cambio cc ON cc.id_contrato_cambio = mc.id_contrato_cambio
-                     WHERE mc.data <= CAST(:data_base AS date)
-                     GROUP BY mc.id_invoice) a ON a.id_invoice = k.id_invoice
+         -- their settlements, title by title
+         CROSS JOIN LATERAL (SELECT SUM(b.valor) AS valor
+                               FROM kelvo_fin.baixa_titulo_receber b
+                              WHERE b.sequencial_titulo_receber = t.sequencial_titulo_receber
+                                AND b.data_baixa <= CAST(:data_base AS date)) bx
+         -- what the exchange contracts applied to the container's invoice
+         CROSS JOIN LATERAL (SELECT SUM(mc.valor * kelvo_fin.valor_indice(cc.moeda,
+                                                                          CAST(:data_base AS date)))
+                                        AS valor
+                               FROM kelvo_fin.movimento_contrato_cambio mc
+                               JOIN kelvo_fin.contrato_cambio cc
+                                 ON cc.id_contrato_cambio = mc.id_contrato_cambio
+                              WHERE mc.id_invoice = k.id_invoice
+                                AND mc.data <= CAST(:data_base AS date)) a
         CROSS JOIN LATERAL (
               SELECT pkg_financeiro.vencimento_prorrogado(
                          t.codigo_empresa_local,
@@ -79,12 +82,17 @@ SELECT /*PRG #8142*/
           AND t.data_emissao <= CAST(:data_base AS date)
 --#if Q_Resumo
           AND v.data = CAST(:data AS date)
+          AND t.data_vencimento BETWEEN (SELECT pkg_titulo_receber.vencimento_minimo(CAST(:data AS date)))
+                                    AND (SELECT pkg_titulo_receber.vencimento_maximo(CAST(:data AS date)))
 --#else
           AND (CAST(:inclui_vencidos AS numeric) = 1
-               OR (CAST(:inclui_vencidos AS numeric) = 0 AND v.data >= CAST(:data_inicial AS date)))
+               OR (CAST(:inclui_vencidos AS numeric) = 0 AND v.data >= CAST(:data_inicial AS date)
+                   AND t.data_vencimento
+                       >= (SELECT pkg_titulo_receber.vencimento_minimo(CAST(:data_inicial AS date)))))
 --#endif
 --#if Q_RelatorioAnalitico Q_ResumoFinal
           AND v.data <= CAST(:data_final AS date)
+          AND t.data_vencimento <= (SELECT pkg_titulo_receber.vencimento_maximo(CAST(:data_final AS date)))
 --#endif
           AND (CAST(:filtrarEmpresa AS integer) = 0
                OR (CAST(:filtrarEmpresa AS integer) = 1
