@@ -265,16 +265,6 @@ TF_RFluxoCaixaFrigorifico::~TF_RFluxoCaixaFrigorifico() {
     delete filtroMemo_;
 }
 
-void TF_RFluxoCaixaFrigorifico::showEvent(QShowEvent* e) {
-    // The window system's own show events (a window restored from the task bar) keep the
-    // criteria as they are: only showing the window runs FormShow.
-    if (e->spontaneous()) {
-        QDialog::showEvent(e);
-        return;
-    }
-    TF_Print_Form5::showEvent(e);
-}
-
 void TF_RFluxoCaixaFrigorifico::FormShow(QObject* sender) {
     TF_Print_Form5::FormShow(sender);
     const QDate hoje = QDate::currentDate();

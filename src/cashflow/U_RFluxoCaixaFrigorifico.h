@@ -124,9 +124,6 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     // own in place; the default opens the multiple-selection search dialog.
     std::function<bool(const QString& sql, QStringList& escolhidos)> pesquisaEmpresas;
 
-  protected:
-    void showEvent(QShowEvent* e) override;
-
   private:
     std::unique_ptr<RelatorioFluxoCaixa> relatorio_;
     QObject* filtroMemo_ = nullptr;

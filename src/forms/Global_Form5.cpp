@@ -190,7 +190,9 @@ void TF_Global_Form5::showEvent(QShowEvent* e) {
             move(r.topLeft());
         }
     }
-    platform::guard(this, [this] { FormShow(this); });
+    // Only showing the window runs the hook, not the window system showing it again (a window
+    // restored from the task bar).
+    if (!e->spontaneous()) platform::guard(this, [this] { FormShow(this); });
 }
 
 void TF_Global_Form5::keyPressEvent(QKeyEvent* e) {

@@ -64,7 +64,8 @@ class TF_Global_Form5 : public QDialog {
     QFrame* Bevel_Panel = nullptr;
 
   protected:
-    // Hook run every time the window is shown (through the exception guard).
+    // Hook run every time the window is shown (through the exception guard); not when the
+    // window system shows it again after a minimise.
     virtual void FormShow(QObject* sender) {}
 
     void showEvent(QShowEvent* e) override;

@@ -221,7 +221,9 @@ void TF_Preview::Execute(platform::report::Report* report) {
 
 void TF_Preview::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    guard(this, [this] { FormShow(this); });
+    // A showing starts with FormShow; the window system showing the window again (restored
+    // after a minimise) keeps the generated pages and the page shown.
+    if (!e->spontaneous()) guard(this, [this] { FormShow(this); });
 }
 
 void TF_Preview::FormShow(QObject*) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -180,6 +181,29 @@ struct PreviewFixture {
         QApplication::processEvents();
     }
 };
+
+TEST(Preview, ShownAgainByTheWindowSystemKeepsThePages) {
+    PreviewFixture f;
+    f.w.NumEdit1->selectAll();
+    QTest::keyClicks(f.w.NumEdit1, "3");
+    f.key(Qt::Key_Return);
+    ASSERT_EQ(f.viewer()->absolutePageNo(), 3);
+    // restored after a minimise: no new generation, the page stays
+    QShowEvent restaurada;
+    QSpontaneKeyEvent::setSpontaneous(&restaurada);
+    static_cast<QObject&>(f.w).event(&restaurada);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.w.Executed);
+    EXPECT_EQ(f.viewer()->absolutePageNo(), 3);
+    // shown anew: generated again from page 1
+    f.w.hide();
+    f.w.show();
+    f.w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f.w));
+    QApplication::processEvents();
+    EXPECT_TRUE(f.w.Executed);
+    EXPECT_EQ(f.viewer()->absolutePageNo(), 1);
+}
 
 TEST(Preview, OpensGeneratedOnPageOneAndNavigatesByKeys) {
     PreviewFixture f;
