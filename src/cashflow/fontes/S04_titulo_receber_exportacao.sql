@@ -76,30 +76,7 @@ SELECT /*PRG #8142*/
                          t.codigo_empresa_local,
                          t.data_vencimento + CAST(COALESCE(ec.floating, 0) AS integer)) AS data
               OFFSET 0) v
-        WHERE COALESCE(ca.deduz_fluxo_caixa, 1) = 1
-          AND m.fluxo_caixa = 1
-          AND t.origem IS DISTINCT FROM 'A'
-          AND t.data_emissao <= CAST(:data_base AS date)
---#if Q_Resumo
-          AND v.data = CAST(:data AS date)
-          AND t.data_vencimento BETWEEN (SELECT pkg_titulo_receber.vencimento_minimo(CAST(:data AS date)))
-                                    AND (SELECT pkg_titulo_receber.vencimento_maximo(CAST(:data AS date)))
---#else
-          AND (CAST(:inclui_vencidos AS numeric) = 1
-               OR (CAST(:inclui_vencidos AS numeric) = 0 AND v.data >= CAST(:data_inicial AS date)
-                   AND t.data_vencimento
-                       >= (SELECT pkg_titulo_receber.vencimento_minimo(CAST(:data_inicial AS date)))))
---#endif
---#if Q_RelatorioAnalitico Q_ResumoFinal
-          AND v.data <= CAST(:data_final AS date)
-          AND t.data_vencimento <= (SELECT pkg_titulo_receber.vencimento_maximo(CAST(:data_final AS date)))
---#endif
-          AND (CAST(:filtrarEmpresa AS integer) = 0
-               OR (CAST(:filtrarEmpresa AS integer) = 1
-                   AND t.codigo_empresa IN (SELECT ci.numero FROM kelvo.clausula_in ci WHERE ci.chave = 2)))
-          AND t.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
-          AND (t.codigo_empresa_local = CAST(:empresa_local AS integer)
-               OR (CAST(:empresa_local AS integer) = 0 AND t.codigo_empresa_local IS NOT NULL))
+--#include filtro_titulo_receber
         GROUP BY v.data, t.codigo_empenho, k.id_invoice
 --#if analitico resumo
                  , t.numero_titulo, cl.razao_social, t.codigo_empresa
