@@ -1,0 +1,42 @@
+-- The columns of the payable sources, read from their subquery x (one row per cost row):
+-- data, situacao_titulo, coluna, codigo_empenho, empenho_custo, numero_titulo,
+-- codigo_favorecido, codigo_empresa, razao_social (analytic and summary forms), valor.
+SELECT /*PRG #8142*/
+--#if sintetico
+       x.data AS data,
+       'D' AS tipo,
+       x.codigo_empenho AS codigo_empenho,
+       CASE WHEN CAST(:incluir_titulo_pendente_fluxo AS integer) = 1 THEN 'A'
+            WHEN x.situacao_titulo = 'A' THEN 'A'
+            ELSE 'N' END AS situacao_aprovacao,
+       x.valor AS valor,
+       CASE WHEN x.data < CAST(:data_inicial AS date) THEN 'VC'
+            WHEN x.data > CAST(:data_final AS date) THEN 'AV'
+            ELSE 'PR' END AS tipo_data
+--#else
+       CASE WHEN CAST(:incluir_titulo_pendente_fluxo AS integer) = 0
+                 AND x.situacao_titulo IS DISTINCT FROM 'A' THEN '07'
+            WHEN x.coluna = 'P' THEN '03'
+            WHEN x.coluna = 'O' THEN '04'
+            WHEN x.coluna = 'F' THEN '05'
+            ELSE '02' END AS tipo_lancamento,
+       x.data AS data,
+       CONCAT('TIT ', x.numero_titulo) AS documento,
+       CASE WHEN x.codigo_favorecido IS NOT NULL AND (SELECT kelvo.visualiza_fornecedor_favorecid()) = 1
+            THEN pkg_fornecedor.descricao_fornecedor(x.codigo_favorecido, 'R')
+            ELSE x.razao_social END AS nome_entidade,
+       'D' AS tipo,
+       x.codigo_empenho AS codigo_empenho,
+--#if resumo
+       x.empenho_custo AS conta_contabil,
+--#endif
+       CASE WHEN CAST(:incluir_titulo_pendente_fluxo AS integer) = 1 THEN 'A'
+            WHEN x.situacao_titulo = 'A' THEN 'A'
+            ELSE 'N' END AS situacao_aprovacao,
+       SUM(x.valor) AS valor,
+       CASE WHEN x.data < CAST(:data_inicial AS date) - 5 THEN 'VC'
+            WHEN x.data < CAST(:data_inicial AS date) THEN 'V5'
+            WHEN x.data > CAST(:data_final AS date) THEN 'AV'
+            ELSE 'PR' END AS tipo_data,
+       x.codigo_empresa AS codigo_empresa
+--#endif
