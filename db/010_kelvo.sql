@@ -113,7 +113,7 @@ END
 $$;
 
 CREATE OR REPLACE FUNCTION kelvo.visualiza_fornecedor_favorecid()
-RETURNS integer LANGUAGE sql STABLE AS $$
+RETURNS integer LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT coalesce((SELECT CASE WHEN valor ~ '^\s*-?\d+\s*$' THEN CAST(trim(valor) AS integer)
                                  ELSE 0 END
                        FROM kelvo.parametro_sistema

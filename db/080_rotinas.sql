@@ -86,7 +86,7 @@ RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS $$
                               AS util
                      FROM generate_series(date '2000-01-01', date '2100-01-31', interval '1 day')
                           g(dia)) x) d
-     WHERE NOT d.util AND d.dia <= date '2099-12-31';
+     WHERE NOT d.util AND d.dia <= date '2099-12-31' AND d.data_util IS NOT NULL;
 $$;
 
 CREATE OR REPLACE FUNCTION pkg_financeiro.calendario_util_feriado()
@@ -111,13 +111,14 @@ SELECT pkg_financeiro.refaz_calendario_util();
 -- longest run of days off; outside the calendar's years there is no lower bound.
 CREATE OR REPLACE FUNCTION pkg_titulo_receber.vencimento_minimo(p_data date)
 RETURNS date LANGUAGE sql STABLE PARALLEL SAFE AS $$
-    SELECT CASE
-               WHEN p_data BETWEEN date '2001-01-01' AND date '2099-12-31' THEN
-                   p_data
+    -- a bound that falls on or before the calendar's first day could be reached by a carry that
+    -- started before the calendar: no bound then
+    SELECT CASE WHEN p_data <= date '2099-12-31' AND b.limite > date '2000-01-01' THEN b.limite
+                ELSE date '-infinity' END
+      FROM (SELECT p_data
                    - coalesce((SELECT max(c.data_util - c.data) FROM kelvo_fin.calendario_util c), 0)
-                   - greatest(coalesce((SELECT max(ec.floating) FROM kelvo_fin.especie_cobranca ec), 0), 0)
-               ELSE date '-infinity'
-           END
+                   - greatest(coalesce((SELECT max(ec.floating) FROM kelvo_fin.especie_cobranca ec),
+                                       0), 0) AS limite) b
 $$;
 
 CREATE OR REPLACE FUNCTION pkg_titulo_receber.vencimento_maximo(p_data date)

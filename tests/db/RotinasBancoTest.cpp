@@ -154,6 +154,10 @@ TEST(RotinasBanco, ReceivableDueDateBoundsKeepEveryProjectionOfTheDay) {
     EXPECT_EQ(db.scalar("select pkg_titulo_receber.vencimento_minimo('2027-01-04') || ' ' || "
                         "pkg_titulo_receber.vencimento_maximo('2027-01-04')"),
               "2026-12-22 2027-01-05");
+    // no lower bound where a carry could have started before the calendar, or after it
+    EXPECT_EQ(db.scalar("select pkg_titulo_receber.vencimento_minimo('2000-01-10') || ' ' || "
+                        "pkg_titulo_receber.vencimento_minimo('2100-01-04')"),
+              "-infinity -infinity");
 }
 
 // Open and updated values: settlements dated on or before the date count, never below zero.
