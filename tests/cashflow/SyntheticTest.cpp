@@ -183,9 +183,11 @@ std::vector<StatementCase> titleCases() {
              f.receber(1, "2026-12-17", "10", "id_especie_cobranca = 1");
              f.receber(2, "2026-12-25", "20");
              f.receber(3, "2026-12-16", "30");
+             // the local company's own holiday moves its title only
+             f.receber(4, "2026-12-16", "40", "codigo_empresa_local = 2");
          },
          kReceipts,
-         {"16/12/2026|30.00", "21/12/2026|10.00", "28/12/2026|20.00"}},
+         {"16/12/2026|30.00", "17/12/2026|40.00", "21/12/2026|10.00", "28/12/2026|20.00"}},
         {"PayableSplitByCostRowsOfTheUpdatedValue",
          "Q_Relatorio",
          [](CashFlowFixture& f) {

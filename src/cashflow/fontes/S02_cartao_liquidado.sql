@@ -43,12 +43,7 @@ SELECT /*PRG #8142*/
 --#if analitico resumo
   JOIN kelvo_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
 --#endif
- -- a subquery of its own (OFFSET 0), so the database remembers each company and date
- CROSS JOIN LATERAL (
-       SELECT pkg_financeiro.vencimento_prorrogado(
-                  t.codigo_empresa_local,
-                  t.data_vencimento + CAST(COALESCE(ec.floating, 0) AS integer)) AS data
-              OFFSET 0) v
+--#include vencimento_titulo_receber
 --#include filtro_titulo_receber
    AND ct.data_liquidacao_titulo = 'E'
    AND GREATEST(t.valor - COALESCE(bx.valor, 0), 0) = 0

@@ -71,11 +71,7 @@ SELECT /*PRG #8142*/
                                  ON cc.id_contrato_cambio = mc.id_contrato_cambio
                               WHERE mc.id_invoice = k.id_invoice
                                 AND mc.data <= CAST(:data_base AS date)) a
-        CROSS JOIN LATERAL (
-              SELECT pkg_financeiro.vencimento_prorrogado(
-                         t.codigo_empresa_local,
-                         t.data_vencimento + CAST(COALESCE(ec.floating, 0) AS integer)) AS data
-              OFFSET 0) v
+--#include vencimento_titulo_receber
 --#include filtro_titulo_receber
         GROUP BY v.data, t.codigo_empenho, k.id_invoice
 --#if analitico resumo
