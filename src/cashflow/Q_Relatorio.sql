@@ -37,11 +37,14 @@ SELECT /*PRG #8142 */
        SELECT l.*,
               ROW_NUMBER() OVER (ORDER BY l.ordem, l.dia) AS ordem_movimentos
          FROM (
+              -- grouped by the day itself; its text is made once per line
               SELECT m.ordem,
-                     m.data,
-                     CASE WHEN m.ordem = 2 THEN TO_DATE(m.data, 'DD/MM/YYYY') END AS dia,
+                     CASE m.ordem WHEN 1 THEN 'VENCIDOS'
+                                  WHEN 3 THEN 'A VENCER'
+                                  ELSE TO_CHAR(m.dia, 'DD/MM/YYYY') END AS data,
+                     m.dia,
                      TO_CHAR(CAST(:data_inicial AS date), 'DD/MM/YYYY') AS primeira_data,
-                     CASE WHEN m.data = 'VENCIDOS' THEN 'S' ELSE 'N' END AS primeira_linha,
+                     CASE WHEN m.ordem = 1 THEN 'S' ELSE 'N' END AS primeira_linha,
                      SUM(CASE WHEN m.tipo = 'R' THEN m.valor ELSE 0 END) AS valor_receita,
                      SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao IS DISTINCT FROM 'N'
                               THEN m.valor ELSE 0 END) AS valor_despesa_bruta,
@@ -59,9 +62,9 @@ SELECT /*PRG #8142 */
                 FROM (
                      SELECT CASE mv.tipo_data WHEN 'VC' THEN 1 WHEN 'AV' THEN 3 ELSE 2 END
                                 AS ordem,
-                            CASE mv.tipo_data WHEN 'VC' THEN 'VENCIDOS'
-                                              WHEN 'AV' THEN 'A VENCER'
-                                              ELSE TO_CHAR(mv.data, 'DD/MM/YYYY') END AS data,
+                            CASE mv.tipo_data WHEN 'VC' THEN NULL
+                                              WHEN 'AV' THEN NULL
+                                              ELSE mv.data END AS dia,
                             mv.tipo,
                             mv.codigo_empenho,
                             mv.situacao_aprovacao,
@@ -73,7 +76,7 @@ SELECT /*PRG #8142 */
                       WHERE mv.valor > 0
                         AND mv.data IS NOT NULL
                      ) m
-               GROUP BY m.ordem, m.data
+               GROUP BY m.ordem, m.dia
               ) l
        ) d
  WHERE NOT (CAST(:inclui_vencidos AS numeric) = 0 AND d.data = 'VENCIDOS')
