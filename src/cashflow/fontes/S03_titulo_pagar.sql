@@ -43,26 +43,7 @@
 --#if analitico resumo
          JOIN kelvo_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor
 --#endif
-        WHERE COALESCE(m.fluxo_caixa, 1) = 1
-          AND t.situacao_aprovacao IS DISTINCT FROM 'R'
-          AND t.data_emissao <= CAST(:data_base AS date)
---#if Q_Resumo
-          AND t.data_vencimento = CAST(:data AS date)
---#else
-          AND (CAST(:inclui_vencidos AS numeric) = 1
-               OR (CAST(:inclui_vencidos AS numeric) = 0
-                   AND t.data_vencimento >= CAST(:data_inicial AS date)))
---#endif
---#if Q_RelatorioAnalitico Q_ResumoFinal
-          AND t.data_vencimento <= CAST(:data_final AS date)
---#endif
-          AND (CAST(:filtrarEmpresa AS integer) = 0
-               OR (CAST(:filtrarEmpresa AS integer) = 1
-                   AND t.codigo_empresa IN (SELECT ci.numero FROM kelvo.clausula_in ci
-                                             WHERE ci.chave = 2)))
-          AND t.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
-          AND (t.codigo_empresa_local = CAST(:empresa_local AS integer)
-               OR (CAST(:empresa_local AS integer) = 0 AND t.codigo_empresa_local IS NOT NULL))
+--#include filtro_titulo_pagar
           AND NOT EXISTS (SELECT 1 FROM kelvo_fin.contrato_cambio o
                            WHERE o.sequencial_titulo_pagar = t.sequencial_titulo_pagar)
        ) x
