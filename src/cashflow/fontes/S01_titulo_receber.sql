@@ -1,32 +1,8 @@
 -- Receivable titles: the open value as of the base date, on the projected due date.
-SELECT /*PRG #8142*/
---#if analitico resumo
-       '01' AS tipo_lancamento,
---#endif
-       v.data AS data,
---#if analitico resumo
-       CONCAT('TIT ', t.numero_titulo) AS documento,
-       cl.razao_social AS nome_entidade,
---#endif
-       'R' AS tipo,
-       t.codigo_empenho AS codigo_empenho,
---#if resumo
-       t.codigo_empenho AS conta_contabil,
---#endif
-       'A' AS situacao_aprovacao,
+--#include colunas_titulo_receber
        -- the open value as of the base date (value less the settlements up to it)
        GREATEST(t.valor - COALESCE(bx.valor, 0), 0) AS valor,
---#if sintetico
-       CASE WHEN v.data < CAST(:data_inicial AS date) THEN 'VC'
-            WHEN v.data > CAST(:data_final AS date) THEN 'AV'
-            ELSE 'PR' END AS tipo_data
---#else
-       CASE WHEN v.data < CAST(:data_inicial AS date) - 5 THEN 'VC'
-            WHEN v.data < CAST(:data_inicial AS date) THEN 'V5'
-            WHEN v.data > CAST(:data_final AS date) THEN 'AV'
-            ELSE 'PR' END AS tipo_data,
-       t.codigo_empresa AS codigo_empresa
---#endif
+--#include classe_data_titulo_receber
   FROM kelvo_fin.titulo_receber t
   JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
   JOIN kelvo_ger.empenho m ON m.codigo_empenho = t.codigo_empenho
