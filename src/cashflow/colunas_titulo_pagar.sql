@@ -1,6 +1,6 @@
--- The columns of the payable sources, read from their subquery x (one row per cost row):
--- data, situacao_titulo, coluna, codigo_empenho, empenho_custo, numero_titulo,
--- codigo_favorecido, codigo_empresa, razao_social (analytic and summary forms), valor.
+-- The columns of the payable sources, read from their subquery x (one row per cost row), and
+-- the opening of x with its columns but the value: the source goes on with its valor column and
+-- its FROM over titulo_pagar t, cost rows c, budget items m and supplier f.
 SELECT /*PRG #8142*/
 --#if sintetico
        x.data AS data,
@@ -39,4 +39,20 @@ SELECT /*PRG #8142*/
             WHEN x.data > CAST(:data_final AS date) THEN 'AV'
             ELSE 'PR' END AS tipo_data,
        x.codigo_empresa AS codigo_empresa
+--#endif
+  FROM (
+       SELECT t.data_vencimento AS data,
+              t.situacao_aprovacao AS situacao_titulo,
+              COALESCE(m.coluna_fluxo_caixa, 'X') AS coluna,
+              CASE COALESCE(m.coluna_fluxo_caixa, 'X')
+                   WHEN 'P' THEN -9
+                   WHEN 'O' THEN -11
+                   WHEN 'F' THEN -10
+                   ELSE c.codigo_empenho END AS codigo_empenho,
+              c.codigo_empenho AS empenho_custo,
+              t.numero_titulo,
+              t.codigo_favorecido,
+              t.codigo_empresa,
+--#if analitico resumo
+              f.razao_social,
 --#endif

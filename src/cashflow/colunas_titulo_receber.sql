@@ -1,5 +1,5 @@
 -- The first columns of the receivable sources over titulo_receber t, client cl and projected
--- date v; the source adds its value, then classe_data_titulo_receber.
+-- date v; the source adds its value, then the date class.
 SELECT /*PRG #8142*/
 --#if analitico resumo
        '01' AS tipo_lancamento,

@@ -2,7 +2,10 @@
 -- value on its projected due date.
 --#include colunas_titulo_receber
        t.valor AS valor,
---#include classe_data_titulo_receber
+--#include classe_data
+--#if analitico resumo
+       , t.codigo_empresa AS codigo_empresa
+--#endif
   FROM kelvo_fin.titulo_receber t
   JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
   JOIN kelvo_ger.empenho m ON m.codigo_empenho = t.codigo_empenho

@@ -17,16 +17,9 @@ SELECT /*PRG #8142*/
        'A' AS situacao_aprovacao,
        -- the open value as of the base date (value less the settlements up to it)
        GREATEST(ch.valor - COALESCE(bx.valor, 0), 0) AS valor,
---#if sintetico
-       CASE WHEN v.data < CAST(:data_inicial AS date) THEN 'VC'
-            WHEN v.data > CAST(:data_final AS date) THEN 'AV'
-            ELSE 'PR' END AS tipo_data
---#else
-       CASE WHEN v.data < CAST(:data_inicial AS date) - 5 THEN 'VC'
-            WHEN v.data < CAST(:data_inicial AS date) THEN 'V5'
-            WHEN v.data > CAST(:data_final AS date) THEN 'AV'
-            ELSE 'PR' END AS tipo_data,
-       ch.codigo_empresa AS codigo_empresa
+--#include classe_data
+--#if analitico resumo
+       , ch.codigo_empresa AS codigo_empresa
 --#endif
   FROM kelvo_fin.cheque_pre ch
   JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = ch.sequencial_especie_titulo
