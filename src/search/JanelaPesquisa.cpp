@@ -145,6 +145,23 @@ void JanelaPesquisa::divisorBarra() {
     barra_->addSpacing(8);
 }
 
+QToolButton* JanelaPesquisa::botaoLocalizar() {
+    localizar_ = botaoBarra(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                            QStringLiteral("Localiza um registro"));
+    localizar_->setEnabled(false);
+    connect(localizar_, &QToolButton::clicked, this,
+            [this] { platform::guard(this, [this] { localizar(); }); });
+    return localizar_;
+}
+
+void JanelaPesquisa::leCampos(const platform::Query& q, QStringList& campos,
+                              QList<bool>& textuais) {
+    campos = q.fieldNames();
+    textuais.clear();
+    for (int k = 0; k < campos.size(); ++k)
+        textuais << (q.fieldType(k) == platform::FieldType::Text);
+}
+
 void JanelaPesquisa::criaPainelPesquisa(const QStringList& operadores) {
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -163,6 +180,9 @@ void JanelaPesquisa::criaPainelPesquisa(const QStringList& operadores) {
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->installEventFilter(this);
+    connect(Word_Search, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (localizar_) localizar_->setEnabled(!t.isEmpty());  // Word_SearchChange
+    });
     painelLinha1_->addWidget(ComboBox1, 2);
     painelLinha1_->addWidget(ComboBox2, 1);
     painelLinha1_->addWidget(Word_Search, 3);

@@ -73,11 +73,17 @@ class JanelaPesquisa : public QDialog {
     QToolButton* botao(const QString& nome, const QString& texto, const QString& dica = {});
     QToolButton* botaoBarra(const QString& nome, const QString& texto, const QString& dica = {});
     void divisorBarra();
+    // The tool button B_Localiza "&Localizar": off until a value is typed into Word_Search,
+    // runs localizar().
+    QToolButton* botaoLocalizar();
     // Search panel with ComboBox1, ComboBox2 (operators), Word_Search and the case options.
     void criaPainelPesquisa(const QStringList& operadores);
     // Window menu PopupMenu1 (Pesquisar1 "&Localizar" F3, OK1 "OK" Enter, Cancela1 "Cancela"
     // Esc) and the value box's menu PopupMenu2 (Localizar1 "Localizar" Enter).
     void criaMenus(const QString& localizarTexto = QStringLiteral("&Localizar"));
+
+    // The result's column names and which of them are of text type.
+    static void leCampos(const platform::Query& q, QStringList& campos, QList<bool>& textuais);
 
     // The WHERE line of the current search (field, operator, typed value, case option) and the
     // value to bind to :pesquisa_valor; textual says whether a column is of text type.
@@ -112,7 +118,8 @@ class JanelaPesquisa : public QDialog {
     QAction* Cancela1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QAction* Localizar1 = nullptr;
-    QTableView* grade_ = nullptr;  // set by each dialog
+    QTableView* grade_ = nullptr;       // set by each dialog
+    QToolButton* localizar_ = nullptr;  // B_Localiza, when the dialog has one
 };
 
 }  // namespace fluxo::search

@@ -81,10 +81,7 @@ void PesquisaGlobalComum::DBGrid1TitleClick(int coluna) {
 
 QVariant PesquisaGlobalComum::abreModal(int ResultField, int DefaultField, int DefaultOperator,
                                         pgStyle Style, bool omiteRowid) {
-    campos_ = query_.fieldNames();
-    textuais_.clear();
-    for (int k = 0; k < campos_.size(); ++k)
-        textuais_ << (query_.fieldType(k) == platform::FieldType::Text);
+    leCampos(query_, campos_, textuais_);
     DBGrid1->resizeColumnsToContents();
 
     const bool comPesquisa = Style == pgWordSearch;
@@ -125,17 +122,11 @@ void PesquisaGlobalComum::showEvent(QShowEvent* e) {
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     : PesquisaGlobalComum(QStringLiteral("F_PesquisaGlobal5"), 540, 438, parent) {
-    B_Localiza = botaoBarra(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                            QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
+    B_Localiza = botaoLocalizar();
     B_Tabela = botaoBarra(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
     B_Tabela->setVisible(false);
     barra_->addStretch(1);
-    connect(B_Localiza, &QToolButton::clicked, this,
-            [this] { guard(this, [this] { B_LocalizaClick(); }); });
     criaPainelPesquisa(operadoresPesquisa());
-    connect(Word_Search, &QLineEdit::textChanged, this,
-            [this](const QString& t) { B_Localiza->setEnabled(!t.isEmpty()); });
     criaGrade();
     criaMenus();
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,

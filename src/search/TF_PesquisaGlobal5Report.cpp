@@ -51,18 +51,12 @@ class DelegateCores : public QStyledItemDelegate {
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     : JanelaPesquisa(QStringLiteral("F_PesquisaGlobal5Report"), 526, 380, parent) {
-    B_Localiza = botaoBarra(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                            QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
+    B_Localiza = botaoLocalizar();
     B_Tabela = botaoBarra(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
     B_Tabela->setVisible(false);
     barra_->addStretch(1);
-    connect(B_Localiza, &QToolButton::clicked, this,
-            [this] { guard(this, [this] { B_LocalizaClick(); }); });
 
     criaPainelPesquisa(operadoresPesquisa());
-    connect(Word_Search, &QLineEdit::textChanged, this,
-            [this](const QString& t) { B_Localiza->setEnabled(!t.isEmpty()); });
     pnlAtivo = new QWidget(Panel1);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
     auto* a = new QHBoxLayout(pnlAtivo);
@@ -172,10 +166,7 @@ QStringList* TF_PesquisaGlobal5Report::abre() {
     Panel1->setVisible(true);
     Pesquisar1->setEnabled(true);
 
-    campos_ = query_.fieldNames();
-    textuais_.clear();
-    for (int k = 0; k < campos_.size(); ++k)
-        textuais_ << (query_.fieldType(k) == platform::FieldType::Text);
+    leCampos(query_, campos_, textuais_);
     ComboBox1->clear();
     ComboBox1->addItems(campos_);
     posicaoAtivo_ = -1;

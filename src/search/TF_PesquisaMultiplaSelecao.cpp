@@ -18,12 +18,8 @@ using platform::guard;
 
 TF_PesquisaMultiplaSelecao::TF_PesquisaMultiplaSelecao(QWidget* parent)
     : JanelaPesquisa(QStringLiteral("F_PesquisaMultiplaSelecao"), 516, 368, parent) {
-    B_Localiza = botaoBarra(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                            QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
+    B_Localiza = botaoLocalizar();
     barra_->addStretch(1);
-    connect(B_Localiza, &QToolButton::clicked, this,
-            [this] { guard(this, [this] { B_LocalizaClick(); }); });
 
     criaPainelPesquisa(operadoresPesquisa());
     b_SelecionarTodos = botao(QStringLiteral("b_SelecionarTodos"), QStringLiteral("Todos"),
@@ -41,9 +37,6 @@ TF_PesquisaMultiplaSelecao::TF_PesquisaMultiplaSelecao(QWidget* parent)
             [this] { guard(this, [this] { b_DesmarcarTodosClick(); }); });
     connect(b_InverterSelecao, &QToolButton::clicked, this,
             [this] { guard(this, [this] { b_InverterSelecaoClick(); }); });
-    connect(Word_Search, &QLineEdit::textChanged, this, [this](const QString& t) {
-        B_Localiza->setEnabled(!t.isEmpty());  // Word_SearchChange
-    });
 
     cxGrid1DBTableView1 = new QTableView(this);
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
@@ -82,10 +75,7 @@ QStringList* TF_PesquisaMultiplaSelecao::Open(const QString& SQL, int ResultFiel
     Pesquisar1->setEnabled(true);
 
     // field list, bindings and the position of SEL
-    campos_ = query_.fieldNames();
-    textuais_.clear();
-    for (int k = 0; k < campos_.size(); ++k)
-        textuais_ << (query_.fieldType(k) == platform::FieldType::Text);
+    leCampos(query_, campos_, textuais_);
     ComboBox1->clear();
     ComboBox1->addItems(campos_);
     posicaoSel_ = -1;
