@@ -2,7 +2,7 @@
 // runs it, against a floor measured in the same run: a statement that reads the same base rows
 // once and sums their values, the least work any statement could do.
 //
-//   statements_bench [--db URI] [--runs N]
+//   statements_bench [--db URI] [--runs N] [--only NAME] [--profile 0|1] [--explain]
 //
 // The database must hold the demo group (fluxo db demo); the criteria are dated around the
 // demo's day. Two profiles: the window's defaults (overdue values and forecasts off) and
@@ -77,14 +77,25 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QString uri = qEnvironmentVariable("FLUXO_DB");
     int runs = 5;
+    QString only;          // one statement alone
+    int profileOnly = -1;  // one profile alone
+    bool explain = false;  // prints the plan of each statement run
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--db" && i + 1 < args.size())
             uri = args[++i];
         else if (args[i] == "--runs" && i + 1 < args.size())
             runs = std::max(1, args[++i].toInt());
+        else if (args[i] == "--only" && i + 1 < args.size())
+            only = args[++i];
+        else if (args[i] == "--profile" && i + 1 < args.size())
+            profileOnly = args[++i].toInt();
+        else if (args[i] == "--explain")
+            explain = true;
         else {
-            std::fprintf(stderr, "usage: statements_bench [--db URI] [--runs N]\n");
+            std::fprintf(stderr,
+                         "usage: statements_bench [--db URI] [--runs N] [--only NAME] [--profile "
+                         "0|1] [--explain]\n");
             return 2;
         }
     }
@@ -116,6 +127,7 @@ int main(int argc, char** argv) {
                     "rows");
 
         for (int profile = 0; profile < 2; ++profile) {
+            if (profileOnly >= 0 && profile != profileOnly) continue;
             cashflow::CashFlowCriteria c;  // the window's defaults, all local companies
             c.dataBase = c.dataInicial = hoje;
             c.dataFinal = hoje.addDays(30);
@@ -128,13 +140,25 @@ int main(int argc, char** argv) {
             for (const QString& name : cashflow::statementNames()) {
                 if (profile == 1 && (name == "Q_Saldo_Inicial" || name == "Q_EmpresaLocal"))
                     continue;
+                if (!only.isEmpty() && name != only) continue;
                 platform::Query q;
                 q.setSqlText(name == "Q_RelatorioAnalitico" ? cashflow::analyticTextWithOrdering(0)
                                                             : cashflow::statementText(name));
+                if (name != "Q_Saldo_Inicial" && name != "Q_EmpresaLocal")
+                    cashflow::setStatementSettings(q);  // as the window runs them
                 if (name == "Q_Saldo_Inicial")
                     cashflow::bindOpeningBalance(q, 0, c.dataBase, c.dataInicial, c.dataFinal);
                 else
                     cashflow::bindCriteria(q, c);
+                if (explain) {
+                    platform::Query plan;
+                    plan.setSqlText("EXPLAIN (ANALYZE, COSTS off) " + q.sqlText());
+                    plan.setRunSettings(q.runSettings());
+                    for (const auto& p : q.params()) plan.paramByName(p.name()) = p;
+                    plan.open();
+                    for (plan.first(); !plan.eof(); plan.next())
+                        std::printf("%s\n", qPrintable(plan.field(0).asString()));
+                }
                 int rows = 0;
                 const double ms = medianMs(runs, [&] { rows = openAll(q); });
                 const double floor = name == "Q_Saldo_Inicial"  ? floorBal

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Loads the demo group at a scale (default 100, about a million titles) into the private cluster's
 # database "fluxo_bench" and times every cash-flow statement against its floor.
-#   bench/statements_bench.sh [--scale N] [--runs N]
+#   bench/statements_bench.sh [--scale N] [--runs N] [--only NAME] [--profile 0|1]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 scale=100
 runs=5
+extra=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --scale) scale=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
-    *) echo "usage: bench/statements_bench.sh [--scale N] [--runs N]" >&2; exit 2 ;;
+    --only|--profile) extra+=("$1" "$2"); shift 2 ;;
+    *) echo "usage: bench/statements_bench.sh [--scale N] [--runs N] [--only NAME] [--profile 0|1]" >&2; exit 2 ;;
   esac
 done
 build=${FLUXO_BUILD_DIR:-$top/build}
@@ -27,4 +29,4 @@ if [ "$loaded" != "$scale" ]; then
   "$build/src/fluxo" --db "$url" db demo --scale "$scale" --replace
   scripts/db.sh psql -XAtq -c "VACUUM ANALYZE" >/dev/null
 fi
-"$build/bench/statements_bench" --db "$url" --runs "$runs"
+"$build/bench/statements_bench" --db "$url" --runs "$runs" ${extra[@]+"${extra[@]}"}

@@ -160,6 +160,10 @@ void bindCriteria(platform::Query& q, const CashFlowCriteria& c) {
     date("data", c.dataResumo);
 }
 
+void setStatementSettings(platform::Query& q) {
+    q.setRunSettings({{QStringLiteral("jit"), QStringLiteral("off")}});
+}
+
 void bindOpeningBalance(platform::Query& q, int empresaLocal, const QDate& dataBase,
                         const QDate& dataInicial, const QDate& dataFinal) {
     q.paramByName("codigo_empresa_local").setInteger(empresaLocal);

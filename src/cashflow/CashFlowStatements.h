@@ -46,6 +46,13 @@ QString statementText(const QString& name);
 // ordering: 0 DOCUMENTO, 1 ENTIDADE, anything else DATA.
 QString analyticTextWithOrdering(int ordering);
 
+// Gives a query of one of the four movement statements (Q_Relatorio, Q_RelatorioAnalitico,
+// Q_Resumo, Q_ResumoFinal) the server settings it runs under: no JIT compilation. The planner
+// prices these statements of some hundred expressions far above their real cost, and the
+// server would then compile them to machine code on every run, which takes longer than the
+// run itself (seconds on a large database). The session's own value comes back after each run.
+void setStatementSettings(platform::Query& query);
+
 // Composes a text with the given words in force (exposed for tests and tools).
 QString composeText(const QString& text, const QSet<QString>& words);
 

@@ -142,6 +142,8 @@ RelatorioFluxoCaixa::RelatorioFluxoCaixa()
     Q_ResumoFinal.setSqlText(statementText(QStringLiteral("Q_ResumoFinal")));
     Q_Saldo_Inicial.setSqlText(statementText(QStringLiteral("Q_Saldo_Inicial")));
     Q_EmpresaLocal.setSqlText(statementText(QStringLiteral("Q_EmpresaLocal")));
+    for (Query* q : {&Q_Relatorio, &Q_RelatorioAnalitico, &Q_Resumo, &Q_ResumoFinal})
+        setStatementSettings(*q);
 
     Q_Relatorio.addBeforeOpen([this](Query& q) {
         if (vinculaParametros()) bind(q);

@@ -472,6 +472,52 @@ void Query::close() {
     row_ = 0;
 }
 
+namespace {
+
+// Sets the query's run settings on the connection and puts the session's values back when it
+// goes out of scope. A setting the server refuses fails the run before its statement.
+class RunSettings {
+  public:
+    RunSettings(PGconn* conn, const QList<QPair<QString, QString>>& settings) : conn_(conn) {
+        for (const auto& [name, value] : settings) {
+            const QByteArray n = name.toUtf8(), v = value.toUtf8();
+            const char* args[2] = {n.constData(), v.constData()};
+            PGresult* r =
+                PQexecParams(conn_, "SELECT current_setting($1), set_config($1, $2, false)", 2,
+                             nullptr, args, nullptr, nullptr, 0);
+            if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+                const QString text = errorText(r, conn_);
+                const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+                PQclear(r);
+                restore();
+                throw DatabaseError(text, state);
+            }
+            saved_.append({n, QByteArray(PQgetvalue(r, 0, 0))});
+            PQclear(r);
+        }
+    }
+    ~RunSettings() { restore(); }
+    RunSettings(const RunSettings&) = delete;
+    RunSettings& operator=(const RunSettings&) = delete;
+
+  private:
+    void restore() {
+        // Last set, first put back. In a transaction the statement's failure aborted, this is
+        // refused, and the rollback undoes the settings instead.
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            const char* args[2] = {it->first.constData(), it->second.constData()};
+            PQclear(PQexecParams(conn_, "SELECT set_config($1, $2, false)", 2, nullptr, args,
+                                 nullptr, nullptr, 0));
+        }
+        saved_.clear();
+    }
+
+    PGconn* conn_;
+    QList<QPair<QByteArray, QByteArray>> saved_;
+};
+
+}  // namespace
+
 void Query::run(bool wantRows) {
     const ParsedSql parsed = parseSqlParams(sqlText());
     if (parsed.text.trimmed().isEmpty()) throw DatabaseError(QStringLiteral("No SQL statement"));
@@ -509,6 +555,7 @@ void Query::run(bool wantRows) {
     lastStatement_ = statement;
     const QByteArray stmt = statement.toUtf8();
 
+    RunSettings settings(conn, runSettings_);
     auto exec = [&](const std::vector<Oid>& oids) {
         return PQexecParams(conn, stmt.constData(), n, n ? oids.data() : nullptr,
                             n ? values.data() : nullptr, nullptr, nullptr, 0);

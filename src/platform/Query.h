@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -119,6 +120,13 @@ class Query {
     bool hasParam(const QString& name) const;
     Param& paramByName(const QString& name);  // throws DatabaseError when there is none
 
+    // Server settings (name, value) in force only while this query's statement runs: they are
+    // set on the connection just before it and the session's own values are put back just
+    // after it, whether it succeeded or not (inside a transaction that the failure aborts,
+    // the server undoes them with the transaction).
+    void setRunSettings(const QList<QPair<QString, QString>>& settings) { runSettings_ = settings; }
+    QList<QPair<QString, QString>> runSettings() const { return runSettings_; }
+
     // Runs before every open(), in the order added (the query's BeforeOpen event).
     void addBeforeOpen(std::function<void(Query&)> hook);
     void clearBeforeOpen();
@@ -170,6 +178,7 @@ class Query {
     QStringList lines_;
     QList<Param> params_;
     std::vector<std::function<void(Query&)>> beforeOpen_;
+    QList<QPair<QString, QString>> runSettings_;
     std::shared_ptr<Result> result_;
     bool active_ = false;
     int row_ = 0;

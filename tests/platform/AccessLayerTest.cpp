@@ -232,6 +232,41 @@ TEST(AccessLayer, BindingSharesTheHostsSessionAndUnbindingLeavesItOpen) {
     EXPECT_EQ(tdb.scalar("select 1"), "1");
 }
 
+TEST(AccessLayer, RunSettingsHoldOnlyWhileTheStatementRuns) {
+    FLUXO_REQUIRE_DB();
+    Bound b;
+    const QString session = one("select current_setting('work_mem')");
+    ASSERT_NE(session, "7MB");
+    Query q;
+    q.setRunSettings({{"work_mem", "7MB"}, {"jit", "off"}});
+
+    // succeeded, failed (out of a transaction and inside one the failure aborts): the
+    // session's own values are back each time
+    q.setSqlText("select current_setting('work_mem') || ' ' || current_setting('jit')");
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), "7MB off");
+    EXPECT_EQ(one("select current_setting('work_mem')"), session);
+    q.setSqlText("select 1 / (length(current_setting('work_mem')) - 3)");
+    EXPECT_THROW(q.open(), DatabaseError);
+    EXPECT_EQ(one("select current_setting('work_mem')"), session);
+    QSqlQuery host(b.tdb.db());
+    ASSERT_TRUE(host.exec("begin"));
+    EXPECT_THROW(q.open(), DatabaseError);
+    ASSERT_TRUE(host.exec("rollback"));
+    EXPECT_EQ(one("select current_setting('work_mem')"), session);
+
+    // a setting the server refuses fails the run before its statement, naming the setting
+    q.setRunSettings({{"work_mem", "7MB"}, {"no_such_setting", "1"}});
+    q.setSqlText("select 1");
+    try {
+        q.open();
+        ADD_FAILURE() << "an unknown setting was accepted";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(QString(e.what()).contains("no_such_setting")) << e.what();
+    }
+    EXPECT_EQ(one("select current_setting('work_mem')"), session);
+}
+
 TEST(AccessLayer, StandAloneLoginUsesTheParameterListAndPreparesTheSession) {
     FLUXO_REQUIRE_DB();
     TestDb tdb;
