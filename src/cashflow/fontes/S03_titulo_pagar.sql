@@ -16,12 +16,12 @@
                            ELSE ((c.valor * 100) / t.valor) / 100 END, 2) AS valor
          FROM kelvo_fin.titulo_pagar t
          JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
-         -- the settlements up to the base date, title by title through their index (only
-         -- the titles the filters keep are looked up)
-         CROSS JOIN LATERAL (SELECT SUM(b.valor) AS valor
-                               FROM kelvo_fin.baixa_titulo_pagar b
-                              WHERE b.sequencial_titulo_pagar = t.sequencial_titulo_pagar
-                                AND b.data_baixa <= CAST(:data_base AS date)) bx
+         -- the settlements up to the base date, grouped by title
+         LEFT JOIN (SELECT b.sequencial_titulo_pagar, SUM(b.valor) AS valor
+                      FROM kelvo_fin.baixa_titulo_pagar b
+                     WHERE b.data_baixa <= CAST(:data_base AS date)
+                     GROUP BY b.sequencial_titulo_pagar) bx
+           ON bx.sequencial_titulo_pagar = t.sequencial_titulo_pagar
          LEFT JOIN kelvo_fin.custo_titulo_pagar c ON c.sequencial_titulo_pagar = t.sequencial_titulo_pagar
          LEFT JOIN kelvo_ger.empenho m ON m.codigo_empenho = c.codigo_empenho
 --#if analitico resumo
