@@ -474,17 +474,21 @@ void Query::close() {
 
 namespace {
 
-// Sets the query's run settings on the connection and puts the session's values back when it
-// goes out of scope. A setting the server refuses fails the run before its statement.
+// Sets the query's run settings on the connection and puts the values it found back when it goes
+// out of scope. Inside a transaction both are transaction-local (SET LOCAL), so whatever the
+// transaction's end makes of the session's settings is what it would have made without the run;
+// outside one they are session settings. A setting the server refuses fails the run before its
+// statement.
 class RunSettings {
   public:
-    RunSettings(PGconn* conn, const QList<QPair<QString, QString>>& settings) : conn_(conn) {
+    RunSettings(PGconn* conn, const QList<QPair<QString, QString>>& settings)
+        : conn_(conn), local_(PQtransactionStatus(conn) == PQTRANS_INTRANS ? "true" : "false") {
         for (const auto& [name, value] : settings) {
             const QByteArray n = name.toUtf8(), v = value.toUtf8();
-            const char* args[2] = {n.constData(), v.constData()};
-            PGresult* r =
-                PQexecParams(conn_, "SELECT current_setting($1), set_config($1, $2, false)", 2,
-                             nullptr, args, nullptr, nullptr, 0);
+            const char* args[3] = {n.constData(), v.constData(), local_};
+            PGresult* r = PQexecParams(
+                conn_, "SELECT current_setting($1), set_config($1, $2, CAST($3 AS boolean))", 3,
+                nullptr, args, nullptr, nullptr, 0);
             if (PQresultStatus(r) != PGRES_TUPLES_OK) {
                 const QString text = errorText(r, conn_);
                 const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
@@ -505,14 +509,15 @@ class RunSettings {
         // Last set, first put back. In a transaction the statement's failure aborted, this is
         // refused, and the rollback undoes the settings instead.
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            const char* args[2] = {it->first.constData(), it->second.constData()};
-            PQclear(PQexecParams(conn_, "SELECT set_config($1, $2, false)", 2, nullptr, args,
-                                 nullptr, nullptr, 0));
+            const char* args[3] = {it->first.constData(), it->second.constData(), local_};
+            PQclear(PQexecParams(conn_, "SELECT set_config($1, $2, CAST($3 AS boolean))", 3,
+                                 nullptr, args, nullptr, nullptr, 0));
         }
         saved_.clear();
     }
 
     PGconn* conn_;
+    const char* local_;
     QList<QPair<QByteArray, QByteArray>> saved_;
 };
 

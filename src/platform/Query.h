@@ -121,9 +121,10 @@ class Query {
     Param& paramByName(const QString& name);  // throws DatabaseError when there is none
 
     // Server settings (name, value) in force only while this query's statement runs: they are
-    // set on the connection just before it and the session's own values are put back just
-    // after it, whether it succeeded or not (inside a transaction that the failure aborts,
-    // the server undoes them with the transaction).
+    // set on the connection just before it and the values found are put back just after it,
+    // whether it succeeded or not. Inside a transaction they are transaction-local, so the
+    // transaction's end leaves the session's settings as it would have without the run (and a
+    // failure that aborts the transaction undoes them with it).
     void setRunSettings(const QList<QPair<QString, QString>>& settings) { runSettings_ = settings; }
     QList<QPair<QString, QString>> runSettings() const { return runSettings_; }
 

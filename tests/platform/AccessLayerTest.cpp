@@ -255,6 +255,17 @@ TEST(AccessLayer, RunSettingsHoldOnlyWhileTheStatementRuns) {
     ASSERT_TRUE(host.exec("rollback"));
     EXPECT_EQ(one("select current_setting('work_mem')"), session);
 
+    // a value the host set for its transaction only is still its own after the run, and ends
+    // with the transaction
+    q.setSqlText("select current_setting('work_mem')");
+    ASSERT_TRUE(host.exec("begin"));
+    ASSERT_TRUE(host.exec("set local work_mem = '5MB'"));
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), "7MB");
+    EXPECT_EQ(one("select current_setting('work_mem')"), "5MB");
+    ASSERT_TRUE(host.exec("commit"));
+    EXPECT_EQ(one("select current_setting('work_mem')"), session);
+
     // a setting the server refuses fails the run before its statement, naming the setting
     q.setRunSettings({{"work_mem", "7MB"}, {"no_such_setting", "1"}});
     q.setSqlText("select 1");
