@@ -1,37 +1,31 @@
 -- Export receivables: receivable titles of an order shipped in a container, reduced by what the
 -- exchange contracts have already applied to the container's invoice, in proportion to each
 -- group's share of the invoice's open value. A title in several containers enters once per
--- container.
+-- container. The outer query reads the titles grouped by invoice as v, with their projected
+-- date v.data.
 SELECT /*PRG #8142*/
 --#if analitico resumo
        '01' AS tipo_lancamento,
 --#endif
-       g.data AS data,
+       v.data AS data,
 --#if analitico resumo
-       CONCAT('TIT ', g.numero_titulo) AS documento,
-       g.razao_social AS nome_entidade,
+       CONCAT('TIT ', v.numero_titulo) AS documento,
+       v.razao_social AS nome_entidade,
 --#endif
        'R' AS tipo,
-       g.codigo_empenho AS codigo_empenho,
+       v.codigo_empenho AS codigo_empenho,
 --#if resumo
-       g.codigo_empenho AS conta_contabil,
+       v.codigo_empenho AS conta_contabil,
 --#endif
        'A' AS situacao_aprovacao,
-       CASE WHEN SUM(g.valor_titulo) OVER (PARTITION BY g.id_invoice) = 0 THEN 0
-            ELSE ROUND(g.valor_titulo
-                       - g.valor_aplicacao
-                         * (g.valor_titulo / SUM(g.valor_titulo) OVER (PARTITION BY g.id_invoice)),
+       CASE WHEN SUM(v.valor_titulo) OVER (PARTITION BY v.id_invoice) = 0 THEN 0
+            ELSE ROUND(v.valor_titulo
+                       - v.valor_aplicacao
+                         * (v.valor_titulo / SUM(v.valor_titulo) OVER (PARTITION BY v.id_invoice)),
                        2) END AS valor,
---#if sintetico
-       CASE WHEN g.data < CAST(:data_inicial AS date) THEN 'VC'
-            WHEN g.data > CAST(:data_final AS date) THEN 'AV'
-            ELSE 'PR' END AS tipo_data
---#else
-       CASE WHEN g.data < CAST(:data_inicial AS date) - 5 THEN 'VC'
-            WHEN g.data < CAST(:data_inicial AS date) THEN 'V5'
-            WHEN g.data > CAST(:data_final AS date) THEN 'AV'
-            ELSE 'PR' END AS tipo_data,
-       g.codigo_empresa AS codigo_empresa
+--#include classe_data
+--#if analitico resumo
+       , v.codigo_empresa AS codigo_empresa
 --#endif
   FROM (
        SELECT v.data,
@@ -77,4 +71,4 @@ SELECT /*PRG #8142*/
 --#if analitico resumo
                  , t.numero_titulo, cl.razao_social, t.codigo_empresa
 --#endif
-       ) g
+       ) v
