@@ -1,5 +1,6 @@
--- The date class of a movement line by its projected date v.data; the analytic and summary
--- forms also tell the five days before the period. The last column of the synthetic form.
+-- The date class of a movement line by its date v.data (the projected one where a source projects
+-- it); the analytic and summary forms also tell the five days before the period. The last column
+-- of the synthetic form.
 --#if sintetico
        CASE WHEN v.data < CAST(:data_inicial AS date) THEN 'VC'
             WHEN v.data > CAST(:data_final AS date) THEN 'AV'

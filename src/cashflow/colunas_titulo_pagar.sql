@@ -1,44 +1,40 @@
--- The columns of the payable sources, read from their subquery x (one row per cost row), and
--- the opening of x with its columns but the value: the source goes on with its valor column and
+-- The columns of the payable sources, read from their subquery v (one row per cost row), and
+-- the opening of v with its columns but the value: the source goes on with its valor column and
 -- its FROM over titulo_pagar t, cost rows c, budget items m and supplier f.
 SELECT /*PRG #8142*/
 --#if sintetico
-       x.data AS data,
+       v.data AS data,
        'D' AS tipo,
-       x.codigo_empenho AS codigo_empenho,
+       v.codigo_empenho AS codigo_empenho,
        CASE WHEN CAST(:incluir_titulo_pendente_fluxo AS integer) = 1 THEN 'A'
-            WHEN x.situacao_titulo = 'A' THEN 'A'
+            WHEN v.situacao_titulo = 'A' THEN 'A'
             ELSE 'N' END AS situacao_aprovacao,
-       x.valor AS valor,
-       CASE WHEN x.data < CAST(:data_inicial AS date) THEN 'VC'
-            WHEN x.data > CAST(:data_final AS date) THEN 'AV'
-            ELSE 'PR' END AS tipo_data
+       v.valor AS valor,
 --#else
        CASE WHEN CAST(:incluir_titulo_pendente_fluxo AS integer) = 0
-                 AND x.situacao_titulo IS DISTINCT FROM 'A' THEN '07'
-            WHEN x.coluna = 'P' THEN '03'
-            WHEN x.coluna = 'O' THEN '04'
-            WHEN x.coluna = 'F' THEN '05'
+                 AND v.situacao_titulo IS DISTINCT FROM 'A' THEN '07'
+            WHEN v.coluna = 'P' THEN '03'
+            WHEN v.coluna = 'O' THEN '04'
+            WHEN v.coluna = 'F' THEN '05'
             ELSE '02' END AS tipo_lancamento,
-       x.data AS data,
-       CONCAT('TIT ', x.numero_titulo) AS documento,
-       CASE WHEN x.codigo_favorecido IS NOT NULL AND (SELECT kelvo.visualiza_fornecedor_favorecid()) = 1
-            THEN pkg_fornecedor.descricao_fornecedor(x.codigo_favorecido, 'R')
-            ELSE x.razao_social END AS nome_entidade,
+       v.data AS data,
+       CONCAT('TIT ', v.numero_titulo) AS documento,
+       CASE WHEN v.codigo_favorecido IS NOT NULL AND (SELECT kelvo.visualiza_fornecedor_favorecid()) = 1
+            THEN pkg_fornecedor.descricao_fornecedor(v.codigo_favorecido, 'R')
+            ELSE v.razao_social END AS nome_entidade,
        'D' AS tipo,
-       x.codigo_empenho AS codigo_empenho,
+       v.codigo_empenho AS codigo_empenho,
 --#if resumo
-       x.empenho_custo AS conta_contabil,
+       v.empenho_custo AS conta_contabil,
 --#endif
        CASE WHEN CAST(:incluir_titulo_pendente_fluxo AS integer) = 1 THEN 'A'
-            WHEN x.situacao_titulo = 'A' THEN 'A'
+            WHEN v.situacao_titulo = 'A' THEN 'A'
             ELSE 'N' END AS situacao_aprovacao,
-       SUM(x.valor) AS valor,
-       CASE WHEN x.data < CAST(:data_inicial AS date) - 5 THEN 'VC'
-            WHEN x.data < CAST(:data_inicial AS date) THEN 'V5'
-            WHEN x.data > CAST(:data_final AS date) THEN 'AV'
-            ELSE 'PR' END AS tipo_data,
-       x.codigo_empresa AS codigo_empresa
+       SUM(v.valor) AS valor,
+--#endif
+--#include classe_data
+--#if analitico resumo
+       , v.codigo_empresa AS codigo_empresa
 --#endif
   FROM (
        SELECT t.data_vencimento AS data,

@@ -30,5 +30,5 @@
 --#include filtro_titulo_pagar
           AND NOT EXISTS (SELECT 1 FROM kelvo_fin.contrato_cambio o
                            WHERE o.sequencial_titulo_pagar = t.sequencial_titulo_pagar)
-       ) x
+       ) v
 --#include agrupa_titulo_pagar

@@ -33,5 +33,5 @@
          JOIN kelvo_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor
 --#endif
 --#include filtro_titulo_pagar
-       ) x
+       ) v
 --#include agrupa_titulo_pagar
