@@ -93,7 +93,25 @@ QString compose(const QString& text, const QSet<QString>& words, int depth) {
             if (stack.isEmpty()) throw std::runtime_error("--#endif without --#if");
             stack.removeLast();
         } else if (word == QLatin1String("include")) {
-            if (keeping()) out << compose(readResource(kPrefix + arg + ".sql"), words, depth + 1);
+            if (keeping()) {
+                // "--#include NAME +word -word": the included text is composed with those words
+                // added or taken away, e.g. a filter of another statement's form
+                QStringList parts = arg.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+                if (parts.isEmpty()) throw std::runtime_error("--#include without a name");
+                QSet<QString> included = words;
+                for (qsizetype i = 1; i < parts.size(); ++i) {
+                    const QString& w = parts[i];
+                    if (w.size() < 2 || (w[0] != QLatin1Char('+') && w[0] != QLatin1Char('-')))
+                        throw std::runtime_error(
+                            ("--#include " + arg + ": a word must begin with + or -")
+                                .toStdString());
+                    if (w[0] == QLatin1Char('+'))
+                        included.insert(w.mid(1));
+                    else
+                        included.remove(w.mid(1));
+                }
+                out << compose(readResource(kPrefix + parts[0] + ".sql"), included, depth + 1);
+            }
         } else if (word == QLatin1String("movimentos")) {
             if (keeping()) out << movements(words, depth);
         } else {

@@ -16,6 +16,7 @@
 //     --#else
 //     --#endif
 //     --#include NAME              the text :/cashflow/NAME.sql in place of the line
+//     --#include NAME -W +V        the same, composed with the word W taken away and V added
 // Words: the form (sintetico, analitico, resumo) and the statement's name (Q_Relatorio,
 // Q_RelatorioAnalitico, Q_Resumo, Q_ResumoFinal). The marker lines never reach the database.
 

@@ -23,6 +23,11 @@ TEST(StatementText, SectionsKeptByFormAndStatement) {
     EXPECT_THROW(composeText("--#endif", {}), std::runtime_error);
     EXPECT_THROW(composeText("--#whatever", {}), std::runtime_error);
     EXPECT_THROW(statementText("Q_Nada"), std::invalid_argument);
+    // an included text composed with other words than the including one
+    const QString analytic = composeText("--#include classe_data", {"analitico"});
+    EXPECT_TRUE(analytic.contains("'V5'"));
+    EXPECT_EQ(composeText("--#include classe_data -sintetico +analitico", {"sintetico"}), analytic);
+    EXPECT_THROW(composeText("--#include classe_data analitico", {}), std::runtime_error);
 }
 
 // What reaches the database: one statement per name with the program tag, no composer markers,

@@ -1,8 +1,70 @@
--- Export receivables: receivable titles of an order shipped in a container, reduced by what the
--- exchange contracts have already applied to the container's invoice, in proportion to each
--- group's share of the invoice's open value. A title in several containers enters once per
--- container. The outer query reads the titles grouped by invoice as v, with their projected
--- date v.data.
+-- Export receivables: receivable titles of an order shipped in containers, each title once. A
+-- title is worth its open value at the base date less, for every distinct invoice that its
+-- orders' containers carry, that invoice's applied amount (what the exchange contracts applied to
+-- it) in proportion to the title's share of the open value of the invoice's titles; never below
+-- 0. The invoice's titles are those of the report's period, also in the day summary, so a day's
+-- summary gives a title the value of its line. The outer query reads the titles as v, with their
+-- projected date v.data.
+WITH titulo AS (
+       SELECT t.sequencial_titulo_receber,
+              v.data,
+              t.codigo_empenho,
+--#if analitico resumo
+              t.numero_titulo,
+              cl.razao_social,
+              t.codigo_empresa,
+--#endif
+              GREATEST(t.valor - COALESCE(bx.valor, 0), 0) AS valor_titulo
+         FROM kelvo_fin.titulo_receber t
+         JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
+         JOIN kelvo_ger.empenho m ON m.codigo_empenho = t.codigo_empenho
+         LEFT JOIN kelvo_fin.bordero b ON b.sequencial_bordero = t.sequencial_bordero
+         LEFT JOIN kelvo_fin.carteira ca ON ca.codigo_carteira = b.codigo_carteira
+         LEFT JOIN kelvo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
+--#if analitico resumo
+         JOIN kelvo_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
+--#endif
+         -- their settlements, title by title
+         CROSS JOIN LATERAL (SELECT SUM(b.valor) AS valor
+                               FROM kelvo_fin.baixa_titulo_receber b
+                              WHERE b.sequencial_titulo_receber = t.sequencial_titulo_receber
+                                AND b.data_baixa <= CAST(:data_base AS date)) bx
+--#include vencimento_titulo_receber
+--#include filtro_titulo_receber -Q_Resumo +Q_ResumoFinal
+          -- few titles ship in containers: the planner starts from them
+          AND t.sequencial_titulo_receber IN (
+                  SELECT r.sequencial_titulo_receber
+                    FROM kelvo_ven.container k
+                    JOIN kelvo_fin.relacionamento_titulo_receber r
+                      ON r.sequencial_pedido = k.sequencial_pedido
+                    JOIN kelvo_ven.pedido p ON p.sequencial_pedido = r.sequencial_pedido)
+     ),
+     -- each title with every distinct invoice its orders' containers carry
+     titulo_invoice AS (
+       SELECT DISTINCT x.sequencial_titulo_receber, k.id_invoice
+         FROM titulo x
+         JOIN kelvo_fin.relacionamento_titulo_receber r
+           ON r.sequencial_titulo_receber = x.sequencial_titulo_receber
+         JOIN kelvo_ven.pedido p ON p.sequencial_pedido = r.sequencial_pedido
+         JOIN kelvo_ven.container k ON k.sequencial_pedido = p.sequencial_pedido
+     ),
+     -- the open value of each invoice's titles, and what the exchange contracts applied to it
+     invoice AS (
+       SELECT i.id_invoice,
+              SUM(x.valor_titulo) AS valor_titulo_invoice,
+              COALESCE(MAX(a.valor), 0) AS valor_aplicacao
+         FROM titulo_invoice i
+         JOIN titulo x ON x.sequencial_titulo_receber = i.sequencial_titulo_receber
+         CROSS JOIN LATERAL (SELECT SUM(mc.valor * kelvo_fin.valor_indice(cc.moeda,
+                                                                          CAST(:data_base AS date)))
+                                        AS valor
+                               FROM kelvo_fin.movimento_contrato_cambio mc
+                               JOIN kelvo_fin.contrato_cambio cc
+                                 ON cc.id_contrato_cambio = mc.id_contrato_cambio
+                              WHERE mc.id_invoice = i.id_invoice
+                                AND mc.data <= CAST(:data_base AS date)) a
+        GROUP BY i.id_invoice
+     )
 SELECT /*PRG #8142*/
 --#if analitico resumo
        '01' AS tipo_lancamento,
@@ -18,57 +80,31 @@ SELECT /*PRG #8142*/
        v.codigo_empenho AS conta_contabil,
 --#endif
        'A' AS situacao_aprovacao,
-       CASE WHEN SUM(v.valor_titulo) OVER (PARTITION BY v.id_invoice) = 0 THEN 0
-            ELSE ROUND(v.valor_titulo
-                       - v.valor_aplicacao
-                         * (v.valor_titulo / SUM(v.valor_titulo) OVER (PARTITION BY v.id_invoice)),
-                       2) END AS valor,
+       ROUND(SUM(v.valor), 2) AS valor,
 --#include classe_data
 --#if analitico resumo
        , v.codigo_empresa AS codigo_empresa
 --#endif
   FROM (
-       SELECT v.data,
-              t.codigo_empenho,
-              k.id_invoice,
+       SELECT x.*,
+              GREATEST(x.valor_titulo
+                       - COALESCE(SUM(CASE WHEN n.valor_titulo_invoice = 0 THEN 0
+                                           ELSE n.valor_aplicacao
+                                                * (x.valor_titulo / n.valor_titulo_invoice) END),
+                                  0),
+                       0) AS valor
+         FROM titulo x
+         LEFT JOIN titulo_invoice i ON i.sequencial_titulo_receber = x.sequencial_titulo_receber
+         LEFT JOIN invoice n ON n.id_invoice = i.id_invoice
+        GROUP BY x.sequencial_titulo_receber, x.data, x.codigo_empenho, x.valor_titulo
 --#if analitico resumo
-              t.numero_titulo,
-              cl.razao_social,
-              t.codigo_empresa,
---#endif
-              SUM(GREATEST(t.valor - COALESCE(bx.valor, 0), 0)) AS valor_titulo,
-              COALESCE(MAX(a.valor), 0) AS valor_aplicacao
-         -- from the containers to their titles: few titles ship in containers
-         FROM kelvo_ven.container k
-         JOIN kelvo_ven.pedido p ON p.sequencial_pedido = k.sequencial_pedido
-         JOIN kelvo_fin.relacionamento_titulo_receber r ON r.sequencial_pedido = p.sequencial_pedido
-         JOIN kelvo_fin.titulo_receber t ON t.sequencial_titulo_receber = r.sequencial_titulo_receber
-         JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
-         JOIN kelvo_ger.empenho m ON m.codigo_empenho = t.codigo_empenho
-         LEFT JOIN kelvo_fin.bordero b ON b.sequencial_bordero = t.sequencial_bordero
-         LEFT JOIN kelvo_fin.carteira ca ON ca.codigo_carteira = b.codigo_carteira
-         LEFT JOIN kelvo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
---#if analitico resumo
-         JOIN kelvo_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
---#endif
-         -- their settlements, title by title
-         CROSS JOIN LATERAL (SELECT SUM(b.valor) AS valor
-                               FROM kelvo_fin.baixa_titulo_receber b
-                              WHERE b.sequencial_titulo_receber = t.sequencial_titulo_receber
-                                AND b.data_baixa <= CAST(:data_base AS date)) bx
-         -- what the exchange contracts applied to the container's invoice
-         CROSS JOIN LATERAL (SELECT SUM(mc.valor * kelvo_fin.valor_indice(cc.moeda,
-                                                                          CAST(:data_base AS date)))
-                                        AS valor
-                               FROM kelvo_fin.movimento_contrato_cambio mc
-                               JOIN kelvo_fin.contrato_cambio cc
-                                 ON cc.id_contrato_cambio = mc.id_contrato_cambio
-                              WHERE mc.id_invoice = k.id_invoice
-                                AND mc.data <= CAST(:data_base AS date)) a
---#include vencimento_titulo_receber
---#include filtro_titulo_receber
-        GROUP BY v.data, t.codigo_empenho, k.id_invoice
---#if analitico resumo
-                 , t.numero_titulo, cl.razao_social, t.codigo_empresa
+                 , x.numero_titulo, x.razao_social, x.codigo_empresa
 --#endif
        ) v
+--#if Q_Resumo
+ WHERE v.data = CAST(:data AS date)
+--#endif
+ GROUP BY v.data, v.codigo_empenho
+--#if analitico resumo
+          , v.numero_titulo, v.razao_social, v.codigo_empresa
+--#endif
