@@ -131,8 +131,8 @@ QSet<QString> wordsOf(const QString& statement) {
 }  // namespace
 
 QStringList statementNames() {
-    return {"Q_Relatorio",   "Q_RelatorioAnalitico", "Q_Resumo",
-            "Q_ResumoFinal", "Q_Saldo_Inicial",      "Q_EmpresaLocal"};
+    return {"Q_Relatorio",     "Q_RelatorioAnalitico", "Q_Resumo",    "Q_ResumoFinal",
+            "Q_Saldo_Inicial", "Q_EmpresaLocal",       "Q_ResumoDias"};
 }
 
 QString composeText(const QString& text, const QSet<QString>& words) {

@@ -18,7 +18,8 @@
 //     --#include NAME              the text :/cashflow/NAME.sql in place of the line
 //     --#include NAME -W +V        the same, composed with the word W taken away and V added
 // Words: the form (sintetico, analitico, resumo) and the statement's name (Q_Relatorio,
-// Q_RelatorioAnalitico, Q_Resumo, Q_ResumoFinal). The marker lines never reach the database.
+// Q_RelatorioAnalitico, Q_Resumo, Q_ResumoFinal, Q_ResumoDias). The marker lines never reach
+// the database.
 
 #include <QDate>
 #include <QSet>
@@ -33,7 +34,8 @@ class MemDataSet;
 namespace fluxo::cashflow {
 
 // Names of the statements: Q_Relatorio, Q_RelatorioAnalitico, Q_Resumo, Q_ResumoFinal,
-// Q_Saldo_Inicial, Q_EmpresaLocal.
+// Q_Saldo_Inicial, Q_EmpresaLocal, and Q_ResumoDias: the day summaries of the whole report in
+// one statement (column DATA besides those of Q_Resumo), which the analytic report splits by day.
 QStringList statementNames();
 
 // The composed text of a statement, as the window puts it into its query. The analytic

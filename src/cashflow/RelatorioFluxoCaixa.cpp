@@ -131,7 +131,7 @@ void tabelaGrupos(Region* regiao, const QString& prefixo, platform::report::Pipe
 RelatorioFluxoCaixa::RelatorioFluxoCaixa()
     : ppRelatorio(Q_Relatorio, QStringLiteral("ppRelatorio")),
       ppRelatorioAnalitico(Q_RelatorioAnalitico, QStringLiteral("ppRelatorioAnalitico")),
-      ppBDEPipelineResumo(Q_Resumo, QStringLiteral("ppBDEPipelineResumo")),
+      ppBDEPipelineResumo(Q_ResumoDias, QStringLiteral("ppBDEPipelineResumo")),
       ppBDEPipelineResumoFinal(Q_ResumoFinal, QStringLiteral("ppBDEPipelineResumoFinal")),
       ppReport1(QStringLiteral("ppReport1")),
       ppReport2(QStringLiteral("ppReport2")),
@@ -142,7 +142,8 @@ RelatorioFluxoCaixa::RelatorioFluxoCaixa()
     Q_ResumoFinal.setSqlText(statementText(QStringLiteral("Q_ResumoFinal")));
     Q_Saldo_Inicial.setSqlText(statementText(QStringLiteral("Q_Saldo_Inicial")));
     Q_EmpresaLocal.setSqlText(statementText(QStringLiteral("Q_EmpresaLocal")));
-    for (Query* q : {&Q_Relatorio, &Q_RelatorioAnalitico, &Q_Resumo, &Q_ResumoFinal})
+    Q_ResumoDias.setSqlText(statementText(QStringLiteral("Q_ResumoDias")));
+    for (Query* q : {&Q_Relatorio, &Q_RelatorioAnalitico, &Q_Resumo, &Q_ResumoFinal, &Q_ResumoDias})
         setStatementSettings(*q);
 
     Q_Relatorio.addBeforeOpen([this](Query& q) {
@@ -544,7 +545,9 @@ void RelatorioFluxoCaixa::montaAnalitico() {
     rodape(r, 7.4, largura, QStringLiteral("P_USUARIO"), true);
 
     r.setBeforePrint([this](Report&) { ppReport3BeforePrint(); });
-    for (auto* p : {&ppRelatorioAnalitico, &ppBDEPipelineResumo, &ppBDEPipelineResumoFinal})
+    using platform::report::Pipeline;
+    for (Pipeline* p : std::initializer_list<Pipeline*>{&ppRelatorioAnalitico, &ppBDEPipelineResumo,
+                                                        &ppBDEPipelineResumoFinal})
         p->addOnFirst([this](platform::report::Pipeline&) { ppRelatorioAnaliticoFirst(); });
 }
 
@@ -553,6 +556,7 @@ void RelatorioFluxoCaixa::ppReport3BeforePrint() {
                     {"myCheckBox3", "myCheckBox4", "myCheckBox5", "myCheckBox6", "myCheckBox7"});
     const CriteriosFluxo c = atual();
     saldo.iniciaGeracao(c.saldoInicialCents);
+    Q_ResumoDias.close();
     ppReport3.group(QStringLiteral("ppGroup3"))
         ->footer()
         ->setVisible(c.ordenacao == Ordenacao::DataEntidade);
@@ -588,11 +592,15 @@ void RelatorioFluxoCaixa::ppGroupFooterBand1BeforePrint() {
         ->setDecimal(Decimal::fromCents(g.atual));
 
     if (atual().resumo()) {
-        // The day summary runs at every layout of the footer.
-        Q_Resumo.close();
-        if (vinculaParametros())
-            bind(Q_Resumo, Q_RelatorioAnalitico.fieldByName(QStringLiteral("DATA")).asDate());
-        Q_Resumo.open();
+        // The day summary of the current line's day: the summaries of every day come from one
+        // statement per layout, opened at the first footer, split here by day.
+        if (!Q_ResumoDias.isActive()) {
+            if (vinculaParametros()) bind(Q_ResumoDias);
+            Q_ResumoDias.open();
+        }
+        ppBDEPipelineResumo.selectRun(
+            QStringLiteral("DATA"),
+            Q_RelatorioAnalitico.fieldByName(QStringLiteral("DATA")).asDate());
     }
 }
 

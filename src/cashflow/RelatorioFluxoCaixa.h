@@ -38,10 +38,13 @@ class RelatorioFluxoCaixa {
     platform::Query Q_ResumoFinal;
     platform::Query Q_Saldo_Inicial;
     platform::Query Q_EmpresaLocal;
+    // The day summaries of the whole run in one statement, opened at the first date group's
+    // footer; each footer shows its day's rows through ppBDEPipelineResumo.
+    platform::Query Q_ResumoDias;
 
     platform::report::QueryPipeline ppRelatorio;
     platform::report::QueryPipeline ppRelatorioAnalitico;
-    platform::report::QueryPipeline ppBDEPipelineResumo;
+    platform::report::QueryRunPipeline ppBDEPipelineResumo;
     platform::report::QueryPipeline ppBDEPipelineResumoFinal;
 
     platform::report::Report ppReport1;

@@ -12,7 +12,7 @@
                OR (CAST(:inclui_vencidos AS numeric) = 0
                    AND t.data_vencimento >= CAST(:data_inicial AS date)))
 --#endif
---#if Q_RelatorioAnalitico Q_ResumoFinal
+--#if Q_RelatorioAnalitico Q_ResumoFinal Q_ResumoDias
           AND t.data_vencimento <= CAST(:data_final AS date)
 --#endif
           AND (CAST(:filtrarEmpresa AS integer) = 0

@@ -16,7 +16,7 @@
             AND t.data_vencimento
                 >= (SELECT pkg_titulo_receber.vencimento_minimo(CAST(:data_inicial AS date)))))
 --#endif
---#if Q_RelatorioAnalitico Q_ResumoFinal
+--#if Q_RelatorioAnalitico Q_ResumoFinal Q_ResumoDias
    AND v.data <= CAST(:data_final AS date)
    AND t.data_vencimento <= (SELECT pkg_titulo_receber.vencimento_maximo(CAST(:data_final AS date)))
 --#endif

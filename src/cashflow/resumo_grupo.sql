@@ -1,5 +1,8 @@
 SELECT r.grupo_empenho,
        SUM(r.valor) AS valor
+--#if Q_ResumoDias
+       , r.data
+--#endif
   FROM (
        SELECT CASE WHEN g.grupo IS NOT NULL THEN g.grupo
                    WHEN g.valor_receita <> 0 THEN 'RECEBER'
@@ -9,10 +12,16 @@ SELECT r.grupo_empenho,
                    WHEN g.valor_frete <> 0 THEN 'FRETE' END AS grupo_empenho,
               g.valor_receita - g.valor_despesa - g.valor_pecuarista - g.valor_comissao
               - g.valor_frete AS valor
+--#if Q_ResumoDias
+              , g.data
+--#endif
          FROM (
               select --resumo
                      /*PRG #8142 */
                      gr.descricao AS grupo,
+--#if Q_ResumoDias
+                     m.data,
+--#endif
                      m.codigo_empenho,
                      m.conta_contabil,
                      SUM(CASE WHEN m.tipo = 'R' THEN m.valor ELSE 0 END) AS valor_receita,
@@ -84,7 +93,15 @@ SELECT r.grupo_empenho,
                  AND m.data = CAST(:data AS date)
 --#endif
                GROUP BY gr.descricao, m.codigo_empenho, m.conta_contabil
+--#if Q_ResumoDias
+                        , m.data
+--#endif
               ) g
        ) r
+--#if Q_ResumoDias
+ GROUP BY r.data, r.grupo_empenho
+ ORDER BY r.data, r.grupo_empenho
+--#else
  GROUP BY r.grupo_empenho
  ORDER BY r.grupo_empenho
+--#endif

@@ -1,5 +1,7 @@
 // The analytic statement, the summaries by financial group, the opening balance and the list of
 // local companies, on small data.
+#include <QRegularExpression>
+
 #include "cashflow/CashFlowFixture.h"
 
 namespace fluxo::test {
@@ -331,6 +333,43 @@ std::vector<StatementCase> openingBalanceCases() {
          {"codigo_empresa", "razao_social"},
          {"1|( 01) FRIGORIFICO UM", "2|( 02) FRIGORIFICO DOIS", "0|<Todas>"}},
     };
+}
+
+// The summaries of every day in one statement give each day what the day summary gives it:
+// groups and fallback labels, overdue days, export titles of one invoice on two days, and sales
+// freight of an invoice not issued (counted in the whole report only).
+TEST(DaySummaries, EveryDayAsItsOwnSummary) {
+    FLUXO_REQUIRE_DB();
+    CashFlowFixture f;
+    groups(f);
+    f.pagar(7, "2026-12-01", "25");
+    cancelledInvoiceFreight(f);
+    f.exec(
+        "INSERT INTO kelvo_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente,"
+        " numero_pedido, data_pedido) VALUES (9, 1, 1, 9, '2026-12-01');"
+        "INSERT INTO kelvo_ven.container (id_container, sequencial_pedido, id_invoice,"
+        " numero_container) VALUES (9, 9, 77, 'C9');"
+        "INSERT INTO kelvo_fin.contrato_cambio (id_contrato_cambio, codigo_empresa,"
+        " numero_contrato, id_invoice, moeda, data_contrato, valor, valor_cambio)"
+        " VALUES (9, 1, 'CC9', 77, 1, '2026-12-01', 500, 1);"
+        "INSERT INTO kelvo_fin.movimento_contrato_cambio (id_contrato_cambio, id_invoice, data,"
+        " valor) VALUES (9, 77, '2026-12-10', 500)");
+    f.receber(10, "2026-12-16", "600");
+    f.receber(11, "2026-12-17", "400");
+    f.exec("INSERT INTO kelvo_fin.relacionamento_titulo_receber VALUES (10, 9), (11, 9)");
+
+    const QStringList all = f.run("Q_ResumoDias", {"data", "grupo_empenho", "valor"});
+    QStringList days;
+    for (const QString& row : all)
+        if (!days.contains(row.section('|', 0, 0))) days << row.section('|', 0, 0);
+    EXPECT_EQ(days, QStringList({"2026-12-01", "2026-12-16", "2026-12-17"}));
+    for (const QString& day : days) {
+        f.criteria.dataResumo = QDate::fromString(day, Qt::ISODate);
+        QStringList expected;
+        for (const QString& row : f.run("Q_Resumo", {"grupo_empenho", "valor"}))
+            expected << day + '|' + row;
+        EXPECT_EQ(all.filter(QRegularExpression('^' + day)), expected) << day.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ReportAnalytic, StatementCases, ::testing::ValuesIn(analyticCases()),

@@ -87,6 +87,7 @@ TEST(StatementText, ParametersOfEachStatement) {
     EXPECT_EQ(names("Q_RelatorioAnalitico"), withBalance);
     EXPECT_EQ(names("Q_Resumo"), withDay);
     EXPECT_EQ(names("Q_ResumoFinal"), plain);
+    EXPECT_EQ(names("Q_ResumoDias"), plain);
     EXPECT_EQ(names("Q_Saldo_Inicial"),
               (QStringList{"codigo_empresa_local", "data_base", "data_final", "data_inicial"}));
     EXPECT_TRUE(names("Q_EmpresaLocal").isEmpty());

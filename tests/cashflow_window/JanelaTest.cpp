@@ -359,6 +359,7 @@ TEST(Janela, AnalyticRunningBalanceAsPrinted) {
     EXPECT_TRUE(j.textos("ppResumoLabelGrupo").isEmpty());
     EXPECT_FALSE(j.w.relatorio().Q_Resumo.isActive());
     EXPECT_FALSE(j.w.relatorio().Q_ResumoFinal.isActive());
+    EXPECT_FALSE(j.w.relatorio().Q_ResumoDias.isActive());
     // no entity footers outside the "Data, Entidade" ordering
     EXPECT_TRUE(j.textos("ppSumEntidadeVALOR_DESPESA").isEmpty());
 
@@ -374,6 +375,10 @@ TEST(Janela, AnalyticRunningBalanceAsPrinted) {
     j.w.rgOrdenacao->botao(2)->click();
     j.visualiza();
     EXPECT_EQ(j.textos("ppResumoLabelGrupo").size(), 2);
+    // each day's table holds that day's groups only
+    EXPECT_EQ(j.textos("ppResumoGRUPO_EMPENHO"),
+              QStringList({"PAGAR", "RECEBER", "PAGAR", "PECUARISTA"}));
+    EXPECT_EQ(j.textos("ppResumoTotal"), QStringList({"150,00", "-500,00"}));
     EXPECT_EQ(j.textos("ppResumoFinalLabelGrupo").size(), 1);
     EXPECT_EQ(j.textos("ppResumoFinalTotal"), QStringList({"-350,00"}));
     EXPECT_EQ(j.textos("ppSaldoAtual"), QStringList({"1.150,00", "650,00"}));

@@ -6,15 +6,23 @@ void QueryPipeline::open() {
     if (!query_.isActive()) query_.open();
 }
 
-QVariant QueryPipeline::value(int row, int field) const {
-    if (row < 0 || row >= rowCount()) return QVariant();
-    const Field f = query_.cell(row, field);
+namespace {
+
+// Numbers travel as exact decimals, never as binary floats.
+QVariant cellValue(const Query& query, int row, int field) {
+    const Field f = query.cell(row, field);
     if (f.isNull()) return QVariant();
-    // Numbers travel as exact decimals, never as binary floats.
     if (f.type() == FieldType::Numeric) {
         if (auto d = Decimal::fromText(f.asString())) return QVariant::fromValue(*d);
     }
     return f.asVariant();
+}
+
+}  // namespace
+
+QVariant QueryPipeline::value(int row, int field) const {
+    if (row < 0 || row >= rowCount()) return QVariant();
+    return cellValue(query_, row, field);
 }
 
 QString QueryPipeline::exactText(int row, int field) const {
@@ -29,6 +37,34 @@ bool QueryPipeline::isNull(int row, int field) const {
 
 void QueryPipeline::moved(int row) {
     if (query_.isActive()) query_.moveTo(row);
+}
+
+void QueryRunPipeline::selectRun(const QString& field, const QVariant& value) {
+    first_ = count_ = 0;
+    const int column = query_.isActive() ? query_.fieldIndex(field) : -1;
+    if (column < 0) return;
+    const int rows = query_.recordCount();
+    int row = 0;
+    while (row < rows && query_.cell(row, column).asVariant() != value) ++row;
+    first_ = row;
+    while (row < rows && query_.cell(row, column).asVariant() == value) ++row;
+    count_ = row - first_;
+}
+
+QVariant QueryRunPipeline::value(int row, int field) const {
+    return holds(row) ? cellValue(query_, first_ + row, field) : QVariant();
+}
+
+QString QueryRunPipeline::exactText(int row, int field) const {
+    return holds(row) ? query_.cell(first_ + row, field).asString() : QString();
+}
+
+bool QueryRunPipeline::isNull(int row, int field) const {
+    return holds(row) ? query_.cell(first_ + row, field).isNull() : true;
+}
+
+void QueryRunPipeline::moved(int row) {
+    if (holds(row)) query_.moveTo(first_ + row);
 }
 
 }  // namespace fluxo::platform::report

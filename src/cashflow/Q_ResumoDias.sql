@@ -1,0 +1,3 @@
+-- The net cash flow of every day of the report by financial group, in one statement: the rows
+-- of a day are those the day summary (Q_Resumo) gives for that day, ordered by day and group.
+--#include resumo_grupo
