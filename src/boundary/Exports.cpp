@@ -98,7 +98,8 @@ int Ex_F_RFluxoCaixaFrigorifico(void*, unsigned char modal) {
 
 int LibExit(void) {
     return runExport([] {
-        // without its GUI the library cannot have created anything to free
+        // the long-lived windows can be freed only on the GUI thread while the host's
+        // QApplication lives (without one the library never created them)
         if (fluxo::boundary::libraryObjectsExist()) requireGui();
         fluxo::boundary::freeLibraryObjects();
         // the error window is gone: escaped errors must not reach it any more
