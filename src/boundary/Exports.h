@@ -5,7 +5,11 @@
 // The host calls DBSync once after loading, then Ex_F_RFluxoCaixaFrigorifico as often as the
 // user asks for the report, and LibExit once before unloading. Each returns 0 on success; on a
 // failure it returns a non-zero code and FluxoLastError() gives the message (UTF-8) until the
-// next call of an export. Failures never escape as exceptions.
+// next call of an export. Failures never escape as exceptions. A failure that escapes one of
+// the library's windows during a call made before DBSync or after LibExit is shown as the
+// error window shows it and is the call's failure too. The library's windows need the host's
+// QApplication: called without one, or outside its thread, DBSync and the report refuse with a
+// message instead of the toolkit's abort.
 
 class QSqlDatabase;
 

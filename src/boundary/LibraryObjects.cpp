@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "boundary/ErrorHandler.h"
 #include "data/Erro.h"
 #include "data/U_Datamodule_Library.h"
 #include "platform/FormatSettings.h"
@@ -77,6 +78,9 @@ void createLibraryObjects() {
     if (!data::DataModule_Library) data::DataModule_Library = new data::TDataModule_Library(&app);
     // -------------------------------------------------------------------------------------
     platform::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    // from now until unloading, failures of the library's windows while it is not attached
+    // to a host are shown all the same
+    installDefaultErrorHandler();
     created = true;
 }
 

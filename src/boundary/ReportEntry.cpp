@@ -23,11 +23,6 @@ std::function<QDateTime()>& localClock() {
     return f;
 }
 
-// Milliseconds on a plain calendar, without any time zone.
-qint64 plainMsecs(const QDateTime& t) {
-    return t.date().toJulianDay() * 86400000LL + t.time().msecsSinceStartOfDay();
-}
-
 // Ends a local event loop when the watched window is hidden or closed.
 class CloseWatcher : public QObject {
   public:
@@ -67,7 +62,9 @@ QWidget* createReportWindow() {
 
 bool clocksAgree(const QDateTime& server, const QDateTime& local) {
     const qint64 threeHours = 3LL * 3600 * 1000;  // 0.125 day
-    const qint64 diff = plainMsecs(local) - plainMsecs(server);
+    // As instants: a server and a computer in different time zones show different wall
+    // times for the same moment.
+    const qint64 diff = server.msecsTo(local);
     return diff >= -threeHours && diff <= threeHours;
 }
 
@@ -89,7 +86,7 @@ void showReport(bool modal) {
     // The window is freed before returning, also when the clock check or the window fails.
     std::unique_ptr<QWidget> owner(w);
     const QDateTime server = serverClock() ? serverClock()() : data::DataHoraServidor();
-    const QDateTime local = localClock() ? localClock()() : QDateTime::currentDateTime();
+    const QDateTime local = localClock() ? localClock()() : QDateTime::currentDateTimeUtc();
     if (!clocksAgree(server, local)) {
         QMessageBox::warning(nullptr, QStringLiteral("Atenção"), clockWarningText(),
                              QMessageBox::Ok);

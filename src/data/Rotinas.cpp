@@ -1,5 +1,7 @@
 #include "data/Rotinas.h"
 
+#include <QTimeZone>
+
 #include "platform/Database.h"
 #include "platform/Query.h"
 
@@ -32,10 +34,16 @@ QVariant EmpresaCorrente() {
 
 QDateTime DataHoraServidor() {
     Query q;
-    q.setSqlText(QStringLiteral(
-        "SELECT CAST(date_trunc('second', clock_timestamp()) AS timestamp) \"Data\""));
+    // One reading of the clock: its date and time in the session's time zone and that zone's
+    // offset from UTC at that moment.
+    q.setSqlText(
+        QStringLiteral("SELECT CAST(agora AS timestamp) \"Data\", "
+                       "CAST(extract(timezone FROM agora) AS integer) \"Fuso\" "
+                       "FROM (SELECT date_trunc('second', clock_timestamp()) agora) relogio"));
     q.open();
-    return q.fieldByName(QStringLiteral("Data")).asDateTime();
+    QDateTime data = q.fieldByName(QStringLiteral("Data")).asDateTime();
+    data.setTimeZone(QTimeZone(int(q.fieldByName(QStringLiteral("Fuso")).asInteger())));
+    return data;
 }
 
 void ApagaClausulaIn(int chave) {

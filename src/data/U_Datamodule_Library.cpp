@@ -45,8 +45,10 @@ QStringList TDataModule_Library::storedParams() {
         "SCHEMA CACHE TIME=-1",      "MAX ROWS=-1",          "BATCH COUNT=200",
         "ENABLE SCHEMA CACHE=FALSE", "SCHEMA CACHE DIR=",    "ENABLE BCD=FALSE",
         "ENABLE INTEGERS=FALSE",     "LIST SYNONYMS=NONE",   "ROWSET SIZE=20",
-        "BLOBS TO CACHE=6144",       "BLOB SIZE=8192",       "DEFAULT COMPANY=1",
+        "BLOBS TO CACHE=6144",       "BLOB SIZE=8192",
     };
+    // No "DEFAULT COMPANY": a login of the library's own takes the user's first granted
+    // company, not one the user may not be granted.
     // The connection identity of a stand-alone login; an unreadable configuration leaves it
     // out here and is reported when the login is attempted.
     const std::pair<const char*, const char*> identity[] = {{"SERVER NAME", "db/host"},
@@ -97,7 +99,19 @@ void TDataModule_Library::Database1AfterConnect(Database& sender) {
     bool ok = false;
     double empresa = QLocale().toDouble(text, &ok);
     if (!ok) empresa = QLocale::c().toDouble(text, &ok);
-    if (!ok) empresa = 1;
+    if (!ok) {
+        // none named: the first company (by code) the user is granted
+        q.setSqlText(
+            QStringLiteral("SELECT min(codigo_empresa) EMPRESA, session_user USUARIO "
+                           "FROM kelvo.empresas_permitidas"));
+        q.open();
+        if (q.fieldByName(QStringLiteral("EMPRESA")).isNull())
+            throw platform::DatabaseError(
+                QString::fromUtf8("O usuário %1 não tem permissão para nenhuma empresa.")
+                    .arg(q.fieldByName(QStringLiteral("USUARIO")).asString()));
+        empresa = double(q.fieldByName(QStringLiteral("EMPRESA")).asInteger());
+        q.close();
+    }
     q.setSqlText(QStringLiteral("SELECT pkg_kelvo.set_empresa(:empresa)"));
     q.paramByName(QStringLiteral("empresa")).setFloat(empresa);
     q.execSql();

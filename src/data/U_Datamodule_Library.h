@@ -28,13 +28,14 @@ class TDataModule_Library : public QObject {
     // Creation handler: loads "traducaodevexpress.ini" from the host executable's folder.
     void DataModuleCreate(QObject* sender);
     // Prepares a session the library logged in by itself: application role, session formats
-    // and the company of "DEFAULT COMPANY" (1 when absent or not a number).
+    // and the company of "DEFAULT COMPANY", or, when that is absent or not a number, the
+    // user's first granted company (by code); a user granted none gets an error.
     void Database1AfterConnect(platform::Database& sender);
     // Makes the company the session's current company.
     void SetEmpresa(double empresa);
 
-    // The parameter list stored with the module: driver settings, "DEFAULT COMPANY=1" and the
-    // connection identity from configuration (never a password).
+    // The parameter list stored with the module: driver settings and the connection identity
+    // from configuration (never a password).
     static QStringList storedParams();
 
     // The folder searched for the toolkit translation file; the host executable's folder

@@ -9,17 +9,24 @@ ExceptionHandler& installed() {
     static ExceptionHandler h;
     return h;
 }
+ExceptionHandler& byDefault() {
+    static ExceptionHandler h;
+    return h;
+}
 }  // namespace
 
 void setExceptionHandler(ExceptionHandler handler) { installed() = std::move(handler); }
 bool hasExceptionHandler() { return bool(installed()); }
+void setDefaultExceptionHandler(ExceptionHandler handler) {
+    byDefault() = std::move(handler);
+}
 
 void handleException(QObject* sender, const std::exception& e) {
     if (dynamic_cast<const SilentAbort*>(&e)) return;
     const QString message = QString::fromUtf8(e.what());
     try {
-        if (installed()) {
-            installed()(sender, message);
+        if (const ExceptionHandler& h = installed() ? installed() : byDefault()) {
+            h(sender, message);
             return;
         }
     } catch (const std::exception& inner) {

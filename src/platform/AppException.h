@@ -4,7 +4,8 @@
 // that escape an event handler, so every handler of a library window runs its body through
 // guard(): a SilentAbort passes quietly, every other exception goes to the installed handler
 // (the error window's Translate, installed when the host attaches), or, when none is
-// installed, to stderr.
+// installed, to the default handler (the library's, while it is loaded), and only when there
+// is neither to stderr.
 
 #include <QObject>
 #include <QString>
@@ -25,6 +26,9 @@ using ExceptionHandler = std::function<void(QObject* sender, const QString& mess
 
 void setExceptionHandler(ExceptionHandler handler);
 bool hasExceptionHandler();
+
+// The handler used while none is installed (an empty function removes it).
+void setDefaultExceptionHandler(ExceptionHandler handler);
 
 // Delivers one escaped exception to the installed handler (never throws).
 void handleException(QObject* sender, const std::exception& e);

@@ -184,6 +184,14 @@ void Param::setDate(const QDate& d) {
 }
 
 void Param::setText(const QString& v) {
+    // PostgreSQL's text cannot hold the character 0, and the value travels as a C string that
+    // would end there: refused rather than silently cut.
+    if (v.contains(QChar(0)))
+        throw DatabaseError(
+            QString::fromUtf8("O valor do parâmetro '%1' contém um caractere nulo (código 0), "
+                              "que o banco de dados não aceita em um texto.")
+                .arg(name_),
+            QStringLiteral("22021"));
     type_ = Type::Text;
     value_ = v;
 }

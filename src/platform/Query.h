@@ -55,7 +55,7 @@ class Param {
     void setNumeric(const QString& exactDecimalText);  // e.g. "1234.56", sent as is
     void setCents(qint64 cents);                       // exact money: 123456 -> "1234.56"
     void setDate(const QDate& d);                      // null date -> SQL null
-    void setText(const QString& v);
+    void setText(const QString& v);  // a text holding the character 0 is refused, unchanged
     void setNull();
     void clear() {
         type_ = Type::Unset;

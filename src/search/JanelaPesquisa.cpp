@@ -242,8 +242,19 @@ Caixa JanelaPesquisa::caixa() const {
 
 Pesquisa JanelaPesquisa::pesquisaAtual(const std::function<bool(const QString&)>& textual) const {
     const QString campo = ComboBox1->currentText();
-    return montaPesquisa(campo, textual(campo), ComboBox2->currentText(), Word_Search->text(),
-                         caixa());
+    return montaPesquisa(campo, textual(campo), ComboBox2->currentText(), valorDigitado(), caixa());
+}
+
+QString JanelaPesquisa::valorDigitado() const {
+    const QString valor = Word_Search->text();
+    if (valor.contains(QChar(0))) {
+        mostraMensagem(const_cast<JanelaPesquisa*>(this), QMessageBox::Warning,
+                       QString::fromUtf8("O valor pesquisado contém um caractere nulo (código "
+                                         "0), que não pode ser pesquisado. Apague-o e tente "
+                                         "de novo."));
+        throw platform::SilentAbort();
+    }
+    return valor;
 }
 
 void JanelaPesquisa::localizarEFocarGrade() {

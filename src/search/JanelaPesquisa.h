@@ -88,6 +88,10 @@ class JanelaPesquisa : public QDialog {
     // The WHERE line of the current search (field, operator, typed value, case option) and the
     // value to bind to :pesquisa_valor; textual says whether a column is of text type.
     Pesquisa pesquisaAtual(const std::function<bool(const QString&)>& textual) const;
+    // The value typed into Word_Search. A value holding the character 0 (which the database
+    // cannot take) is refused before any search: a message, the value left as typed and the
+    // search stopped without a further message.
+    QString valorDigitado() const;
 
     // Key handling: Enter in Word_Search searches and focuses the grid; Enter elsewhere
     // presses OK; F3 searches; Esc cancels. acceptaTecla() tells whether the window takes the

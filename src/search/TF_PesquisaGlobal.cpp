@@ -97,7 +97,7 @@ void TF_PesquisaGlobal::ligaWordSearch() {
     if (RadioButton2->isChecked()) modo = ModoPesquisa::IniciadoPor;
     if (RadioButton3->isChecked()) modo = ModoPesquisa::FinalizadoPor;
     query_.paramByName(QStringLiteral("WordSearch"))
-        .setText(padraoWordSearch(Word_Search->text(), modo));
+        .setText(padraoWordSearch(valorDigitado(), modo));
 }
 
 void TF_PesquisaGlobal::showEvent(QShowEvent* e) {

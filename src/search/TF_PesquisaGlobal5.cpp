@@ -60,11 +60,11 @@ int PesquisaGlobalComum::linhaAtual() const {
 }
 
 int PesquisaGlobalComum::pesquisa() {
-    platform::BusyCursor ocupado;
     const Pesquisa p = pesquisaAtual([this](const QString& campo) {
         const int i = campos_.indexOf(campo);
         return i >= 0 && textuais_.value(i);
     });
+    platform::BusyCursor ocupado;
     modelo_->setSql(aplicaClausulaWhere(query_.sql(), p.linhaWhere));
     query_.paramByName(kParametroValor).setText(p.valor);
     abre();

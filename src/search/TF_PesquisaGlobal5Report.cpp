@@ -274,11 +274,11 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
         return;
     }
     {
-        platform::BusyCursor ocupado;
         const Pesquisa p = pesquisaAtual([this](const QString& campo) {
             const int i = campos_.indexOf(campo);
             return i >= 0 && textuais_.value(i);
         });
+        platform::BusyCursor ocupado;
         QStringList texto =
             aplicaClausulaWhere(textoPesquisaReport(parametrosPesquisa.Sql), p.linhaWhere);
         if (comAtivo_) {

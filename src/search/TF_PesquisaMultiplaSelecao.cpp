@@ -131,8 +131,8 @@ void TF_PesquisaMultiplaSelecao::showEvent(QShowEvent* e) {
 
 void TF_PesquisaMultiplaSelecao::B_LocalizaClick() {
     {
-        platform::BusyCursor ocupado;
         const Pesquisa p = pesquisaAtual([this](const QString& c) { return colunaTextual(c); });
+        platform::BusyCursor ocupado;
         modelo_->setSql(aplicaClausulaWhere(query_.sql(), p.linhaWhere));
         query_.paramByName(kParametroValor).setText(p.valor);
         modelo_->open();

@@ -1,12 +1,18 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QTimeZone>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
+#include <ctime>
+#include <thread>
 
 #include "boundary/Exports.h"
 #include "boundary/ReportEntry.h"
@@ -55,12 +61,31 @@ struct ModalCloser {
             if (auto* box = qobject_cast<QMessageBox*>(w)) {
                 seen << "box:" + box->text();
                 box->button(QMessageBox::Ok)->click();
+            } else if (auto* erro = qobject_cast<data::TF_Erro*>(w)) {
+                seen << "erro:" + erro->sMensagemTecnica;
+                erro->SpeedButton1->click();
             } else {
                 seen << "window:" + w->windowTitle();
                 w->close();
             }
         });
         timer.start();
+    }
+};
+
+// Sets an environment variable for the life of the object.
+struct EnvGuard {
+    QByteArray name, old;
+    bool had;
+    EnvGuard(const char* n, const QByteArray& value) : name(n), had(qEnvironmentVariableIsSet(n)) {
+        old = qgetenv(n);
+        qputenv(n, value);
+    }
+    ~EnvGuard() {
+        if (had)
+            qputenv(name.constData(), old);
+        else
+            qunsetenv(name.constData());
     }
 };
 
@@ -187,10 +212,48 @@ TEST(Boundary, TheClockCheckAllowsThreeHoursEitherWayInclusive) {
                                       QDateTime(QDate(2024, 6, 4), QTime(2, 0))));
     EXPECT_FALSE(boundary::clocksAgree(QDateTime(QDate(2024, 6, 3), QTime(23, 0)),
                                        QDateTime(QDate(2024, 6, 4), QTime(2, 1))));
+    // instants, not wall times: a server at UTC and a computer at UTC-4 show 4 hours apart
+    const auto zoned = [](int h, int m, int offsetHours) {
+        return QDateTime(QDate(2024, 6, 3), QTime(h, m), QTimeZone(offsetHours * 3600));
+    };
+    EXPECT_TRUE(boundary::clocksAgree(zoned(14, 0, 0), zoned(10, 0, -4)));
+    EXPECT_TRUE(boundary::clocksAgree(zoned(14, 0, 0), zoned(13, 0, -4)));  // 3 h ahead
+    EXPECT_FALSE(boundary::clocksAgree(zoned(14, 0, 0), zoned(13, 1, -4)));
+    EXPECT_FALSE(boundary::clocksAgree(zoned(14, 0, 0), zoned(14, 0, -4)));  // same wall time
+    EXPECT_TRUE(boundary::clocksAgree(zoned(23, 0, 9), zoned(14, 0, 0)));    // across midnight
+}
+
+// The real clocks: the server session's time zone and the computer's differ, the moment is one.
+TEST(Boundary, TheClockCheckPassesWhateverTheTimeZonesOfServerAndComputer) {
+    FLUXO_REQUIRE_DB();
+    test::TestDb tdb;
+    Library lib;
+    ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
+    const QByteArray tz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    for (const char* server : {"UTC", "America/Manaus", "Asia/Kathmandu", "Pacific/Kiritimati"}) {
+        for (const char* local : {"America/Manaus", "UTC", "Pacific/Pago_Pago"}) {
+            tdb.exec(QStringLiteral("set time zone '%1'").arg(server));
+            qputenv("TZ", local);
+            tzset();
+            ModalCloser closer;
+            EXPECT_EQ(lib.report(nullptr, 1), 0) << lib.lastError();
+            EXPECT_EQ(closer.seen, QStringList{"window:Relatório Fluxo de Caixa"})
+                << "server " << server << ", computer " << local;
+        }
+    }
+    if (hadTz)
+        qputenv("TZ", tz);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 TEST(Boundary, AModalReportChecksTheClocksAndIsFreedOnReturn) {
+    FLUXO_REQUIRE_DB();
+    test::TestDb tdb;
     Library lib;
+    ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
     boundary::setClocksForTesting([] { return at("10:00:00.000"); },
                                   [] { return at("13:01:00.000"); });
     {
@@ -211,7 +274,10 @@ TEST(Boundary, AModalReportChecksTheClocksAndIsFreedOnReturn) {
 }
 
 TEST(Boundary, ModelessReportsNeverCompareClocksAndStay) {
+    FLUXO_REQUIRE_DB();
+    test::TestDb tdb;
     Library lib;
+    ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
     int asked = 0;
     boundary::setClocksForTesting(
         [&asked] {
@@ -257,4 +323,82 @@ TEST(Boundary, LibExitLeavesEveryGlobalReferenceNull) {
     // attaching again brings the objects back
     ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
     EXPECT_NE(data::DataModule_Library, nullptr);
+}
+
+// Before DBSync and after LibExit no error window is installed as the handler: a failure in a
+// library window is still shown as the error window shows it (text and technical message),
+// and a call of an export during which it happened fails with it.
+TEST(Boundary, FailuresBeforeDBSyncAndAfterLibExitAreShownAndFailTheCall) {
+    FLUXO_REQUIRE_DB();
+    test::TestDb tdb;
+    // the library's own login finds no server
+    EnvGuard config("FLUXO_CONFIG", "/nonexistent/fluxo.conf");
+    EnvGuard host("FLUXO_DB_HOST", "/nonexistent");
+    Library lib;
+    {
+        ModalCloser closer;
+        EXPECT_NE(lib.report(nullptr, 0), 0);  // the window cannot read its companies
+        const QString error = QString::fromUtf8(lib.lastError());
+        EXPECT_TRUE(error.contains("/nonexistent")) << error.toStdString();
+        EXPECT_EQ(closer.seen, QStringList{"erro:" + error});
+    }
+    ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
+    ASSERT_EQ(lib.report(nullptr, 0), 0) << lib.lastError();
+    EXPECT_EQ(reportWindows(), 2);
+    ASSERT_EQ(lib.libExit(), 0) << lib.lastError();
+
+    // a modeless window outlives LibExit; its next failure gets an error window of its own
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "F_RFluxoCaixaFrigorifico" && w->isVisible()) window = w;
+    ASSERT_NE(window, nullptr);
+    {
+        ModalCloser closer;
+        window->findChild<QAbstractButton*>("B_Visualiza")->click();
+        ASSERT_FALSE(closer.seen.isEmpty());
+        for (const QString& seen : closer.seen)
+            EXPECT_TRUE(seen.startsWith("erro:") && seen.contains("Data_Base"))
+                << seen.toStdString();
+    }
+    EXPECT_EQ(data::F_Erro, nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "F_RFluxoCaixaFrigorifico") delete w;
+}
+
+// The library's windows need the host's QApplication, on its thread: without it the exports
+// refuse with a message instead of the toolkit's abort (loading included).
+TEST(Boundary, AHostWithoutAGuiApplicationObjectGetsErrorsNotAnAbort) {
+    for (const char* mode : {"nenhum", "core"}) {
+        QProcess host;
+        host.start(FLUXO_HOST_SEM_GUI, {mode});
+        ASSERT_TRUE(host.waitForFinished(120000)) << mode;
+        const QString out = QString::fromUtf8(host.readAllStandardOutput());
+        const std::string err = host.readAllStandardError().toStdString();
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << mode << ": " << err;
+        EXPECT_EQ(host.exitCode(), 0) << mode << ": " << err;
+        const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 4) << mode << ": " << out.toStdString() << err;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(lines[i].contains(" 1 ") && lines[i].contains("QApplication"))
+                << mode << ": " << lines[i].toStdString();
+        }
+        EXPECT_EQ(lines[3].trimmed(), "LibExit 0") << mode;
+    }
+
+    Library lib;
+    int attached = -1, report = -1;
+    QString attachError, reportError;
+    std::thread other([&] {
+        QSqlDatabase none;
+        attached = lib.dbSync(nullptr, &none, nullptr);
+        attachError = QString::fromUtf8(lib.lastError());
+        report = lib.report(nullptr, 1);
+        reportError = QString::fromUtf8(lib.lastError());
+    });
+    other.join();
+    EXPECT_EQ(attached, 1);
+    EXPECT_TRUE(attachError.contains("thread")) << attachError.toStdString();
+    EXPECT_EQ(report, 1);
+    EXPECT_TRUE(reportError.contains("thread")) << reportError.toStdString();
+    EXPECT_EQ(reportWindows(), 0);
 }

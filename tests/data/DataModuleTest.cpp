@@ -173,6 +173,64 @@ TEST(DataModule, AStandAloneLoginPreparesTheSessionWithTheDefaultCompany) {
     }
 }
 
+// A user who is not granted company 1: the library's own login (the stored parameter list or
+// the host's, without a company) takes the user's first granted company by code; a user
+// granted none gets a clear error and no session.
+TEST(DataModule, AStandAloneLoginTakesTheUsersFirstGrantedCompany) {
+    FLUXO_REQUIRE_DB();
+    test::TestDb tdb;
+    const QString bia = "bia_" + tdb.name(), rui = "rui_" + tdb.name();
+    tdb.exec(
+        QStringLiteral("insert into kelvo_fis.empresa (codigo_empresa, razao_social) values "
+                       "(1, 'Matriz'), (5, 'Cinco'), (9, 'Nove'), (12, 'Doze');"
+                       "create role %1 login in role kelvo_user;"
+                       "create role %2 login in role kelvo_user;"
+                       "insert into kelvo.usuario_empresa values ('%1', 12), ('%1', 9), ('%1', 5)")
+            .arg(bia, rui));
+    const QSqlDatabase& h = tdb.db();
+    EnvGuard config("FLUXO_CONFIG", "/nonexistent/fluxo.conf");
+    EnvGuard host("FLUXO_DB_HOST", h.hostName().toUtf8());
+    EnvGuard port("FLUXO_DB_PORT", QByteArray::number(h.port()));
+    EnvGuard name("FLUXO_DB_NAME", h.databaseName().toUtf8());
+    struct Case {
+        QString user;
+        QString company;  // the DEFAULT COMPANY line; "-" for the stored list
+        int expected;     // 0: refused
+    };
+    const std::vector<Case> cases = {
+        {bia, "-", 5}, {bia, "", 5}, {bia, "DEFAULT COMPANY=x", 5}, {bia, "DEFAULT COMPANY=9", 9},
+        {rui, "-", 0}, {rui, "", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string label = (c.user.left(3) + " " + c.company).toStdString();
+        EnvGuard user("FLUXO_DB_USER", c.user.toUtf8());
+        TDataModule_Library dm;
+        if (c.company == "-") {
+            EXPECT_EQ(dm.Database1->param("DEFAULT COMPANY"), QString());
+        } else {
+            QStringList params = {"SERVER NAME=" + h.hostName(),
+                                  "PORT=" + QString::number(h.port()),
+                                  "DATABASE NAME=" + h.databaseName(), "USER NAME=" + c.user};
+            if (!c.company.isEmpty()) params << c.company;
+            dm.Database1->setParams(params);
+        }
+        if (c.expected) {
+            EXPECT_EQ(data::EmpresaCorrente(), QVariant(c.expected)) << label;
+            continue;
+        }
+        try {
+            data::EmpresaCorrente();
+            ADD_FAILURE() << label << ": no error";
+        } catch (const platform::DatabaseError& e) {
+            EXPECT_EQ(e.message(),
+                      QString::fromUtf8("O usuário %1 não tem permissão para nenhuma empresa.")
+                          .arg(c.user))
+                << label;
+        }
+        EXPECT_FALSE(dm.Database1->connected()) << label;
+    }
+}
+
 TEST(DataModule, SetEmpresaChangesTheCurrentCompanyOrCarriesTheRefusal) {
     FLUXO_REQUIRE_DB();
     test::TestDb tdb;

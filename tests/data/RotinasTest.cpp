@@ -59,8 +59,36 @@ TEST(Rotinas, EmpresaCorrenteAndDataHoraServidorReadTheSession) {
     const QString after =
         b.tdb.scalar("select to_char(clock_timestamp(), 'YYYY-MM-DD\"T\"HH24:MI:SS')");
     ASSERT_TRUE(host.exec("rollback"));
-    EXPECT_GE(server.toString(Qt::ISODate), before);
-    EXPECT_LE(server.toString(Qt::ISODate), after);
+    EXPECT_GE(server.toString("yyyy-MM-ddTHH:mm:ss"), before);
+    EXPECT_LE(server.toString("yyyy-MM-ddTHH:mm:ss"), after);
+}
+
+// The server's clock is also an instant: its wall time in the session's zone and that zone's
+// offset, whatever the zone (half-hour and far-east ones too).
+TEST(Rotinas, DataHoraServidorCarriesTheSessionsOffsetFromUtc) {
+    FLUXO_REQUIRE_DB();
+    Bound b;
+    struct Case {
+        const char* zone;
+        int offset;  // seconds east of UTC (zones without daylight saving)
+    };
+    for (const Case& c :
+         {Case{"UTC", 0}, Case{"America/Manaus", -4 * 3600},
+          Case{"Asia/Kathmandu", 5 * 3600 + 45 * 60}, Case{"Pacific/Kiritimati", 14 * 3600}}) {
+        b.tdb.exec(QStringLiteral("set time zone '%1'").arg(c.zone));
+        const qint64 before =
+            b.tdb.scalar("select floor(extract(epoch from clock_timestamp()))").toLongLong();
+        const QDateTime server = DataHoraServidor();
+        const QStringList after = b.tdb.rows(
+            "select ceil(extract(epoch from clock_timestamp())), "
+            "to_char(clock_timestamp(), 'YYYY-MM-DD')");
+        ASSERT_EQ(after.size(), 1);
+        EXPECT_EQ(server.offsetFromUtc(), c.offset) << c.zone;
+        EXPECT_GE(server.toSecsSinceEpoch(), before) << c.zone;
+        EXPECT_LE(server.toSecsSinceEpoch(), after[0].section('|', 0, 0).toLongLong()) << c.zone;
+        // the date is the server's own (the inconsistency list's period shows it)
+        EXPECT_EQ(server.date().toString("yyyy-MM-dd"), after[0].section('|', 1, 1)) << c.zone;
+    }
 }
 
 TEST(Rotinas, ClausulaInFillsTheColumnOfTheValuesTypeAndRefusesTheRest) {

@@ -113,6 +113,27 @@ TEST(AccessLayer, TypedValuesRoundTripAndTextStaysData) {
     EXPECT_EQ(b.tdb.scalar("select count(*) from t"), "2");
 }
 
+// A text value travels as a C string: a character 0 inside it would silently cut it there.
+TEST(AccessLayer, ATextHoldingTheCharacterZeroIsRefusedNotCut) {
+    FLUXO_REQUIRE_DB();
+    Bound b;
+    b.tdb.exec("create table t (s text)");
+    Query ins;
+    ins.setSqlText("insert into t values (:s)");
+    ins.paramByName("s").setText("antes");
+    const QString comZero = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    try {
+        ins.paramByName("s").setText(comZero);
+        ins.execSql();
+        FAIL() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8("caractere nulo"))) << e.what();
+        EXPECT_TRUE(e.message().contains("'s'")) << e.what();
+    }
+    EXPECT_EQ(ins.paramByName("s").value().toString(), "antes");  // the earlier value stays
+    EXPECT_EQ(b.tdb.scalar("select count(*) from t"), "0");
+}
+
 TEST(AccessLayer, ParametersWorkWhereTheServerMustGuessTheirType) {
     FLUXO_REQUIRE_DB();
     Bound b;

@@ -580,3 +580,80 @@ TEST(PesquisaGlobal5Report, ActiveFlagFilterColoursAndMessage) {
     });
     EXPECT_FALSE(Lista(d.Open()));
 }
+
+// ---- every dialog with a value box
+
+// PostgreSQL's text cannot hold the character 0: a value carrying one (pasted, say) is refused
+// with a message before any search runs, and stays in the box as typed.
+TEST(Pesquisa, AValueHoldingTheCharacterZeroIsRefusedAndKeptAsTyped) {
+    FLUXO_REQUIRE_DB();
+    SearchDb f;
+    const QString comZero = QStringLiteral("be") + QChar(0) + QStringLiteral("ta");
+    struct Caso {
+        const char* nome;
+        // opens the dialog, running the given steps while it shows
+        std::function<void(const std::function<void(QDialog*, fluxo::platform::QueryModel*)>&)>
+            abre;
+    };
+    const QList<Caso> casos = {
+        {"PesquisaMultiplaSelecao",
+         [](auto passos) {
+             TF_PesquisaMultiplaSelecao d;
+             quandoAberto(&d, [&] { passos(&d, d.modelo()); });
+             Lista(d.Open(kEmpresas, 1, 2, 3, QString()));
+         }},
+        {"PesquisaGlobal5",
+         [](auto passos) {
+             TF_PesquisaGlobal5 d;
+             quandoAberto(&d, [&] { passos(&d, d.modelo()); });
+             d.Open(kEmpresas, 1, 2, 3, pgWordSearch, {});
+         }},
+        {"PesquisaGlobal2",
+         [](auto passos) {
+             TF_PesquisaGlobal2 d;
+             quandoAberto(&d, [&] { passos(&d, d.modelo()); });
+             d.Open(kEmpresas, 1, 2, 1, pgWordSearch);
+         }},
+        {"PesquisaGlobal5Report",
+         [](auto passos) {
+             TF_PesquisaGlobal5Report d;
+             d.parametrosPesquisa.Sql = kEmpresas;
+             quandoAberto(&d, [&] { passos(&d, d.modelo()); });
+             Lista(d.Open());
+         }},
+        {"PesquisaGlobal",
+         [](auto passos) {
+             TF_PesquisaGlobal d;
+             d.Query().setSql({"select codigo_empresa, razao_social from kelvo_fis.empresa",
+                               "where upper(razao_social) like :WordSearch"});
+             d.WordSearch = true;
+             quandoAberto(&d, [&] { passos(&d, d.modelo()); });
+             d.Open();
+         }},
+    };
+    for (const Caso& c : casos) {
+        Mensagens m;
+        QStringList erros;
+        fluxo::platform::setExceptionHandler(
+            [&](QObject*, const QString& texto) { erros << texto; });
+        int antes = -1, depois = -1;
+        QString ficou;
+        bool aberta = false;
+        c.abre([&](QDialog* d, fluxo::platform::QueryModel* modelo) {
+            antes = modelo->rowCount();
+            pesquisa(d, comZero);
+            depois = modelo->rowCount();
+            ficou = filho<QLineEdit>(d, "Word_Search")->text();
+            aberta = d->isVisible();
+            if (aberta) clica(d, "B_Cancela");
+        });
+        fluxo::platform::setExceptionHandler({});
+        ASSERT_EQ(m.textos.size(), 1) << c.nome;
+        EXPECT_TRUE(m.textos[0].contains("caractere nulo")) << c.nome;
+        EXPECT_TRUE(erros.isEmpty()) << c.nome << ": " << erros.join('\n').toStdString();
+        EXPECT_TRUE(aberta) << c.nome;
+        EXPECT_EQ(ficou, comZero) << c.nome;
+        EXPECT_EQ(depois, antes) << c.nome;
+        EXPECT_EQ(antes, 7) << c.nome;
+    }
+}
