@@ -4,6 +4,8 @@
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "data/Rotinas.h"
 #include "platform/LanguageDispatcher.h"
+#include "platform/OutputFile.h"
+#include "platform/report/Report.h"
 
 namespace fluxo::cashflow {
 
@@ -152,6 +154,13 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
 }
 
 QString executaRelatorio(OpcoesRelatorio& o) {
+    // The outputs first: a target that cannot be written stops the run before any statement,
+    // and the new files replace the old ones together at the end, or none does.
+    platform::OutputSet saidas;
+    platform::OutputFile* pdf = o.pdf.isEmpty() ? nullptr : &saidas.add(o.pdf);
+    platform::OutputFile* csv = o.csv.isEmpty() ? nullptr : &saidas.add(o.csv);
+    platform::OutputFile* xlsx = o.xlsx.isEmpty() ? nullptr : &saidas.add(o.xlsx);
+
     platform::LanguageDispatcher::instance().setLanguage(o.idioma);
     CriteriosFluxo& c = o.criterios;
     if (!o.empresaLocalInformada) c.empresaLocal = data::EmpresaCorrente().toInt();
@@ -160,16 +169,17 @@ QString executaRelatorio(OpcoesRelatorio& o) {
     rel.criterios = [&c] { return c; };
     if (o.saldoAutomatico) c.saldoInicialCents = rel.BuscaSaldo(c);
     platform::report::Report& layout = rel.preparaExecucao();
-    if (!o.pdf.isEmpty()) {
+    if (pdf) {
         layout.generate();
-        layout.writePdf(o.pdf);
+        layout.writePdf(*pdf);
     }
-    if (!o.csv.isEmpty() || !o.xlsx.isEmpty()) {
+    if (csv || xlsx) {
         const LinhasRelatorio linhas = rel.linhas();
-        if (!o.csv.isEmpty()) escreveCsv(linhas, o.csv);
-        if (!o.xlsx.isEmpty()) escreveXlsx(linhas, o.xlsx);
+        if (csv) escreveCsv(linhas, *csv);
+        if (xlsx) escreveXlsx(linhas, *xlsx);
     }
     rel.terminaExecucao();
+    saidas.commit();
     return nomeLayout(rel.layoutEscolhido());
 }
 

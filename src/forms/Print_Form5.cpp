@@ -14,10 +14,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryFile>
 #include <QTextEdit>
 #include <QToolButton>
-#include <cstdio>
 #include <memory>
 
 #include "forms/Preview.h"
@@ -25,6 +23,7 @@
 #include "forms/RelatorioExportar.h"
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
+#include "platform/OutputFile.h"
 #include "platform/Query.h"
 #include "platform/SpreadsheetOpener.h"
 #include "platform/report/Report.h"
@@ -65,29 +64,18 @@ const QHash<QString, QStringList>& dialogTexts() {
     return t;
 }
 
-// The workbook is written under a temporary name in the target folder and renamed over the
-// target at the end, so a failure never leaves a half-written file where a good one stood.
+// The workbook is written completely or not at all (platform/OutputFile.h): a failure never
+// leaves a half-written file where a good one stood.
 class XlsxFile {
   public:
-    explicit XlsxFile(const QString& target) : target_(QFileInfo(target).absoluteFilePath()) {
-        QTemporaryFile tmp(QFileInfo(target_).absolutePath() + "/.export-XXXXXX.xlsx");
-        tmp.setAutoRemove(false);
-        if (!tmp.open())
-            throw std::runtime_error(
-                QStringLiteral("Não foi possível gravar em %1").arg(target).toStdString());
-        temp_ = tmp.fileName();
-        tmp.close();
+    explicit XlsxFile(const QString& target) : file_(target) {
         lxw_workbook_options options = {};
         options.constant_memory = LXW_FALSE;
-        workbook_ = workbook_new_opt(temp_.toUtf8().constData(), &options);
-        if (!workbook_) {
-            QFile::remove(temp_);
-            throw std::runtime_error("Não foi possível criar a planilha");
-        }
+        workbook_ = workbook_new_opt(QFile::encodeName(file_.writerPath()).constData(), &options);
+        if (!workbook_) throw std::runtime_error("Não foi possível criar a planilha");
     }
     ~XlsxFile() {
         if (workbook_) workbook_close(workbook_);
-        if (!committed_) QFile::remove(temp_);
     }
     lxw_workbook* workbook() const { return workbook_; }
     void commit() {
@@ -97,17 +85,14 @@ class XlsxFile {
             throw std::runtime_error(QStringLiteral("Erro ao gravar a planilha: %1")
                                          .arg(QString::fromUtf8(lxw_strerror(e)))
                                          .toStdString());
-        if (std::rename(QFile::encodeName(temp_).constData(),
-                        QFile::encodeName(target_).constData()) != 0)
-            throw std::runtime_error(
-                QStringLiteral("Não foi possível gravar %1").arg(target_).toStdString());
-        committed_ = true;
+        if (!platform::endsAsZipArchive(file_.writerPath()))
+            throw std::runtime_error("A planilha ficou incompleta");
+        file_.commit();
     }
 
   private:
-    QString target_, temp_;
+    platform::OutputFile file_;
     lxw_workbook* workbook_ = nullptr;
-    bool committed_ = false;
 };
 
 lxw_datetime toLxw(const QDateTime& dt) {
