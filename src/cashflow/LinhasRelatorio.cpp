@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 #include <stdexcept>
 
 #include "cashflow/SaldoAnalitico.h"
@@ -219,8 +220,11 @@ void escreveXlsx(const LinhasRelatorio& l, platform::OutputFile& arquivo) {
             confere(worksheet_write_string(ws, row, col, v.toUtf8().constData(), nullptr));
         }
     }
+    errno = 0;
     const lxw_error fechamento = workbook_close(wb);
+    const int erroSistema = errno;
     confere(fechamento);
+    if (fechamento != LXW_NO_ERROR && erroSistema != 0) arquivo.fail(erroSistema);
     if (e != LXW_NO_ERROR) throw falha(QString::fromUtf8(lxw_strerror(e)));
     // The writer does not check every write of the archive; a cut one is refused here.
     if (!platform::endsAsZipArchive(arquivo.writerPath()))

@@ -4,7 +4,6 @@
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "data/Rotinas.h"
 #include "platform/LanguageDispatcher.h"
-#include "platform/OutputFile.h"
 #include "platform/report/Report.h"
 
 namespace fluxo::cashflow {
@@ -153,14 +152,15 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
     return o;
 }
 
-QString executaRelatorio(OpcoesRelatorio& o) {
-    // The outputs first: a target that cannot be written stops the run before any statement,
-    // and the new files replace the old ones together at the end, or none does.
-    platform::OutputSet saidas;
-    platform::OutputFile* pdf = o.pdf.isEmpty() ? nullptr : &saidas.add(o.pdf);
-    platform::OutputFile* csv = o.csv.isEmpty() ? nullptr : &saidas.add(o.csv);
-    platform::OutputFile* xlsx = o.xlsx.isEmpty() ? nullptr : &saidas.add(o.xlsx);
+std::unique_ptr<SaidasRelatorio> abreSaidas(const OpcoesRelatorio& o) {
+    auto s = std::make_unique<SaidasRelatorio>();
+    if (!o.pdf.isEmpty()) s->pdf = &s->conjunto.add(o.pdf);
+    if (!o.csv.isEmpty()) s->csv = &s->conjunto.add(o.csv);
+    if (!o.xlsx.isEmpty()) s->xlsx = &s->conjunto.add(o.xlsx);
+    return s;
+}
 
+QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
     platform::LanguageDispatcher::instance().setLanguage(o.idioma);
     CriteriosFluxo& c = o.criterios;
     if (!o.empresaLocalInformada) c.empresaLocal = data::EmpresaCorrente().toInt();
@@ -169,17 +169,17 @@ QString executaRelatorio(OpcoesRelatorio& o) {
     rel.criterios = [&c] { return c; };
     if (o.saldoAutomatico) c.saldoInicialCents = rel.BuscaSaldo(c);
     platform::report::Report& layout = rel.preparaExecucao();
-    if (pdf) {
+    if (saidas.pdf) {
         layout.generate();
-        layout.writePdf(*pdf);
+        layout.writePdf(*saidas.pdf);
     }
-    if (csv || xlsx) {
+    if (saidas.csv || saidas.xlsx) {
         const LinhasRelatorio linhas = rel.linhas();
-        if (csv) escreveCsv(linhas, *csv);
-        if (xlsx) escreveXlsx(linhas, *xlsx);
+        if (saidas.csv) escreveCsv(linhas, *saidas.csv);
+        if (saidas.xlsx) escreveXlsx(linhas, *saidas.xlsx);
     }
     rel.terminaExecucao();
-    saidas.commit();
+    saidas.conjunto.commit();
     return nomeLayout(rel.layoutEscolhido());
 }
 

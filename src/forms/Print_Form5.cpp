@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
+#include <cerrno>
 #include <memory>
 
 #include "forms/Preview.h"
@@ -72,25 +73,29 @@ class XlsxFile {
         lxw_workbook_options options = {};
         options.constant_memory = LXW_FALSE;
         workbook_ = workbook_new_opt(QFile::encodeName(file_.writerPath()).constData(), &options);
-        if (!workbook_) throw std::runtime_error("Não foi possível criar a planilha");
+        if (!workbook_) fail(QStringLiteral("a planilha não pôde ser criada"));
     }
     ~XlsxFile() {
         if (workbook_) workbook_close(workbook_);
     }
     lxw_workbook* workbook() const { return workbook_; }
     void commit() {
+        errno = 0;
         const lxw_error e = workbook_close(workbook_);
+        const int systemError = errno;
         workbook_ = nullptr;
-        if (e != LXW_NO_ERROR)
-            throw std::runtime_error(QStringLiteral("Erro ao gravar a planilha: %1")
-                                         .arg(QString::fromUtf8(lxw_strerror(e)))
-                                         .toStdString());
+        if (e != LXW_NO_ERROR && systemError != 0) file_.fail(systemError);
+        if (e != LXW_NO_ERROR) fail(QString::fromUtf8(lxw_strerror(e)));
         if (!platform::endsAsZipArchive(file_.writerPath()))
-            throw std::runtime_error("A planilha ficou incompleta");
+            fail(QStringLiteral("a planilha ficou incompleta"));
         file_.commit();
     }
 
   private:
+    [[noreturn]] void fail(const QString& why) const {
+        throw platform::OutputError(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
+                                        .arg(QDir::toNativeSeparators(file_.target()), why));
+    }
     platform::OutputFile file_;
     lxw_workbook* workbook_ = nullptr;
 };

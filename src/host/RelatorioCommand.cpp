@@ -98,6 +98,7 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
     }
     instalaSinais();
     try {
+        const std::unique_ptr<cashflow::SaidasRelatorio> saidas = cashflow::abreSaidas(opcoes);
         QSqlDatabase db = platform::openDatabaseFromUri(uri, QStringLiteral("fluxo_relatorio"));
         platform::Database base(QStringLiteral("Data_Base"));
         base.bindHandle(db);
@@ -107,7 +108,7 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
             ~Solta() { canceller.store(nullptr); }
         } solta;
         preparaSessao(opcoes.empresaLocalInformada ? opcoes.criterios.empresaLocal : 0);
-        const QString layout = cashflow::executaRelatorio(opcoes);
+        const QString layout = cashflow::executaRelatorio(opcoes, *saidas);
         for (const QString& f : {opcoes.pdf, opcoes.csv, opcoes.xlsx})
             if (!f.isEmpty())
                 std::fprintf(stderr, "fluxo relatorio: %s gravado (%s)\n", qPrintable(f),

@@ -56,6 +56,10 @@ class OutputFile : public QIODevice {
 
     bool isSequential() const override { return true; }
 
+    // Throws the OutputError naming this file for a system error (errno) of a writer that
+    // writes to writerPath() itself.
+    [[noreturn]] void fail(int error) const;
+
     // Removes every temporary file of the process that is not committed yet; returns how many.
     // Async-signal-safe.
     static int removeTemporaries() noexcept;
@@ -66,7 +70,6 @@ class OutputFile : public QIODevice {
 
   private:
     friend class OutputSet;
-    [[noreturn]] void fail(int error) const;
 
     QString target_, final_, temp_;
     int fd_ = -1;

@@ -180,7 +180,8 @@ TEST(OutputFile, AFullDiskFailsTheRunAndKeepsTheOldFiles) {
         << m.toStdString();
     EXPECT_EQ(le(a), "antigo a");
     EXPECT_EQ(le(b), "antigo b");
-    EXPECT_EQ(nomes(outra.path()), QStringList({"b.pdf"}));
+    EXPECT_EQ(nomes(outra.path()),
+              disco.mounted() ? QStringList({"b.pdf"}) : QStringList({"a.csv", "b.pdf"}));
     if (disco.mounted()) {
         EXPECT_EQ(nomes(pasta), QStringList({".filler", "a.csv"}));
     }
