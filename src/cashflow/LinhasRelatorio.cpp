@@ -7,10 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <cerrno>
 #include <stdexcept>
 
 #include "cashflow/SaldoAnalitico.h"
+#include "platform/OutputFile.h"
 #include "platform/Query.h"
 #include "platform/report/Decimal.h"
 
@@ -161,29 +162,25 @@ QByteArray textoCsv(const LinhasRelatorio& l) {
     return out;
 }
 
-void escreveCsv(const LinhasRelatorio& l, const QString& arquivo) {
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("não foi possível gravar %1: %2")
-                                     .arg(arquivo, f.errorString())
-                                     .toStdString());
-    f.write(textoCsv(l));
-    if (!f.commit())
-        throw std::runtime_error(QStringLiteral("não foi possível gravar %1: %2")
-                                     .arg(arquivo, f.errorString())
-                                     .toStdString());
+void escreveCsv(const LinhasRelatorio& l, platform::OutputFile& arquivo) {
+    arquivo.write(textoCsv(l));  // a failed write fails the file's commit
 }
 
-void escreveXlsx(const LinhasRelatorio& l, const QString& arquivo) {
-    const QFileInfo alvo(arquivo);
-    const QString temporario =
-        alvo.absoluteDir().filePath(QStringLiteral(".%1.tmp").arg(alvo.fileName()));
-    QFile::remove(temporario);
-    const QByteArray nome = QFile::encodeName(temporario);
+void escreveCsv(const LinhasRelatorio& l, const QString& arquivo) {
+    platform::OutputFile f(arquivo);
+    escreveCsv(l, f);
+    f.commit();
+}
+
+void escreveXlsx(const LinhasRelatorio& l, platform::OutputFile& arquivo) {
+    auto falha = [&](const QString& motivo) {
+        return platform::OutputError(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
+                                         .arg(QDir::toNativeSeparators(arquivo.target()), motivo));
+    };
+    // The writer opens the file by name: the name of the open temporary file itself.
+    const QByteArray nome = QFile::encodeName(arquivo.writerPath());
     lxw_workbook* wb = workbook_new(nome.constData());
-    if (!wb)
-        throw std::runtime_error(
-            QStringLiteral("não foi possível gravar %1").arg(arquivo).toStdString());
+    if (!wb) throw falha(QStringLiteral("a planilha não pôde ser criada"));
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Fluxo de Caixa");
     lxw_format* negrito = workbook_add_format(wb);
     format_set_bold(negrito);
@@ -191,8 +188,13 @@ void escreveXlsx(const LinhasRelatorio& l, const QString& arquivo) {
     format_set_num_format(valor, "#,##0.00");
     lxw_format* data = workbook_add_format(wb);
     format_set_num_format(data, "dd/mm/yyyy");
+    lxw_error e = LXW_NO_ERROR;
+    auto confere = [&e](lxw_error r) {
+        if (e == LXW_NO_ERROR) e = r;
+    };
     for (int c = 0; c < l.colunas.size(); ++c)
-        worksheet_write_string(ws, 0, lxw_col_t(c), l.colunas[c].toUtf8().constData(), negrito);
+        confere(worksheet_write_string(ws, 0, lxw_col_t(c), l.colunas[c].toUtf8().constData(),
+                                       negrito));
     for (int r = 0; r < l.linhas.size(); ++r) {
         const QStringList& linha = l.linhas[r];
         for (int c = 0; c < linha.size() && c < l.tipos.size(); ++c) {
@@ -204,32 +206,35 @@ void escreveXlsx(const LinhasRelatorio& l, const QString& arquivo) {
             if (l.tipos[c] == LinhasRelatorio::Tipo::Numero) {
                 const double d = v.toDouble(&ok);
                 if (ok) {
-                    worksheet_write_number(ws, row, col, d, v.contains('.') ? valor : nullptr);
+                    confere(
+                        worksheet_write_number(ws, row, col, d, v.contains('.') ? valor : nullptr));
                     continue;
                 }
             }
             const QDate dt = QDate::fromString(v, Qt::ISODate);
             if (dt.isValid() && v.size() == 10) {
                 lxw_datetime x{dt.year(), dt.month(), dt.day(), 0, 0, 0};
-                worksheet_write_datetime(ws, row, col, &x, data);
+                confere(worksheet_write_datetime(ws, row, col, &x, data));
                 continue;
             }
-            worksheet_write_string(ws, row, col, v.toUtf8().constData(), nullptr);
+            confere(worksheet_write_string(ws, row, col, v.toUtf8().constData(), nullptr));
         }
     }
-    const lxw_error e = workbook_close(wb);
-    if (e != LXW_NO_ERROR || !QFile::exists(temporario)) {
-        QFile::remove(temporario);
-        throw std::runtime_error(QStringLiteral("não foi possível gravar %1: %2")
-                                     .arg(arquivo, QString::fromUtf8(lxw_strerror(e)))
-                                     .toStdString());
-    }
-    QFile::remove(arquivo);
-    if (!QFile::rename(temporario, arquivo)) {
-        QFile::remove(temporario);
-        throw std::runtime_error(
-            QStringLiteral("não foi possível gravar %1").arg(arquivo).toStdString());
-    }
+    errno = 0;
+    const lxw_error fechamento = workbook_close(wb);
+    const int erroSistema = errno;
+    confere(fechamento);
+    if (fechamento != LXW_NO_ERROR && erroSistema != 0) arquivo.fail(erroSistema);
+    if (e != LXW_NO_ERROR) throw falha(QString::fromUtf8(lxw_strerror(e)));
+    // The writer does not check every write of the archive; a cut one is refused here.
+    if (!platform::endsAsZipArchive(arquivo.writerPath()))
+        throw falha(QStringLiteral("a planilha ficou incompleta (falta espaço no disco?)"));
+}
+
+void escreveXlsx(const LinhasRelatorio& l, const QString& arquivo) {
+    platform::OutputFile f(arquivo);
+    escreveXlsx(l, f);
+    f.commit();
 }
 
 }  // namespace fluxo::cashflow

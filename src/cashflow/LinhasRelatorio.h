@@ -9,6 +9,7 @@
 #include <QStringList>
 
 namespace fluxo::platform {
+class OutputFile;
 class Query;
 }
 
@@ -33,13 +34,17 @@ LinhasRelatorio linhasDaConsulta(const platform::Query& q);
 LinhasRelatorio linhasAnaliticas(const platform::Query& q);
 
 // UTF-8, comma-separated, header of the column names, LF line ends; a field with a comma, a
-// quote or a line break is quoted (quotes doubled). Written under a temporary name and renamed,
-// so a failure leaves no half file. Throws std::runtime_error naming the file.
+// quote or a line break is quoted (quotes doubled). Written completely or not at all (see
+// platform/OutputFile.h). Throws platform::OutputError naming the file.
 void escreveCsv(const LinhasRelatorio& l, const QString& arquivo);
+// Into an output of a run; its commit puts it in place.
+void escreveCsv(const LinhasRelatorio& l, platform::OutputFile& arquivo);
 
 // One worksheet "Fluxo de Caixa": the header in bold, numbers as numbers (format #,##0.00 for
-// amounts), dates as dates. Throws std::runtime_error naming the file.
+// amounts), dates as dates. Written completely or not at all. Throws platform::OutputError
+// naming the file.
 void escreveXlsx(const LinhasRelatorio& l, const QString& arquivo);
+void escreveXlsx(const LinhasRelatorio& l, platform::OutputFile& arquivo);
 
 // The CSV text itself (what escreveCsv writes).
 QByteArray textoCsv(const LinhasRelatorio& l);

@@ -4,6 +4,7 @@
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "data/Rotinas.h"
 #include "platform/LanguageDispatcher.h"
+#include "platform/report/Report.h"
 
 namespace fluxo::cashflow {
 
@@ -151,7 +152,15 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
     return o;
 }
 
-QString executaRelatorio(OpcoesRelatorio& o) {
+std::unique_ptr<SaidasRelatorio> abreSaidas(const OpcoesRelatorio& o) {
+    auto s = std::make_unique<SaidasRelatorio>();
+    if (!o.pdf.isEmpty()) s->pdf = &s->conjunto.add(o.pdf);
+    if (!o.csv.isEmpty()) s->csv = &s->conjunto.add(o.csv);
+    if (!o.xlsx.isEmpty()) s->xlsx = &s->conjunto.add(o.xlsx);
+    return s;
+}
+
+QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
     platform::LanguageDispatcher::instance().setLanguage(o.idioma);
     CriteriosFluxo& c = o.criterios;
     if (!o.empresaLocalInformada) c.empresaLocal = data::EmpresaCorrente().toInt();
@@ -160,16 +169,17 @@ QString executaRelatorio(OpcoesRelatorio& o) {
     rel.criterios = [&c] { return c; };
     if (o.saldoAutomatico) c.saldoInicialCents = rel.BuscaSaldo(c);
     platform::report::Report& layout = rel.preparaExecucao();
-    if (!o.pdf.isEmpty()) {
+    if (saidas.pdf) {
         layout.generate();
-        layout.writePdf(o.pdf);
+        layout.writePdf(*saidas.pdf);
     }
-    if (!o.csv.isEmpty() || !o.xlsx.isEmpty()) {
+    if (saidas.csv || saidas.xlsx) {
         const LinhasRelatorio linhas = rel.linhas();
-        if (!o.csv.isEmpty()) escreveCsv(linhas, o.csv);
-        if (!o.xlsx.isEmpty()) escreveXlsx(linhas, o.xlsx);
+        if (saidas.csv) escreveCsv(linhas, *saidas.csv);
+        if (saidas.xlsx) escreveXlsx(linhas, *saidas.xlsx);
     }
     rel.terminaExecucao();
+    saidas.conjunto.commit();
     return nomeLayout(rel.layoutEscolhido());
 }
 

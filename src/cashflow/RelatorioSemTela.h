@@ -13,8 +13,10 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "cashflow/FluxoCaixaCriterios.h"
+#include "platform/OutputFile.h"
 
 namespace fluxo::cashflow {
 
@@ -31,9 +33,21 @@ struct OpcoesRelatorio {
 // a message naming the option.
 OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje);
 
-// Runs the report on the database registered as "Data_Base" and writes the requested files.
-// Returns the name of the layout used. Raises ErroCriterio, database and file errors.
-QString executaRelatorio(OpcoesRelatorio& opcoes);
+// The output files of one run, checked and opened before the report runs: a target that cannot
+// be written stops the run before any statement, and the new files replace the old ones together
+// at the end, or none does (platform/OutputFile.h).
+struct SaidasRelatorio {
+    platform::OutputSet conjunto;
+    platform::OutputFile* pdf = nullptr;
+    platform::OutputFile* csv = nullptr;
+    platform::OutputFile* xlsx = nullptr;
+};
+// Throws platform::OutputError.
+std::unique_ptr<SaidasRelatorio> abreSaidas(const OpcoesRelatorio& opcoes);
+
+// Runs the report on the database registered as "Data_Base", writes the outputs and puts them in
+// place. Returns the name of the layout used. Raises ErroCriterio, database and file errors.
+QString executaRelatorio(OpcoesRelatorio& opcoes, SaidasRelatorio& saidas);
 
 QString usoRelatorio();
 

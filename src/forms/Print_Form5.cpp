@@ -14,10 +14,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryFile>
 #include <QTextEdit>
 #include <QToolButton>
-#include <cstdio>
+#include <cerrno>
 #include <memory>
 
 #include "forms/Preview.h"
@@ -25,6 +24,7 @@
 #include "forms/RelatorioExportar.h"
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
+#include "platform/OutputFile.h"
 #include "platform/Query.h"
 #include "platform/SpreadsheetOpener.h"
 #include "platform/report/Report.h"
@@ -65,49 +65,39 @@ const QHash<QString, QStringList>& dialogTexts() {
     return t;
 }
 
-// The workbook is written under a temporary name in the target folder and renamed over the
-// target at the end, so a failure never leaves a half-written file where a good one stood.
+// The workbook is written completely or not at all (platform/OutputFile.h): a failure never
+// leaves a half-written file where a good one stood.
 class XlsxFile {
   public:
-    explicit XlsxFile(const QString& target) : target_(QFileInfo(target).absoluteFilePath()) {
-        QTemporaryFile tmp(QFileInfo(target_).absolutePath() + "/.export-XXXXXX.xlsx");
-        tmp.setAutoRemove(false);
-        if (!tmp.open())
-            throw std::runtime_error(
-                QStringLiteral("Não foi possível gravar em %1").arg(target).toStdString());
-        temp_ = tmp.fileName();
-        tmp.close();
+    explicit XlsxFile(const QString& target) : file_(target) {
         lxw_workbook_options options = {};
         options.constant_memory = LXW_FALSE;
-        workbook_ = workbook_new_opt(temp_.toUtf8().constData(), &options);
-        if (!workbook_) {
-            QFile::remove(temp_);
-            throw std::runtime_error("Não foi possível criar a planilha");
-        }
+        workbook_ = workbook_new_opt(QFile::encodeName(file_.writerPath()).constData(), &options);
+        if (!workbook_) fail(QStringLiteral("a planilha não pôde ser criada"));
     }
     ~XlsxFile() {
         if (workbook_) workbook_close(workbook_);
-        if (!committed_) QFile::remove(temp_);
     }
     lxw_workbook* workbook() const { return workbook_; }
     void commit() {
+        errno = 0;
         const lxw_error e = workbook_close(workbook_);
+        const int systemError = errno;
         workbook_ = nullptr;
-        if (e != LXW_NO_ERROR)
-            throw std::runtime_error(QStringLiteral("Erro ao gravar a planilha: %1")
-                                         .arg(QString::fromUtf8(lxw_strerror(e)))
-                                         .toStdString());
-        if (std::rename(QFile::encodeName(temp_).constData(),
-                        QFile::encodeName(target_).constData()) != 0)
-            throw std::runtime_error(
-                QStringLiteral("Não foi possível gravar %1").arg(target_).toStdString());
-        committed_ = true;
+        if (e != LXW_NO_ERROR && systemError != 0) file_.fail(systemError);
+        if (e != LXW_NO_ERROR) fail(QString::fromUtf8(lxw_strerror(e)));
+        if (!platform::endsAsZipArchive(file_.writerPath()))
+            fail(QStringLiteral("a planilha ficou incompleta"));
+        file_.commit();
     }
 
   private:
-    QString target_, temp_;
+    [[noreturn]] void fail(const QString& why) const {
+        throw platform::OutputError(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
+                                        .arg(QDir::toNativeSeparators(file_.target()), why));
+    }
+    platform::OutputFile file_;
     lxw_workbook* workbook_ = nullptr;
-    bool committed_ = false;
 };
 
 lxw_datetime toLxw(const QDateTime& dt) {

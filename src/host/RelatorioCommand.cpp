@@ -1,8 +1,13 @@
 // fluxo relatorio: the cash-flow report without a screen (options in cashflow/RelatorioSemTela.h).
+#include <unistd.h>
+
 #include <QDate>
 #include <QLocale>
 #include <QSqlDatabase>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "cashflow/FluxoCaixaCriterios.h"
@@ -10,6 +15,7 @@
 #include "host/Commands.h"
 #include "platform/ConnectionUri.h"
 #include "platform/Database.h"
+#include "platform/OutputFile.h"
 #include "platform/Query.h"
 
 namespace fluxo::host {
@@ -29,6 +35,49 @@ void preparaSessao(int empresaLocal) {
     q.open();
 }
 
+// Ctrl+C, a kill or a closed terminal: the statement that runs on the server is cancelled, the
+// temporary files go, the old outputs stay as they were, and the process ends with one line.
+std::atomic<const platform::StatementCanceller*> canceller{nullptr};
+
+void write2(const char* text) {
+    const ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
+
+void aoSinal(int sinal) {
+    if (const platform::StatementCanceller* c = canceller.load()) c->cancel();
+    if (platform::OutputFile::removeTemporaries() > 0)
+        write2(
+            "fluxo relatorio: interrompido; nenhum arquivo foi gravado e os anteriores "
+            "ficaram como estavam.\n");
+    else
+        write2("fluxo relatorio: interrompido.\n");
+    _exit(128 + sinal);
+}
+
+void instalaSinais() {
+    for (int sinal : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal the caller ignores (nohup, a background job) stays ignored.
+        struct sigaction atual = {};
+        if (sigaction(sinal, nullptr, &atual) == 0 && atual.sa_handler == SIG_IGN) continue;
+        struct sigaction sa = {};
+        sa.sa_handler = aoSinal;
+        sigemptyset(&sa.sa_mask);
+        for (int outro : {SIGINT, SIGTERM, SIGHUP})
+            if (outro != sinal) sigaddset(&sa.sa_mask, outro);
+        // A second signal of the same kind while the server is being reached ends at once.
+        sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigaction(sinal, &sa, nullptr);
+    }
+}
+
+// One line for the terminal: a database error by the server's primary message (its LINE,
+// CONTEXT and HINT lines stay out), anything else with its line breaks folded.
+QString umaLinha(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const platform::DatabaseError*>(&e)) return db->summary();
+    return platform::oneLine(QString::fromUtf8(e.what()));
+}
+
 }  // namespace
 
 int runRelatorioCommand(const QString& uri, const QStringList& args) {
@@ -43,23 +92,30 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
     try {
         opcoes = cashflow::lerOpcoesRelatorio(args, QDate::currentDate());
     } catch (const cashflow::ErroCriterio& e) {
-        std::fprintf(stderr, "fluxo relatorio: %s\n%s", e.what(),
+        std::fprintf(stderr, "fluxo relatorio: %s\n%s", qPrintable(umaLinha(e)),
                      qPrintable(cashflow::usoRelatorio()));
         return 2;
     }
+    instalaSinais();
     try {
+        const std::unique_ptr<cashflow::SaidasRelatorio> saidas = cashflow::abreSaidas(opcoes);
         QSqlDatabase db = platform::openDatabaseFromUri(uri, QStringLiteral("fluxo_relatorio"));
         platform::Database base(QStringLiteral("Data_Base"));
         base.bindHandle(db);
+        const platform::StatementCanceller cancela(base);
+        canceller.store(&cancela);
+        struct Solta {
+            ~Solta() { canceller.store(nullptr); }
+        } solta;
         preparaSessao(opcoes.empresaLocalInformada ? opcoes.criterios.empresaLocal : 0);
-        const QString layout = cashflow::executaRelatorio(opcoes);
+        const QString layout = cashflow::executaRelatorio(opcoes, *saidas);
         for (const QString& f : {opcoes.pdf, opcoes.csv, opcoes.xlsx})
             if (!f.isEmpty())
                 std::fprintf(stderr, "fluxo relatorio: %s gravado (%s)\n", qPrintable(f),
                              qPrintable(layout));
         base.unbind();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "fluxo relatorio: %s\n", e.what());
+        std::fprintf(stderr, "fluxo relatorio: %s\n", qPrintable(umaLinha(e)));
         return 1;
     }
     return 0;

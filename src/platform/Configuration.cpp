@@ -41,4 +41,24 @@ QString configValue(const QString& key) {
     return settings.value(key).toString();
 }
 
+int lockTimeoutSeconds() {
+    QString origin = QStringLiteral("FLUXO_LOCK_TIMEOUT");
+    QString text = qEnvironmentVariable("FLUXO_LOCK_TIMEOUT");
+    if (!qEnvironmentVariableIsSet("FLUXO_LOCK_TIMEOUT")) {
+        origin = QStringLiteral("lock_timeout em [db] da configuração");
+        text = configValue(QStringLiteral("db/lock_timeout"));
+        if (text.trimmed().isEmpty()) return 30;
+    }
+    bool ok = false;
+    const int seconds = text.trimmed().toInt(&ok);
+    // PostgreSQL takes lock_timeout in milliseconds up to 2^31 - 1.
+    if (!ok || seconds < 0 || seconds > 2147483)
+        throw ConfigurationError(
+            QStringLiteral("%1: informe a espera por bloqueios em segundos, um número inteiro de "
+                           "0 (sem limite) a 2147483 (não \"%2\").")
+                .arg(origin, text)
+                .toStdString());
+    return seconds;
+}
+
 }  // namespace fluxo::platform

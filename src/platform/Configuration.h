@@ -23,6 +23,12 @@ class ConfigurationError : public std::runtime_error {
 // exists but is readable by group or others, or cannot be read.
 QString configValue(const QString& key);
 
+// Seconds a statement waits for a lock held by another program before it gives up: the
+// environment variable FLUXO_LOCK_TIMEOUT, else the key "db/lock_timeout" (lock_timeout in [db]
+// of the file, or FLUXO_DB_LOCK_TIMEOUT), else 30. 0 waits without bound. Throws
+// ConfigurationError for a value that is not a whole number of seconds, or as configValue().
+int lockTimeoutSeconds();
+
 // The path of the configuration file that configValue() reads (it may not exist).
 QString configFilePath();
 

@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
@@ -13,8 +14,25 @@
 
 namespace fluxo::platform {
 
-DatabaseError::DatabaseError(const QString& message, const QString& sqlState)
-    : std::runtime_error(message.toStdString()), message_(message), sqlState_(sqlState) {}
+DatabaseError::DatabaseError(const QString& message, const QString& sqlState,
+                             const QString& summary)
+    : std::runtime_error(message.toStdString()),
+      message_(message),
+      sqlState_(sqlState),
+      summary_(summary) {}
+
+QString DatabaseError::summary() const {
+    return oneLine(summary_.isEmpty() ? message_ : summary_);
+}
+
+QString oneLine(const QString& text) {
+    QStringList lines;
+    for (const QString& l : text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")))) {
+        const QString t = l.simplified();
+        if (!t.isEmpty()) lines << t;
+    }
+    return lines.join(QStringLiteral("; "));
+}
 
 namespace {
 
@@ -150,6 +168,31 @@ PGconn* Database::handle() {
                                            : text);
     }
     return conn;
+}
+
+int Database::lockTimeout() const {
+    if (lockTimeout_ < 0) {
+        try {
+            lockTimeout_ = lockTimeoutSeconds();
+        } catch (const ConfigurationError& e) {
+            throw DatabaseError(QString::fromUtf8(e.what()));
+        }
+    }
+    return lockTimeout_;
+}
+
+StatementCanceller::StatementCanceller(Database& db) {
+    cancel_ = PQgetCancel(db.handle());
+    if (!cancel_) throw DatabaseError(QStringLiteral("the connection cannot cancel statements"));
+}
+
+StatementCanceller::~StatementCanceller() {
+    PQfreeCancel(cancel_);
+}
+
+bool StatementCanceller::cancel() const noexcept {
+    char error[256];
+    return PQcancel(cancel_, error, int(sizeof error)) == 1;
 }
 
 }  // namespace fluxo::platform

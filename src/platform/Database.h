@@ -12,21 +12,31 @@
 
 struct pg_conn;
 typedef struct pg_conn PGconn;
+struct pg_cancel;
+typedef struct pg_cancel PGcancel;
 
 namespace fluxo::platform {
 
 // A failure of the database or of the access layer. what() is the database's own message text
-// (for a server error: the primary message as libpq reports it, e.g. "ERROR:  division by zero").
+// (for a server error: the message as libpq reports it, e.g. "ERROR:  division by zero", with
+// the server's DETAIL, LINE, CONTEXT and HINT lines). summary() is the same failure in one line:
+// the server's primary message alone, or the text with its line breaks folded.
 class DatabaseError : public std::runtime_error {
   public:
-    explicit DatabaseError(const QString& message, const QString& sqlState = QString());
+    explicit DatabaseError(const QString& message, const QString& sqlState = QString(),
+                           const QString& summary = QString());
     QString message() const { return message_; }
     QString sqlState() const { return sqlState_; }
+    QString summary() const;
 
   private:
     QString message_;
     QString sqlState_;
+    QString summary_;
 };
+
+// The text in one line: its lines trimmed and joined with "; ", empty ones left out.
+QString oneLine(const QString& text);
 
 class Database {
   public:
@@ -62,6 +72,14 @@ class Database {
     PGconn* handle();
     QSqlDatabase sqlDatabase() const { return db_; }
 
+    // Seconds a statement of this database waits for a lock that another connection holds
+    // before it fails with a message naming the wait; set as lock_timeout only while each
+    // statement runs. 0 leaves the session's own setting (PostgreSQL waits without bound). By
+    // default lockTimeoutSeconds() of the configuration, read on first use; throws
+    // DatabaseError when the configuration cannot be read.
+    int lockTimeout() const;
+    void setLockTimeout(int seconds) { lockTimeout_ = seconds; }
+
     // Runs after every stand-alone login of connect() (Database1AfterConnect); binding to a
     // host's handle never runs it. When it throws, the login is closed again and the error
     // reaches the caller that needed the connection.
@@ -71,7 +89,25 @@ class Database {
     QString alias_;
     QStringList params_;
     QSqlDatabase db_;
-    QString ownConnectionName_;  // non-empty while logged in stand-alone
+    QString ownConnectionName_;     // non-empty while logged in stand-alone
+    mutable int lockTimeout_ = -1;  // -1: not read yet
+};
+
+// Cancels the statement that a database's connection is running, from another thread or from a
+// signal handler. Made while the connection is idle: it holds the server's cancel key of that
+// connection, good for the connection's life. cancel() is async-signal-safe; it returns whether
+// the server took the request (a statement that has ended already is not affected). The
+// cancelled statement fails with the server's "canceling statement due to user request".
+class StatementCanceller {
+  public:
+    explicit StatementCanceller(Database& db);  // throws DatabaseError
+    ~StatementCanceller();
+    StatementCanceller(const StatementCanceller&) = delete;
+    StatementCanceller& operator=(const StatementCanceller&) = delete;
+    bool cancel() const noexcept;
+
+  private:
+    PGcancel* cancel_ = nullptr;
 };
 
 }  // namespace fluxo::platform

@@ -568,7 +568,14 @@ void Query::run(bool wantRows) {
     lastStatement_ = statement;
     const QByteArray stmt = statement.toUtf8();
 
-    RunSettings settings(conn, runSettings_);
+    // The database's bound on lock waits first; the query's own settings may override it.
+    const int lockTimeout = db->lockTimeout();
+    QList<QPair<QString, QString>> runSettings;
+    if (lockTimeout > 0)
+        runSettings.append(
+            {QStringLiteral("lock_timeout"), QStringLiteral("%1s").arg(lockTimeout)});
+    runSettings += runSettings_;
+    RunSettings settings(conn, runSettings);
     auto exec = [&](const std::vector<Oid>& oids) {
         return PQexecParams(conn, stmt.constData(), n, n ? oids.data() : nullptr,
                             n ? values.data() : nullptr, nullptr, nullptr, 0);
@@ -604,11 +611,26 @@ void Query::run(bool wantRows) {
         }
     }
     if (failed(r)) {
-        const QString text = errorText(r, conn);
+        QString text = errorText(r, conn);
         const QString state =
             r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+        QString summary =
+            r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) : QString();
+        // The lock wait ended by the bound above (not a NOWAIT refusal, raised elsewhere).
+        const bool lockWait =
+            r && state == QLatin1String("55P03") &&
+            (qstrcmp(PQresultErrorField(r, PG_DIAG_SOURCE_FUNCTION), "ProcessInterrupts") == 0 ||
+             summary.contains(QLatin1String("lock timeout")));
         if (r) PQclear(r);
-        throw DatabaseError(text, state);
+        if (lockWait && lockTimeout > 0) {
+            summary = QStringLiteral(
+                          "A consulta ao banco de dados esperou mais de %1 s por um bloqueio de "
+                          "outro programa e foi cancelada. Tente de novo quando o outro programa "
+                          "terminar.")
+                          .arg(lockTimeout);
+            text = summary + QLatin1Char('\n') + text;
+        }
+        throw DatabaseError(text, state, summary);
     }
     if (savepoint) PQclear(PQexec(conn, "RELEASE SAVEPOINT fluxo_param_types"));
 

@@ -28,6 +28,7 @@
 #include "platform/Query.h"
 #include "platform/SpreadsheetOpener.h"
 #include "platform/report/Report.h"
+#include "support/FullDisk.h"
 #include "support/TestDb.h"
 
 using namespace fluxo;
@@ -368,6 +369,62 @@ TEST(Export, SpreadsheetCellsTypesAndGrowingEmptySheets) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"planilha.xlsx"}));
     platform::SpreadsheetOpener::resetPrograms();
+}
+
+TEST(Export, ATargetThatCannotBeWrittenKeepsTheOldFile) {
+    FLUXO_REQUIRE_DB();
+    test::TestDb tdb;
+    platform::Database db(QStringLiteral("Data_Base"));
+    db.bindHandle(tdb.db());
+    platform::Query q;
+    q.setSqlText(
+        "select g as codigo, repeat(md5(g::::text), 6) as nome from generate_series(1, 2000) g");
+    LinesReport rep(200);
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkdir(dir.filePath("pasta")));
+    test::FullDisk disco;
+    const QString cheio = disco.mounted() ? disco.filePath("cheio") : dir.filePath("cheio");
+    QFile antigo(cheio);
+    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+    antigo.write("antigo");
+    antigo.close();
+    std::unique_ptr<test::FileSizeLimit> limite;
+    if (disco.mounted())
+        disco.fill();
+    else
+        limite = std::make_unique<test::FileSizeLimit>(16 * 1024);
+    TF_Print_Form5 f;
+    for (const QString& alvo : {dir.filePath("pasta"), cheio}) {
+        SCOPED_TRACE(alvo.toStdString());
+        {  // the workbook of the export dialog: its message, nothing further
+            ErrorSink errors;
+            MessageResponder answers({QMessageBox::Ok});
+            f.exportar_excel2(&q, alvo);
+            EXPECT_EQ(answers.texts.value(0).left(23), "Erro ao Gerar Arquivo! ");
+            EXPECT_TRUE(errors.messages.isEmpty());
+        }
+        // the plain workbook and the PDF (overwrite: yes): the error names the file
+        for (int saida = 0; saida < 2; ++saida) {
+            MessageResponder answers({QMessageBox::Yes});
+            try {
+                if (saida == 0)
+                    f.exportar_excel(&q, alvo, 0);
+                else
+                    f.exportar_pdf(&rep.r, alvo);
+                ADD_FAILURE() << "written";
+            } catch (const std::exception& e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(alvo)) << e.what();
+            }
+        }
+    }
+    limite.reset();
+    EXPECT_TRUE(QFileInfo(dir.filePath("pasta")).isDir());
+    ASSERT_TRUE(antigo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(antigo.readAll(), "antigo");
+    EXPECT_EQ(QDir(disco.mounted() ? disco.path() : dir.path())
+                  .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .filter(QRegularExpression("tmp$")),
+              QStringList());
 }
 
 TEST(Export, OpenerTriesTheDesktopThenTheOfficeSuite) {

@@ -10,9 +10,9 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <algorithm>
 
+#include "platform/OutputFile.h"
 #include "platform/report/Format.h"
 
 namespace fluxo::platform::report {
@@ -852,32 +852,31 @@ void Report::configurePrinter(QPrinter& printer) const {
 
 void Report::writePdf(const QString& fileName) {
     if (fileName.isEmpty()) throw ReportError(QStringLiteral("Arquivo de saída não informado"));
-    const QList<Page>& all = pages();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                              .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(1200);
-        writer.setPageLayout(pageLayoutFor(paper_));
-        writer.setTitle(jobName_.isEmpty() ? name_ : jobName_);
-        writer.setCreator(QStringLiteral("fluxo"));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            throw ReportError(QStringLiteral("Não foi possível gerar o PDF %1").arg(fileName));
-        }
-        const double pxPerMm = writer.resolution() / 25.4;
-        for (int i = 0; i < all.size(); ++i) {
-            if (i > 0) writer.newPage();
-            renderPage(painter, all[i], pxPerMm);
-        }
-        painter.end();
+    pages();
+    try {
+        OutputFile file(fileName);
+        writePdf(file);
+        file.commit();
+    } catch (const OutputError& e) {
+        throw ReportError(e.message());
     }
-    if (!file.commit())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                              .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+}
+
+void Report::writePdf(QIODevice& device) {
+    const QList<Page>& all = pages();
+    QPdfWriter writer(&device);
+    writer.setResolution(1200);
+    writer.setPageLayout(pageLayoutFor(paper_));
+    writer.setTitle(jobName_.isEmpty() ? name_ : jobName_);
+    writer.setCreator(QStringLiteral("fluxo"));
+    QPainter painter;
+    if (!painter.begin(&writer)) throw ReportError(QStringLiteral("Não foi possível gerar o PDF"));
+    const double pxPerMm = writer.resolution() / 25.4;
+    for (int i = 0; i < all.size(); ++i) {
+        if (i > 0) writer.newPage();
+        renderPage(painter, all[i], pxPerMm);
+    }
+    painter.end();
 }
 
 bool Report::printPages(QPrinter& printer, int fromPage, int toPage) {

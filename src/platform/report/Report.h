@@ -33,6 +33,7 @@
 #include "platform/report/Decimal.h"
 #include "platform/report/Pipeline.h"
 
+class QIODevice;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -552,10 +553,12 @@ class Report {
     // Sends the report to its device: "Screen" previews it, "Printer" prints it (after the
     // print dialog when it is on), "PDFFile" writes outputFileName(). Generates afresh.
     void print();
-    // Writes the cached pages (generating when needed) as PDF. The file is written under a
-    // temporary name in the target folder and renamed at the end, so a failure leaves any
-    // earlier file in place. Throws ReportError.
+    // Writes the cached pages (generating when needed) as PDF, completely or not at all (see
+    // platform/OutputFile.h): a failure leaves any earlier file in place. Throws ReportError.
     void writePdf(const QString& fileName);
+    // The same PDF onto an open device; a failed write of the device fails it. Throws
+    // ReportError.
+    void writePdf(QIODevice& device);
     // Prints the cached pages from..to (1-based, inclusive; 0 = all) on a printer that is set
     // up already. Returns false when the printer could not start.
     bool printPages(QPrinter& printer, int fromPage = 0, int toPage = 0);

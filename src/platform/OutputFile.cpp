@@ -1,0 +1,332 @@
+#include "platform/OutputFile.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace fluxo::platform {
+
+namespace {
+
+// The temporary files of the process, readable from a signal handler: fixed slots of encoded
+// paths, each free (0), being filled (1) or naming a live temporary file (2).
+constexpr int kSlots = 64;
+constexpr int kPathMax = 4096;
+std::atomic<int> slotState[kSlots];
+char slotPath[kSlots][kPathMax];
+
+int registerTemporary(const QByteArray& path) {
+    if (path.size() >= kPathMax) return -1;
+    for (int i = 0; i < kSlots; ++i) {
+        int expected = 0;
+        if (!slotState[i].compare_exchange_strong(expected, 1)) continue;
+        std::memcpy(slotPath[i], path.constData(), size_t(path.size()) + 1);
+        slotState[i].store(2);
+        return i;
+    }
+    return -1;
+}
+
+void unregisterTemporary(int& slot) {
+    if (slot >= 0) slotState[slot].store(0);
+    slot = -1;
+}
+
+QString reason(int error) {
+    switch (error) {
+        case ENOSPC:
+            return QStringLiteral("não há espaço no disco");
+        case EDQUOT:
+            return QStringLiteral("a cota de disco do usuário acabou");
+        case EFBIG:
+            return QStringLiteral("o arquivo passou do tamanho máximo permitido");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("permissão negada");
+        case EROFS:
+            return QStringLiteral("o disco é somente de leitura");
+        case ENOENT:
+            return QStringLiteral("a pasta não existe");
+        case ENOTDIR:
+            return QStringLiteral("uma parte do caminho não é uma pasta");
+        case EIO:
+            return QStringLiteral("erro de leitura ou gravação no disco");
+        case ENAMETOOLONG:
+            return QStringLiteral("nome longo demais");
+        default:
+            return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString cannotWrite(const QString& target, const QString& why) {
+    return QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(shown(target), why);
+}
+
+QByteArray randomTag() {
+    static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray tag(12, '0');
+    for (char& c : tag) c = digits[QRandomGenerator::system()->bounded(36)];
+    return tag;
+}
+
+// A unique name beside `path`: ".<name>.<random><suffix>" (the name cut so the whole fits).
+QByteArray besideName(const QString& path, const char* suffix) {
+    const QFileInfo info(path);
+    QByteArray name = QFile::encodeName(info.fileName()).left(100);
+    return QFile::encodeName(info.absolutePath()) + "/." + name + '.' + randomTag() + suffix;
+}
+
+// Holds back the signals that end the process while the outputs are put in place.
+class HeldSignals {
+  public:
+    HeldSignals() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+        pthread_sigmask(SIG_BLOCK, &set, &old_);
+    }
+    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+  private:
+    sigset_t old_;
+};
+
+}  // namespace
+
+OutputFile::OutputFile(const QString& target) : target_(target) {
+    if (target.trimmed().isEmpty())
+        throw OutputError(QStringLiteral("Arquivo de saída não informado."));
+    const QString absolute = QFileInfo(target).absoluteFilePath();
+    const QByteArray encoded = QFile::encodeName(absolute);
+    struct stat st;
+    if (lstat(encoded.constData(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            if (stat(encoded.constData(), &st) != 0)
+                throw OutputError(
+                    QStringLiteral("Não foi possível gravar o arquivo %1: é um atalho (link) para "
+                                   "um arquivo que não existe.")
+                        .arg(shown(target)));
+            final_ = QFileInfo(absolute).canonicalFilePath();
+        } else {
+            final_ = QFileInfo(absolute).canonicalFilePath();
+        }
+        if (S_ISDIR(st.st_mode))
+            throw OutputError(cannotWrite(target, QStringLiteral("é uma pasta")));
+        if (!S_ISREG(st.st_mode))
+            throw OutputError(cannotWrite(
+                target, QStringLiteral("já existe e não é um arquivo comum (é um dispositivo, "
+                                       "uma fila ou um soquete)")));
+        existed_ = true;
+        mode_ = st.st_mode & 07777;
+    } else if (errno == ENOENT) {
+        const QFileInfo info(absolute);
+        const QFileInfo folder(info.absolutePath());
+        if (!folder.isDir())
+            throw OutputError(cannotWrite(
+                target, QStringLiteral("a pasta %1 não existe").arg(shown(info.absolutePath()))));
+        final_ = QDir(folder.canonicalFilePath()).filePath(info.fileName());
+    } else {
+        fail(errno);
+    }
+
+    // O_EXCL refuses whatever stands at the name, a link included; another name is tried then.
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        const QByteArray name = besideName(final_, ".tmp");
+        fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     existed_ ? 0600 : 0666);
+        if (fd_ >= 0) {
+            temp_ = QFile::decodeName(name);
+            slot_ = registerTemporary(name);
+        } else if (errno != EEXIST || attempt >= 100) {
+            fail(errno);
+        }
+    }
+    if (existed_ && fchmod(fd_, mode_) != 0) {
+        const int e = errno;
+        discard();
+        fail(e);
+    }
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+OutputFile::~OutputFile() {
+    if (!committed_) discard();
+}
+
+void OutputFile::fail(int error) const {
+    throw OutputError(cannotWrite(target_, reason(error)));
+}
+
+QString OutputFile::writerPath() const {
+    if (fd_ >= 0) {
+        const QString byDescriptor = QStringLiteral("/proc/self/fd/%1").arg(fd_);
+        if (QFileInfo(byDescriptor).exists()) return byDescriptor;
+    }
+    return temp_;
+}
+
+qint64 OutputFile::writeData(const char* data, qint64 len) {
+    if (writeError_ != 0 || fd_ < 0) return -1;
+    qint64 done = 0;
+    while (done < len) {
+        const ssize_t n = ::write(fd_, data + done, size_t(len - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            writeError_ = n < 0 ? errno : EIO;
+            setErrorString(reason(writeError_));
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+void OutputFile::finish() {
+    if (finished_) return;
+    if (writeError_ != 0) fail(writeError_);
+    if (fd_ < 0) fail(EBADF);
+    // The data on the disk before the name changes; a file system without the flush is fine.
+    if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    QIODevice::close();
+    if (::close(fd) != 0 && errno != EINTR) fail(errno);
+    finished_ = true;
+}
+
+void OutputFile::commit() {
+    finish();
+    if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(final_).constData()) != 0)
+        fail(errno);
+    committed_ = true;
+    unregisterTemporary(slot_);
+}
+
+void OutputFile::discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (isOpen()) QIODevice::close();
+    if (!temp_.isEmpty() && !committed_ && !discarded_)
+        ::unlink(QFile::encodeName(temp_).constData());
+    discarded_ = true;
+    unregisterTemporary(slot_);
+}
+
+int OutputFile::removeTemporaries() noexcept {
+    int removed = 0;
+    for (int i = 0; i < kSlots; ++i) {
+        if (slotState[i].load() != 2) continue;
+        if (::unlink(slotPath[i]) == 0) ++removed;
+    }
+    return removed;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+OutputSet::~OutputSet() = default;
+
+OutputFile& OutputSet::add(const QString& target) {
+    auto file = std::make_unique<OutputFile>(target);
+    for (const auto& other : files_) {
+        bool same = other->finalPath() == file->finalPath();
+        struct stat a, b;
+        if (!same && other->existed_ && file->existed_ &&
+            stat(QFile::encodeName(other->finalPath()).constData(), &a) == 0 &&
+            stat(QFile::encodeName(file->finalPath()).constData(), &b) == 0)
+            same = a.st_dev == b.st_dev && a.st_ino == b.st_ino;  // hard links
+        if (same)
+            throw OutputError(
+                QStringLiteral("O arquivo %1 foi informado mais de uma vez; cada saída precisa "
+                               "de um arquivo próprio.")
+                    .arg(shown(target)));
+    }
+    files_.push_back(std::move(file));
+    return *files_.back();
+}
+
+void OutputSet::commit() {
+    try {
+        commitAll();
+    } catch (...) {
+        for (auto& f : files_)
+            if (!f->committed_) f->discard();
+        throw;
+    }
+}
+
+void OutputSet::commitAll() {
+    for (auto& f : files_) f->finish();
+
+    HeldSignals held;
+    // Each old target keeps a second name until every new file is in place, so a failed rename
+    // can give it back. Targets that cannot get one (a file system without hard links) go last.
+    std::vector<QByteArray> backup(files_.size());
+    for (size_t i = 0; i < files_.size(); ++i) {
+        if (!files_[i]->existed_) continue;
+        const QByteArray target = QFile::encodeName(files_[i]->finalPath());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name = besideName(files_[i]->finalPath(), ".old");
+            if (::link(target.constData(), name.constData()) == 0) {
+                backup[i] = name;
+                break;
+            }
+            if (errno != EEXIST) break;
+        }
+    }
+    std::vector<size_t> order;
+    for (size_t i = 0; i < files_.size(); ++i)
+        if (!files_[i]->existed_ || !backup[i].isEmpty()) order.push_back(i);
+    for (size_t i = 0; i < files_.size(); ++i)
+        if (files_[i]->existed_ && backup[i].isEmpty()) order.push_back(i);
+
+    auto dropBackups = [&] {
+        for (const QByteArray& b : backup)
+            if (!b.isEmpty()) ::unlink(b.constData());
+    };
+    for (size_t k = 0; k < order.size(); ++k) {
+        OutputFile& f = *files_[order[k]];
+        if (::rename(QFile::encodeName(f.temp_).constData(),
+                     QFile::encodeName(f.final_).constData()) == 0) {
+            f.committed_ = true;
+            unregisterTemporary(f.slot_);
+            continue;
+        }
+        const int error = errno;
+        for (size_t j = k; j-- > 0;) {
+            OutputFile& done = *files_[order[j]];
+            const QByteArray target = QFile::encodeName(done.final_);
+            if (!backup[order[j]].isEmpty())
+                ::rename(backup[order[j]].constData(), target.constData());
+            else if (!done.existed_)
+                ::unlink(target.constData());
+            done.committed_ = false;
+        }
+        dropBackups();
+        f.fail(error);
+    }
+    dropBackups();
+}
+
+bool endsAsZipArchive(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 22 || !f.seek(f.size() - 22)) return false;
+    return f.read(4) == QByteArray("PK\x05\x06", 4);
+}
+
+}  // namespace fluxo::platform
