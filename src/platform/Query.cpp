@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/Database.h"
+#include "platform/StatementWaiter.h"
 
 namespace fluxo::platform {
 
@@ -576,9 +577,14 @@ void Query::run(bool wantRows) {
             {QStringLiteral("lock_timeout"), QStringLiteral("%1s").arg(lockTimeout)});
     runSettings += runSettings_;
     RunSettings settings(conn, runSettings);
+    // Through the event loop while a window waits for it (see StatementWaiter).
     auto exec = [&](const std::vector<Oid>& oids) {
-        return PQexecParams(conn, stmt.constData(), n, n ? oids.data() : nullptr,
-                            n ? values.data() : nullptr, nullptr, nullptr, 0);
+        PGresult* r = StatementWaiter::exec(conn, stmt.constData(), n, n ? oids.data() : nullptr,
+                                            n ? values.data() : nullptr);
+        if (!r && StatementWaiter::cancelledBeforeStart())
+            throw DatabaseError(QStringLiteral("A consulta foi cancelada."),
+                                QStringLiteral("57014"));
+        return r;
     };
     auto failed = [](PGresult* r) {
         const auto st = PQresultStatus(r);
