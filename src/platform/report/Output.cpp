@@ -1,0 +1,153 @@
+// The outputs of a report: the device chosen by print() (screen, printer, PDF file), PDF
+// files written whole under a temporary name and renamed at the end, printers with or without
+// the print dialog and page ranges.
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <algorithm>
+
+#include "platform/report/Report.h"
+
+namespace fluxo::platform::report {
+
+// Shows a report in the engine's own preview dialog (ReportViewer.cpp).
+void showDefaultPreview(Report& report);
+
+namespace {
+
+Report::ScreenHandler& screenHandler() {
+    static Report::ScreenHandler h;
+    return h;
+}
+Report::PrintDialogHandler& printDialogHandler() {
+    static Report::PrintDialogHandler h;
+    return h;
+}
+QPageLayout pageLayoutFor(const QSizeF& paper) {
+    const bool landscape = paper.width() > paper.height();
+    const QSizeF portrait = landscape ? paper.transposed() : paper;
+    QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+void Report::configurePrinter(QPrinter& printer) const {
+    printer.setPageLayout(pageLayoutFor(paper_));
+    printer.setFullPage(true);
+    printer.setDocName(jobName_.isEmpty() ? name_ : jobName_);
+}
+
+void Report::writePdf(const QString& fileName) {
+    if (fileName.isEmpty()) throw ReportError(QStringLiteral("Arquivo de saída não informado"));
+    const QList<Page>& all = pages();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                              .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setPageLayout(pageLayoutFor(paper_));
+        writer.setTitle(jobName_.isEmpty() ? name_ : jobName_);
+        writer.setCreator(QStringLiteral("fluxo"));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            throw ReportError(QStringLiteral("Não foi possível gerar o PDF %1").arg(fileName));
+        }
+        const double pxPerMm = writer.resolution() / 25.4;
+        for (int i = 0; i < all.size(); ++i) {
+            if (i > 0) writer.newPage();
+            renderPage(painter, all[i], pxPerMm);
+        }
+        painter.end();
+    }
+    if (!file.commit())
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                              .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+}
+
+bool Report::printPages(QPrinter& printer, int fromPage, int toPage) {
+    const QList<Page>& all = pages();
+    const int first = fromPage > 0 ? fromPage : 1;
+    const int last = toPage > 0 ? std::min(toPage, int(all.size())) : int(all.size());
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const double pxPerMm = printer.resolution() / 25.4;
+    for (int n = first; n <= last; ++n) {
+        if (n > first) printer.newPage();
+        renderPage(painter, all[n - 1], pxPerMm);
+    }
+    painter.end();
+    return true;
+}
+
+bool Report::printWithDialog(QWidget* parent) {
+    const int count = pageCount();
+    QPrinter printer(QPrinter::HighResolution);
+    configurePrinter(printer);
+    printer.setFromTo(0, 0);
+    bool accepted;
+    if (printDialogHandler()) {
+        accepted = printDialogHandler()(*this, printer);
+    } else {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile |
+                          QAbstractPrintDialog::PrintShowPageSize);
+        dialog.setMinMax(1, std::max(1, count));
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (!accepted) return false;
+    int from = 0, to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    }
+    if (!printPages(printer, from, to))
+        throw ReportError(QStringLiteral("Não foi possível iniciar a impressão"));
+    return true;
+}
+
+void Report::print() {
+    if (device_ == "Screen") {
+        // The preview generates the pages itself.
+        if (screenHandler())
+            screenHandler()(*this);
+        else
+            showDefaultPreview(*this);
+        return;
+    }
+    generate();
+    if (device_ == "PDFFile") {
+        writePdf(outputFile_);
+    } else if (device_ == "Printer") {
+        if (showPrintDialog_) {
+            printWithDialog();
+        } else {
+            QPrinter printer(QPrinter::HighResolution);
+            configurePrinter(printer);
+            if (!outputFile_.isEmpty()) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(outputFile_);
+            }
+            if (!printPages(printer))
+                throw ReportError(QStringLiteral("Não foi possível iniciar a impressão"));
+        }
+    }
+}
+
+void Report::setScreenHandler(ScreenHandler fn) {
+    screenHandler() = std::move(fn);
+}
+void Report::setPrintDialogHandler(PrintDialogHandler fn) {
+    printDialogHandler() = std::move(fn);
+}
+
+}  // namespace fluxo::platform::report
