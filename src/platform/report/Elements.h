@@ -189,7 +189,7 @@ class Sum : public TextElement {
     void add(const Decimal& d) { value_ += d; }
 
   private:
-    friend class Report;
+    friend struct LayoutState;
     friend class ElementContainer;
     QString field_;
     Group* resetGroup_ = nullptr;

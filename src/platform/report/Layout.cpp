@@ -4,7 +4,12 @@
 // fit on the rest of the page moves to the next one. Memos wrap and stretch their band,
 // regions and sub-tables grow with their content, the elements below them move down. Sums add
 // the rows of their scope and restart with their group; variables calculate on every row.
+// A pass runs in steps that stop between rows (see Layout.h).
+#include "platform/report/Layout.h"
+
+#include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 
@@ -18,9 +23,23 @@ namespace {
 
 constexpr double kEps = 1e-6;
 
+// A band, region or sub-table laid out: its height and its items, placed relative to its top
+// left, with their texts one after the other.
 struct Laid {
     double height = 0;
-    QList<PageItem> items;  // relative to the laid-out element's top left
+    std::vector<PageStore::Item> items;
+    QString text;
+
+    // Adds the items of a part laid out inside this one, moved by (dx, dy).
+    void take(const Laid& part, double dx, double dy) {
+        const auto offset = quint32(text.size());
+        for (PageStore::Item it : part.items) {
+            it.rect.translate(dx, dy);
+            it.textStart += offset;
+            items.push_back(it);
+        }
+        text += part.text;
+    }
 };
 
 void collectCalcs(const ElementContainer& c, std::vector<Sum*>& sums,
@@ -35,21 +54,62 @@ void collectCalcs(const ElementContainer& c, std::vector<Sum*>& sums,
     }
 }
 
+// What the layout keeps about an element from one row to the next: the index of its name in
+// the page store, its look, and the index of its field in the pipeline.
+struct ElementInfo {
+    QString band;  // band name the source index was taken for
+    int source = -1;
+    bool styled = false;
+    Font font;
+    QFont qfont;
+    Qt::Alignment alignment;
+    QColor color, fill;
+    double penPt = 0, lineHeight = 0;
+    quint16 style = 0;
+    const Pipeline* pipeline = nullptr;
+    int field = -1;
+};
+
 }  // namespace
 
 struct LayoutState {
     Report& r;
+    PageStore* store;    // nullptr: measuring only
     int knownPageCount;  // -1 while unknown
     QDateTime now;
     QLocale locale;
-    Page* page = nullptr;
+    int pageNo = 0;
+    int finished = 0;
     double y = 0;
     double limit = 0;
     bool hasBody = false;
     std::vector<Group*> open;
+    QHash<const Element*, ElementInfo> info;
 
-    LayoutState(Report& report, int count, QDateTime when)
-        : r(report), knownPageCount(count), now(std::move(when)) {}
+    // The pass itself.
+    enum class Phase { Start, Rows, Done } phase = Phase::Start;
+    std::vector<Sum*> sums;
+    std::vector<int> sumFields;
+    std::vector<Variable*> vars;
+    std::vector<int> breakIndex;
+    int rows = 0;
+    int row = 0;
+
+    LayoutState(Report& report, PageStore* pages, int count, QDateTime when)
+        : r(report), store(pages), knownPageCount(count), now(std::move(when)) {}
+
+    ElementInfo& infoOf(const Element& e) { return info[&e]; }
+
+    int fieldOf(ElementInfo& in, const Pipeline& p, const QString& field) {
+        if (in.pipeline != &p) {
+            in.pipeline = &p;
+            in.field = p.fieldIndex(field);
+        }
+        if (in.field < 0)
+            throw ReportError(
+                QStringLiteral("Campo '%1' inexistente em '%2'").arg(field, p.name()));
+        return in.field;
+    }
 
     QString textOf(TextElement& e, Pipeline* p) {
         switch (e.kind()) {
@@ -59,13 +119,13 @@ struct LayoutState {
                 auto& f = static_cast<DBText&>(e);
                 Pipeline* src = f.pipeline() ? f.pipeline() : p;
                 if (!src) return QString();
-                return fieldText(*src, f.field(), e.displayFormat(), e.blankWhenZero());
+                return fieldText(e, *src, f.field(), e.displayFormat(), e.blankWhenZero());
             }
             case Element::Kind::Memo: {
                 auto& m = static_cast<Memo&>(e);
                 if (m.field().isEmpty()) return m.text();
                 Pipeline* src = m.pipeline() ? m.pipeline() : p;
-                return src ? fieldText(*src, m.field(), e.displayFormat(), false) : QString();
+                return src ? fieldText(e, *src, m.field(), e.displayFormat(), false) : QString();
             }
             case Element::Kind::Sum:
                 return formatValue(QVariant::fromValue(static_cast<Sum&>(e).value()),
@@ -80,11 +140,9 @@ struct LayoutState {
         }
     }
 
-    QString fieldText(Pipeline& p, const QString& field, const QString& format, bool blank) {
-        const int idx = p.fieldIndex(field);
-        if (idx < 0)
-            throw ReportError(
-                QStringLiteral("Campo '%1' inexistente em '%2'").arg(field, p.name()));
+    QString fieldText(const Element& e, Pipeline& p, const QString& field, const QString& format,
+                      bool blank) {
+        const int idx = fieldOf(infoOf(e), p, field);
         const int row = p.currentRow();
         if (row < 0 || row >= p.rowCount() || p.isNull(row, idx)) return QString();
         QVariant v = p.value(row, idx);
@@ -101,13 +159,13 @@ struct LayoutState {
             knownPageCount > 0 ? QString::number(knownPageCount) : QStringLiteral("?");
         switch (s.type()) {
             case SystemVariable::Type::PageNo:
-                return QString::number(page->number);
+                return QString::number(pageNo);
             case SystemVariable::Type::PageCount:
                 return count;
             case SystemVariable::Type::PageNoOfCount: {
                 const QString tpl = s.displayFormat().isEmpty() ? QStringLiteral("Página %1 de %2")
                                                                 : s.displayFormat();
-                return tpl.arg(page->number).arg(count);
+                return tpl.arg(pageNo).arg(count);
             }
             case SystemVariable::Type::Date:
                 return formatDateTime(now, s.displayFormat().isEmpty()
@@ -122,6 +180,47 @@ struct LayoutState {
                                                : s.displayFormat());
         }
         return QString();
+    }
+
+    // The font of a text element (kept while the element's font stays the same).
+    const QFont& fontOf(ElementInfo& in, const Font& f) {
+        if (!in.styled || !(in.font.pointSize == f.pointSize && in.font.bold == f.bold &&
+                            in.font.italic == f.italic && in.font.underline == f.underline &&
+                            in.font.family == f.family)) {
+            in.styled = false;
+            in.font = f;
+            in.qfont = toQFont(f);
+        }
+        return in.qfont;
+    }
+
+    // The store's indexes of an element's name and look.
+    void tag(PageStore::Item& it, const Element& e, const QString& bandName,
+             const PageStore::Style& look) {
+        ElementInfo& in = infoOf(e);
+        if (in.source < 0 || in.band != bandName) {
+            in.band = bandName;
+            in.source = store->sourceIndex(e.name(), bandName);
+        }
+        it.source = quint16(in.source);
+        if (!in.styled || in.alignment != look.alignment || in.color != look.color ||
+            in.fill != look.fill || in.penPt != look.penPt || in.lineHeight != look.lineHeight) {
+            in.style = store->styleIndex(look);
+            in.styled = true;
+            in.alignment = look.alignment;
+            in.color = look.color;
+            in.fill = look.fill;
+            in.penPt = look.penPt;
+            in.lineHeight = look.lineHeight;
+        }
+        it.style = in.style;
+    }
+
+    static void addText(Laid& out, PageStore::Item& it, const QString& text) {
+        it.textStart = quint32(out.text.size());
+        it.textLength = quint32(text.size());
+        out.text += text;
+        out.items.push_back(it);
     }
 
     // Lays out the elements of a band or region; items relative to its top left.
@@ -186,60 +285,65 @@ struct LayoutState {
 
         Laid out;
         out.height = height;
+        if (!store) return out;  // measuring: the height is all that counts
+        out.items.reserve(placed.size());
         for (auto& pl : placed) {
             const QRectF g = pl.e->geometry();
             const double top = pl.top + pl.shift;
             if (pl.stretcher || pl.e->kind() == Element::Kind::Memo) {
-                for (PageItem it : pl.content.items) {
-                    it.rect.translate(g.left(), top);
-                    out.items.append(std::move(it));
-                }
+                out.take(pl.content, g.left(), top);
                 continue;
             }
-            PageItem it;
-            it.name = pl.e->name();
-            it.band = bandName;
+            PageStore::Item it;
+            PageStore::Style look;
             const double h = g.height() + (pl.e->stretchWithBand() ? extra : 0);
             it.rect = QRectF(g.left(), top, g.width(), h);
             switch (pl.e->kind()) {
                 case Element::Kind::Line: {
                     auto& l = static_cast<Line&>(*pl.e);
                     it.kind = PageItem::Kind::Line;
-                    it.penPt = l.weight();
-                    it.color = l.color();
+                    look.penPt = l.weight();
+                    look.color = l.color();
                     if (l.orientation() == Qt::Horizontal)
                         it.rect.setHeight(0);
                     else
                         it.rect.setWidth(0);
+                    tag(it, *pl.e, bandName, look);
+                    out.items.push_back(it);
                     break;
                 }
                 case Element::Kind::Shape: {
                     auto& s = static_cast<Shape&>(*pl.e);
                     it.kind = PageItem::Kind::Box;
-                    it.fill = s.fill();
-                    it.penPt = s.outlineWeight();
+                    look.fill = s.fill();
+                    look.penPt = s.outlineWeight();
+                    tag(it, *pl.e, bandName, look);
+                    out.items.push_back(it);
                     break;
                 }
                 case Element::Kind::CheckBox:
                     it.kind = PageItem::Kind::CheckBox;
                     it.checked = static_cast<CheckBox&>(*pl.e).isChecked();
-                    it.penPt = 0.5;
+                    look.penPt = 0.5;
+                    tag(it, *pl.e, bandName, look);
+                    out.items.push_back(it);
                     break;
                 default: {
                     auto& t = static_cast<TextElement&>(*pl.e);
                     it.kind = PageItem::Kind::Text;
-                    it.text = textOf(t, p);
+                    QString text = textOf(t, p);
                     const Font f = t.font();
-                    it.font = toQFont(f);
+                    ElementInfo& in = infoOf(t);
+                    look.font = fontOf(in, f);
                     if (t.clipToWidth())
-                        it.text =
-                            clipText(it.text, QFontMetricsF(it.font), g.width(), t.alignment());
-                    it.color = f.color;
-                    it.alignment = t.alignment();
+                        text = clipText(text, QFontMetricsF(look.font), g.width(), t.alignment());
+                    look.color = f.color;
+                    look.alignment = t.alignment();
+                    tag(it, t, bandName, look);
+                    addText(out, it, text);
                     break;
                 }
             }
-            out.items.append(std::move(it));
         }
         return out;
     }
@@ -247,25 +351,26 @@ struct LayoutState {
     Laid layoutMemo(Memo& m, Pipeline* p, const QString& bandName) {
         const QRectF g = m.geometry();
         const Font f = m.font();
-        const QFont qf = toQFont(f);
+        ElementInfo& in = infoOf(m);
+        const QFont qf = fontOf(in, f);
         const QFontMetricsF fm(qf);
         const QString text = textOf(m, p);
         const QStringList lines = wrapText(text, fm, g.width());
         const double lineHeight = fm.lineSpacing() / kUnitsPerMm;
         Laid out;
-        PageItem it;
-        it.kind = PageItem::Kind::Text;
-        it.name = m.name();
-        it.band = bandName;
-        it.text = lines.join('\n');
-        it.font = qf;
-        it.color = f.color;
-        it.alignment = m.alignment();
-        it.lineHeight = lineHeight;
         const double needed = lines.size() * lineHeight;
         out.height = m.stretch() ? std::max(g.height(), needed) : g.height();
+        if (!store) return out;
+        PageStore::Item it;
+        it.kind = PageItem::Kind::Text;
+        PageStore::Style look;
+        look.font = qf;
+        look.color = f.color;
+        look.alignment = m.alignment();
+        look.lineHeight = lineHeight;
+        tag(it, m, bandName, look);
         it.rect = QRectF(0, 0, g.width(), out.height);
-        out.items.append(it);
+        addText(out, it, lines.join('\n'));
         return out;
     }
 
@@ -273,34 +378,31 @@ struct LayoutState {
 
     Laid layoutSubReport(SubReport& s, const QString& bandName) {
         Pipeline* p = s.pipeline();
-        std::vector<Sum*> sums;
-        std::vector<Variable*> vars;
+        std::vector<Sum*> subSums;
+        std::vector<Variable*> subVars;
         for (Band* b : {s.titleIfAny(), s.detail(), s.summaryIfAny()})
-            if (b) collectCalcs(*b, sums, vars);
-        for (Sum* sum : sums) sum->reset();
+            if (b) collectCalcs(*b, subSums, subVars);
+        for (Sum* sum : subSums) sum->reset();
         Laid out;
         auto append = [&](Band* b) {
             if (!b) return;
             b->runBeforePrint();
             if (!b->isVisible()) return;
             Laid l = layoutBand(*b, p);
-            for (PageItem it : l.items) {
-                it.rect.translate(0, out.height);
-                out.items.append(std::move(it));
-            }
+            out.take(l, 0, out.height);
             out.height += l.height;
         };
-        int rows = 0;
+        int n = 0;
         if (p) {
             p->open();
-            rows = p->rowCount();
+            n = p->rowCount();
             p->first();
         }
         append(s.titleIfAny());
-        for (int row = 0; row < rows; ++row) {
-            p->setCurrentRow(row);
-            for (Sum* sum : sums) sum->add(p->decimal(row, sum->field()));
-            for (Variable* v : vars) v->calc();
+        for (int i = 0; i < n; ++i) {
+            p->setCurrentRow(i);
+            for (Sum* sum : subSums) sum->add(p->decimal(i, sum->field()));
+            for (Variable* v : subVars) v->calc();
             append(s.detail());
         }
         append(s.summaryIfAny());
@@ -309,12 +411,16 @@ struct LayoutState {
     }
 
     void put(const Laid& l, double top) {
+        if (!store) return;
+        PageStore::StoredPage& page = store->last();
         const double dx = r.margins_.left(), dy = r.margins_.top() + top;
-        for (const PageItem& it : l.items) {
-            PageItem c = it;
-            c.rect.translate(dx, dy);
-            page->items.append(std::move(c));
+        const auto offset = quint32(page.text.size());
+        for (PageStore::Item it : l.items) {
+            it.rect.translate(dx, dy);
+            it.textStart += offset;
+            page.items.push_back(it);
         }
+        page.text += l.text;
     }
 
     // A band printed where the page needs it (headers), without moving to a new page.
@@ -346,113 +452,164 @@ struct LayoutState {
     }
 
     void startPage() {
-        r.pages_.append(Page());
-        page = &r.pages_.last();
-        page->number = int(r.pages_.size());
+        ++pageNo;
+        if (store) {
+            const size_t previous = store->isEmpty() ? 0 : store->last().items.size();
+            store->append(pageNo).items.reserve(previous);
+        }
         y = 0;
         hasBody = false;
         const double printable = r.printableSize().height();
         limit = printable;
         if (r.pageFooter_ && r.pageFooter_->isVisible()) limit -= r.pageFooter_->height();
-        r.setStatus(QStringLiteral("Gerando página %1").arg(page->number));
+        r.setStatus(store ? QStringLiteral("Gerando página %1").arg(pageNo)
+                          : QStringLiteral("Contando as páginas: %1").arg(pageNo));
         placeFixed(r.pageHeader_.get());
-        if (page->number == 1) placeFixed(r.title_.get());
+        if (pageNo == 1) placeFixed(r.title_.get());
         for (Group* g : open)
             if (g->reprintHeaderOnNewPage()) placeFixed(g->header());
     }
 
     void finishPage() {
-        Band* f = r.pageFooter_.get();
-        if (!f) return;
-        f->runBeforePrint();
-        if (!f->isVisible()) return;
-        Laid l = layoutBand(*f, r.pipeline_);
-        put(l, r.printableSize().height() - l.height);
-    }
-};
-
-
-void Report::runPass(int knownPageCount) {
-    LayoutState st(*this, knownPageCount,
-                   fixedNow_.isValid() ? fixedNow_ : QDateTime::currentDateTime());
-    if (beforePrint_) beforePrint_(*this);
-
-    std::vector<Sum*> sums;
-    std::vector<Variable*> vars;
-    for (Band* b :
-         {title_.get(), pageHeader_.get(), detail_.get(), summary_.get(), pageFooter_.get()})
-        if (b) collectCalcs(*b, sums, vars);
-    for (const auto& g : groups_) {
-        collectCalcs(*g->header(), sums, vars);
-        collectCalcs(*g->footer(), sums, vars);
-    }
-    // A sum placed in a group's band belongs to that group unless told otherwise.
-    for (Sum* s : sums) {
-        if (!s->resetGroupSet_) {
-            Band* b = s->parent() ? s->parent()->band() : nullptr;
-            s->resetGroup_ = b ? b->group() : nullptr;
+        if (Band* f = r.pageFooter_.get()) {
+            f->runBeforePrint();
+            if (f->isVisible()) {
+                Laid l = layoutBand(*f, r.pipeline_);
+                put(l, r.printableSize().height() - l.height);
+            }
         }
-        s->reset();
+        ++finished;
+        r.pageLaidOut(finished, store != nullptr);
     }
 
-    int rows = 0;
-    std::vector<int> breakIndex;
-    if (pipeline_) {
-        pipeline_->open();
-        rows = pipeline_->rowCount();
-        for (const auto& g : groups_) {
-            const int idx = pipeline_->fieldIndex(g->breakField());
-            if (idx < 0)
-                throw ReportError(QStringLiteral("Campo '%1' inexistente em '%2'")
-                                      .arg(g->breakField(), pipeline_->name()));
-            breakIndex.push_back(idx);
+    // The pass: the report's before-print code, the pipeline opened, then row after row.
+
+    void start() {
+        if (r.beforePrint_) r.beforePrint_(r);
+        for (Band* b : {r.title_.get(), r.pageHeader_.get(), r.detail_.get(), r.summary_.get(),
+                        r.pageFooter_.get()})
+            if (b) collectCalcs(*b, sums, vars);
+        for (const auto& g : r.groups_) {
+            collectCalcs(*g->header(), sums, vars);
+            collectCalcs(*g->footer(), sums, vars);
         }
-        pipeline_->first();
+        // A sum placed in a group's band belongs to that group unless told otherwise.
+        for (Sum* s : sums) {
+            if (!s->resetGroupSet_) {
+                Band* b = s->parent() ? s->parent()->band() : nullptr;
+                s->resetGroup_ = b ? b->group() : nullptr;
+            }
+            s->reset();
+        }
+        Pipeline* p = r.pipeline_;
+        if (p) {
+            r.setStatus(QStringLiteral("Executando a consulta"));
+            p->open();
+            rows = p->rowCount();
+            for (const auto& g : r.groups_) {
+                const int idx = p->fieldIndex(g->breakField());
+                if (idx < 0)
+                    throw ReportError(QStringLiteral("Campo '%1' inexistente em '%2'")
+                                          .arg(g->breakField(), p->name()));
+                breakIndex.push_back(idx);
+            }
+            // A sum over a field the pipeline does not have fails at its first row.
+            for (Sum* s : sums) sumFields.push_back(rows > 0 ? p->fieldIndex(s->field()) : -1);
+            p->first();
+        }
+        startPage();
     }
 
-    const int ngroups = int(groups_.size());
-    auto openGroup = [&](int j) {
-        Group* g = groups_[j].get();
+    void openGroup(int j) {
+        Group* g = r.groups_[j].get();
         for (Sum* s : sums)
             if (s->resetGroup_ == g) s->reset();
-        st.placeBand(g->header());
-        st.open.push_back(g);
-    };
-    auto closeGroup = [&](int j) {
-        st.placeBand(groups_[j]->footer());
-        st.open.pop_back();
-    };
-    auto key = [&](int row, int idx) {
-        return pipeline_->isNull(row, idx) ? QString() : '=' + pipeline_->exactText(row, idx);
-    };
+        placeBand(g->header());
+        open.push_back(g);
+    }
 
-    st.startPage();
-    for (int row = 0; row < rows; ++row) {
-        int firstBreak = row == 0 ? 0 : ngroups;
-        if (row > 0) {
+    void closeGroup(int j) {
+        placeBand(r.groups_[j]->footer());
+        open.pop_back();
+    }
+
+    QString key(int at, int idx) const {
+        Pipeline* p = r.pipeline_;
+        return p->isNull(at, idx) ? QString() : '=' + p->exactText(at, idx);
+    }
+
+    void layRow(int at) {
+        Pipeline* p = r.pipeline_;
+        const int ngroups = int(r.groups_.size());
+        int firstBreak = at == 0 ? 0 : ngroups;
+        if (at > 0) {
             for (int j = 0; j < ngroups; ++j) {
-                if (key(row - 1, breakIndex[j]) != key(row, breakIndex[j])) {
+                if (key(at - 1, breakIndex[j]) != key(at, breakIndex[j])) {
                     firstBreak = j;
                     break;
                 }
             }
             if (firstBreak < ngroups) {
-                pipeline_->setCurrentRow(row - 1);
+                p->setCurrentRow(at - 1);
                 for (int j = ngroups - 1; j >= firstBreak; --j) closeGroup(j);
             }
         }
-        pipeline_->setCurrentRow(row);
+        p->setCurrentRow(at);
         for (int j = firstBreak; j < ngroups; ++j) openGroup(j);
-        for (Sum* s : sums) s->add(pipeline_->decimal(row, s->field()));
+        for (size_t i = 0; i < sums.size(); ++i) {
+            Sum* s = sums[i];
+            s->add(sumFields[i] >= 0 ? p->decimal(at, sumFields[i]) : p->decimal(at, s->field()));
+        }
         for (Variable* v : vars) v->calc();
-        st.placeBand(detail_.get());
+        placeBand(r.detail_.get());
     }
-    if (rows > 0) {
-        pipeline_->setCurrentRow(rows - 1);
-        for (int j = ngroups - 1; j >= 0; --j) closeGroup(j);
+
+    void end() {
+        if (rows > 0) {
+            r.pipeline_->setCurrentRow(rows - 1);
+            for (int j = int(r.groups_.size()) - 1; j >= 0; --j) closeGroup(j);
+        }
+        placeBand(r.summary_.get());
+        finishPage();
     }
-    st.placeBand(summary_.get());
-    st.finishPage();
+
+    bool advance(const std::function<bool()>& pause) {
+        if (phase == Phase::Done) return true;
+        if (phase == Phase::Start) {
+            start();
+            phase = Phase::Rows;
+        }
+        const int first = row;
+        while (row < rows) {
+            if (row > first && pause && pause()) return false;
+            layRow(row);
+            ++row;
+        }
+        end();
+        phase = Phase::Done;
+        return true;
+    }
+};
+
+LayoutRun::LayoutRun(Report& report, PageStore* store, int knownPageCount, const QDateTime& now)
+    : s_(std::make_unique<LayoutState>(report, store, knownPageCount, now)) {}
+
+LayoutRun::~LayoutRun() = default;
+
+bool LayoutRun::advance(const std::function<bool()>& pause) {
+    return s_->advance(pause);
+}
+
+bool LayoutRun::isDone() const {
+    return s_->phase == LayoutState::Phase::Done;
+}
+
+int LayoutRun::pagesStarted() const {
+    return s_->pageNo;
+}
+
+int LayoutRun::pagesFinished() const {
+    return s_->finished;
 }
 
 }  // namespace fluxo::platform::report

@@ -46,7 +46,7 @@ void Report::configurePrinter(QPrinter& printer) const {
 
 void Report::writePdf(const QString& fileName) {
     if (fileName.isEmpty()) throw ReportError(QStringLiteral("Arquivo de saída não informado"));
-    const QList<Page>& all = pages();
+    const int count = pageCount();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
@@ -63,9 +63,14 @@ void Report::writePdf(const QString& fileName) {
             throw ReportError(QStringLiteral("Não foi possível gerar o PDF %1").arg(fileName));
         }
         const double pxPerMm = writer.resolution() / 25.4;
-        for (int i = 0; i < all.size(); ++i) {
+        for (int i = 0; i < count; ++i) {
+            if (cancelRequested_.load()) {
+                painter.end();
+                file.cancelWriting();
+                throw ReportCancelled();
+            }
             if (i > 0) writer.newPage();
-            renderPage(painter, all[i], pxPerMm);
+            renderPage(painter, i, pxPerMm);
         }
         painter.end();
     }
@@ -75,15 +80,20 @@ void Report::writePdf(const QString& fileName) {
 }
 
 bool Report::printPages(QPrinter& printer, int fromPage, int toPage) {
-    const QList<Page>& all = pages();
+    const int count = pageCount();
     const int first = fromPage > 0 ? fromPage : 1;
-    const int last = toPage > 0 ? std::min(toPage, int(all.size())) : int(all.size());
+    const int last = toPage > 0 ? std::min(toPage, count) : count;
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const double pxPerMm = printer.resolution() / 25.4;
     for (int n = first; n <= last; ++n) {
+        if (cancelRequested_.load()) {
+            printer.abort();
+            painter.end();
+            throw ReportCancelled();
+        }
         if (n > first) printer.newPage();
-        renderPage(painter, all[n - 1], pxPerMm);
+        renderPage(painter, n - 1, pxPerMm);
     }
     painter.end();
     return true;

@@ -1,5 +1,5 @@
 // Drawing the items of a generated page through QPainter, with the paper's top left at the
-// painter's origin: the preview, printers and PDF files all draw pages this way.
+// painter's origin: the preview and printers draw pages this way.
 #include <QPainter>
 
 #include "platform/report/Report.h"
@@ -7,73 +7,115 @@
 
 namespace fluxo::platform::report {
 
-void Report::renderPage(QPainter& painter, int index, double pxPerMm) {
-    const QList<Page>& all = pages();
-    if (index < 0 || index >= all.size()) return;
-    renderPage(painter, all[index], pxPerMm);
-}
+namespace {
 
-void Report::renderPage(QPainter& painter, const Page& page, double pxPerMm) {
-    painter.save();
-    const double k = pxPerMm / kUnitsPerMm;
-    painter.scale(k, k);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    auto U = [](double v) { return v * kUnitsPerMm; };
-    auto rectU = [&](const QRectF& r) {
-        return QRectF(U(r.x()), U(r.y()), U(r.width()), U(r.height()));
-    };
-    for (const PageItem& it : page.items) {
+// One item as the painter needs it, from either form of a page.
+struct ItemView {
+    PageItem::Kind kind;
+    const QRectF& rect;
+    QStringView text;
+    const QFont& font;
+    const QColor& color;
+    const QColor& fill;
+    double penPt;
+    Qt::Alignment alignment;
+    double lineHeight;
+    bool checked;
+};
+
+class PagePainter {
+  public:
+    PagePainter(QPainter& painter, double pxPerMm) : p_(painter) {
+        p_.save();
+        const double k = pxPerMm / kUnitsPerMm;
+        p_.scale(k, k);
+        p_.setRenderHint(QPainter::Antialiasing, true);
+        p_.setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    ~PagePainter() { p_.restore(); }
+
+    void draw(const ItemView& it) {
         switch (it.kind) {
             case PageItem::Kind::Text: {
                 if (it.text.isEmpty()) break;
-                painter.setFont(it.font);
-                painter.setPen(it.color);
+                p_.setFont(it.font);
+                p_.setPen(it.color);
                 const int flags = int(it.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop |
                                   Qt::TextDontClip | Qt::TextSingleLine;
                 if (it.lineHeight > 0) {
-                    const QStringList lines = it.text.split('\n');
-                    for (int i = 0; i < lines.size(); ++i) {
-                        QRectF lr(it.rect.x(), it.rect.y() + i * it.lineHeight, it.rect.width(),
+                    int i = 0;
+                    for (QStringView line : it.text.split(u'\n')) {
+                        QRectF lr(it.rect.x(), it.rect.y() + i++ * it.lineHeight, it.rect.width(),
                                   it.lineHeight);
-                        painter.drawText(rectU(lr), flags, lines[i]);
+                        p_.drawText(units(lr), flags, line.toString());
                     }
                 } else {
-                    painter.drawText(rectU(it.rect), flags, it.text);
+                    p_.drawText(units(it.rect), flags, it.text.toString());
                 }
                 break;
             }
             case PageItem::Kind::Line: {
                 QPen pen(it.color, std::max(1.0, it.penPt * 100));
                 pen.setCapStyle(Qt::FlatCap);
-                painter.setPen(pen);
-                const QRectF r = rectU(it.rect);
-                painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.bottom()));
+                p_.setPen(pen);
+                const QRectF r = units(it.rect);
+                p_.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.bottom()));
                 break;
             }
             case PageItem::Kind::Box: {
-                painter.setPen(it.penPt > 0 ? QPen(Qt::black, it.penPt * 100) : QPen(Qt::NoPen));
-                painter.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
-                painter.drawRect(rectU(it.rect));
-                painter.setBrush(Qt::NoBrush);
+                p_.setPen(it.penPt > 0 ? QPen(Qt::black, it.penPt * 100) : QPen(Qt::NoPen));
+                p_.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
+                p_.drawRect(units(it.rect));
+                p_.setBrush(Qt::NoBrush);
                 break;
             }
             case PageItem::Kind::CheckBox: {
-                painter.setPen(QPen(Qt::black, it.penPt * 100));
-                painter.setBrush(Qt::NoBrush);
-                const QRectF r = rectU(it.rect);
-                painter.drawRect(r);
+                p_.setPen(QPen(Qt::black, it.penPt * 100));
+                p_.setBrush(Qt::NoBrush);
+                const QRectF r = units(it.rect);
+                p_.drawRect(r);
                 if (it.checked) {
                     const QRectF in = r.adjusted(r.width() * 0.2, r.height() * 0.2,
                                                  -r.width() * 0.2, -r.height() * 0.2);
-                    painter.drawLine(in.topLeft(), in.bottomRight());
-                    painter.drawLine(in.topRight(), in.bottomLeft());
+                    p_.drawLine(in.topLeft(), in.bottomRight());
+                    p_.drawLine(in.topRight(), in.bottomLeft());
                 }
                 break;
             }
         }
     }
-    painter.restore();
+
+  private:
+    static QRectF units(const QRectF& r) {
+        return QRectF(r.x() * kUnitsPerMm, r.y() * kUnitsPerMm, r.width() * kUnitsPerMm,
+                      r.height() * kUnitsPerMm);
+    }
+    QPainter& p_;
+};
+
+void renderStored(QPainter& painter, const PageStore& store, int index, double pxPerMm) {
+    PagePainter out(painter, pxPerMm);
+    const PageStore::StoredPage& page = store.at(index);
+    for (const PageStore::Item& it : page.items) {
+        const PageStore::Style& s = store.style(it.style);
+        out.draw({it.kind, it.rect, page.textOf(it), s.font, s.color, s.fill, s.penPt, s.alignment,
+                  s.lineHeight, it.checked});
+    }
+}
+
+}  // namespace
+
+void Report::renderPage(QPainter& painter, int index, double pxPerMm) {
+    if (!generated_ && !run_) generate();
+    if (index < 0 || index >= pagesReady()) return;
+    renderStored(painter, store_, index, pxPerMm);
+}
+
+void Report::renderPage(QPainter& painter, const Page& page, double pxPerMm) {
+    PagePainter out(painter, pxPerMm);
+    for (const PageItem& it : page.items)
+        out.draw({it.kind, it.rect, it.text, it.font, it.color, it.fill, it.penPt, it.alignment,
+                  it.lineHeight, it.checked});
 }
 
 }  // namespace fluxo::platform::report

@@ -76,27 +76,115 @@ void Report::setStatus(const QString& s) {
 }
 
 void Report::generate() {
+    beginGeneration();
+    advanceGeneration();
+}
+
+void Report::beginGeneration() {
+    run_.reset();
+    store_.clear();
+    model_.clear();
+    modelBuilt_ = false;
     generated_ = false;
-    pages_.clear();
-    if (twoPass_) {
-        runPass(-1);
-        const int count = int(pages_.size());
-        pages_.clear();
-        runPass(count);
-    } else {
-        runPass(-1);
+    pageCount_ = -1;
+    cancelRequested_ = false;
+    now_ = fixedNow_.isValid() ? fixedNow_ : QDateTime::currentDateTime();
+    counting_ = twoPass_;
+    run_ = std::make_unique<LayoutRun>(*this, counting_ ? nullptr : &store_, -1, now_);
+}
+
+bool Report::advanceGeneration(const std::function<bool()>& pause) {
+    if (!run_) return generated_;
+    // Stops between rows when asked to pause or to cancel.
+    const auto stop = [&] { return cancelRequested_.load() || (pause && pause()); };
+    try {
+        for (;;) {
+            throwIfCancelled();
+            if (!run_->advance(stop)) {
+                throwIfCancelled();
+                return false;
+            }
+            if (counting_) {
+                pageCount_ = run_->pagesFinished();
+                counting_ = false;
+                run_ = std::make_unique<LayoutRun>(*this, &store_, pageCount_, now_);
+                continue;
+            }
+            run_.reset();
+            break;
+        }
+    } catch (...) {
+        const bool cancelled = cancelRequested_.load();
+        abandonGeneration();
+        // A statement cancelled on the server fails with a database error: it was the user's.
+        if (cancelled) throw ReportCancelled();
+        throw;
     }
     generated_ = true;
-    setStatus(QStringLiteral("%1 página(s)").arg(pages_.size()));
+    pageCount_ = store_.size();
+    setStatus(QStringLiteral("%1 página(s)").arg(store_.size()));
+    if (progress_) progress_(store_.size(), pageCount_);
+    return true;
+}
+
+void Report::abandonGeneration() {
+    run_.reset();
+    store_.clear();
+    model_.clear();
+    modelBuilt_ = false;
+    generated_ = false;
+    counting_ = false;
+    pageCount_ = -1;
+}
+
+int Report::pagesReady() const {
+    if (generated_) return store_.size();
+    if (!run_ || counting_) return 0;
+    return run_->pagesFinished();
+}
+
+int Report::knownPageCount() const {
+    return pageCount_;
+}
+
+void Report::pageLaidOut(int finished, bool stored) {
+    if (stored && progress_) progress_(finished, pageCount_);
+}
+
+void Report::cancel() {
+    cancelRequested_ = true;
+    if (cancelHandler_) cancelHandler_();
+}
+
+void Report::throwIfCancelled() const {
+    if (cancelRequested_.load()) throw ReportCancelled();
+}
+
+void Report::finishGeneration() {
+    if (generated_) return;
+    if (!run_) beginGeneration();
+    advanceGeneration();
 }
 
 const QList<Page>& Report::pages() {
-    if (!generated_) generate();
-    return pages_;
+    finishGeneration();
+    if (!modelBuilt_) {
+        model_.clear();
+        model_.reserve(store_.size());
+        for (int i = 0; i < store_.size(); ++i) model_.append(store_.page(i));
+        modelBuilt_ = true;
+    }
+    return model_;
 }
 
 int Report::pageCount() {
-    return int(pages().size());
+    finishGeneration();
+    return store_.size();
+}
+
+Page Report::page(int index) {
+    finishGeneration();
+    return index >= 0 && index < store_.size() ? store_.page(index) : Page();
 }
 
 }  // namespace fluxo::platform::report

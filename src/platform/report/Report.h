@@ -21,11 +21,13 @@
 #include <QMarginsF>
 #include <QSizeF>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/report/Elements.h"
+#include "platform/report/Layout.h"
 #include "platform/report/PageModel.h"
 
 class QPainter;
@@ -35,6 +37,12 @@ class QWidget;
 namespace fluxo::platform::report {
 
 struct LayoutState;
+
+// A generation or an output stopped by Report::cancel().
+class ReportCancelled : public ReportError {
+  public:
+    ReportCancelled() : ReportError(QStringLiteral("Geração do relatório cancelada")) {}
+};
 
 // ---------------------------------------------------------------------------------------
 // The report
@@ -108,15 +116,46 @@ class Report {
     // Lays the report out afresh (runs every before-print event) and caches the pages.
     void generate();
     bool isGenerated() const { return generated_; }
-    const QList<Page>& pages();  // generates when nothing is cached
-    int pageCount();
+    // The pages spelled out item by item (generates when nothing is cached; finishes a
+    // generation under way). Builds every page: meant for small reports and for looking
+    // things up; outputs draw the cached pages (pageStore()) directly.
+    const QList<Page>& pages();
+    int pageCount();       // generates or finishes the generation like pages()
+    Page page(int index);  // one page (0-based) spelled out, generating like pages()
+
+    // Generation step by step, for a window that shows the first pages while the rest is laid
+    // out. beginGeneration() drops the cached pages and starts afresh; each
+    // advanceGeneration() lays rows out until the report is done (true) or pause() answers
+    // true between two rows (false). The pages laid out so far are ready to be shown. A
+    // two-pass report first counts its pages (measuring the bands, building nothing), so its
+    // pages come with their count. Errors end the generation and leave nothing cached.
+    using ProgressHandler = std::function<void(int pagesReady, int pageCount)>;
+    void beginGeneration();
+    bool advanceGeneration(const std::function<bool()>& pause = {});
+    bool isGenerating() const { return bool(run_); }
+    int pagesReady() const;      // pages laid out in full (their page footer placed)
+    int knownPageCount() const;  // the page count once known, -1 before
+    // Called after every page laid out in full, and at the end with the final count.
+    void setProgressHandler(ProgressHandler fn) { progress_ = std::move(fn); }
+    const PageStore& pageStore() const { return store_; }
+
+    // Stops a generation or an output under way: the next row (or page, when writing) throws
+    // ReportCancelled, the cached pages are dropped and nothing is printed or written. May be
+    // called from any thread; the cancel handler (set by whoever runs the report's statement,
+    // to cancel it on the server) runs right away in the caller's thread. A new generation
+    // clears the request.
+    void cancel();
+    bool cancelRequested() const { return cancelRequested_.load(); }
+    void setCancelHandler(std::function<void()> fn) { cancelHandler_ = std::move(fn); }
+    // Drops a generation under way (the pages laid out so far included).
+    void abandonGeneration();
 
     // Sends the report to its device: "Screen" previews it, "Printer" prints it (after the
     // print dialog when it is on), "PDFFile" writes outputFileName(). Generates afresh.
     void print();
     // Writes the cached pages (generating when needed) as PDF. The file is written under a
     // temporary name in the target folder and renamed at the end, so a failure leaves any
-    // earlier file in place. Throws ReportError.
+    // earlier file in place. Throws ReportError (ReportCancelled when cancelled).
     void writePdf(const QString& fileName);
     // Prints the cached pages from..to (1-based, inclusive; 0 = all) on a printer that is set
     // up already. Returns false when the printer could not start.
@@ -125,7 +164,8 @@ class Report {
     bool printWithDialog(QWidget* parent = nullptr);
 
     // Draws one cached page (0-based) with the paper's top left at the painter's origin,
-    // pxPerMm device pixels per millimetre.
+    // pxPerMm device pixels per millimetre. While a generation is under way only the pages
+    // laid out are drawn; without cached pages the report is generated first.
     void renderPage(QPainter& painter, int index, double pxPerMm);
     static void renderPage(QPainter& painter, const Page& page, double pxPerMm);
 
@@ -134,8 +174,10 @@ class Report {
 
   private:
     friend struct LayoutState;
-    void runPass(int knownPageCount);
     void configurePrinter(QPrinter& printer) const;
+    void finishGeneration();  // generates, or finishes the generation under way
+    void pageLaidOut(int finished, bool stored);
+    void throwIfCancelled() const;
 
     QString name_;
     QSizeF paper_{210, 297};
@@ -152,8 +194,18 @@ class Report {
     QString outputFile_;
     bool showPrintDialog_ = true;
     QString jobName_;
-    QList<Page> pages_;
+
+    PageStore store_;
+    QList<Page> model_;  // pages() spelled out, built on demand
+    bool modelBuilt_ = false;
     bool generated_ = false;
+    std::unique_ptr<LayoutRun> run_;  // the pass under way
+    bool counting_ = false;           // run_ is the counting pass of two
+    int pageCount_ = -1;
+    QDateTime now_;
+    ProgressHandler progress_;
+    std::atomic<bool> cancelRequested_{false};
+    std::function<void()> cancelHandler_;
 
     void setStatus(const QString& s);
 };
