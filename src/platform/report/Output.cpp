@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <algorithm>
 
+#include "platform/report/PdfOutput.h"
 #include "platform/report/Report.h"
 
 namespace fluxo::platform::report {
@@ -47,32 +47,23 @@ void Report::configurePrinter(QPrinter& printer) const {
 void Report::writePdf(const QString& fileName) {
     if (fileName.isEmpty()) throw ReportError(QStringLiteral("Arquivo de saída não informado"));
     const int count = pageCount();
+    writePdfFile(fileName, 0, count - 1);
+}
+
+void Report::writePdfFile(const QString& fileName, int first, int last) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                               .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(1200);
-        writer.setPageLayout(pageLayoutFor(paper_));
-        writer.setTitle(jobName_.isEmpty() ? name_ : jobName_);
-        writer.setCreator(QStringLiteral("fluxo"));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            throw ReportError(QStringLiteral("Não foi possível gerar o PDF %1").arg(fileName));
-        }
-        const double pxPerMm = writer.resolution() / 25.4;
-        for (int i = 0; i < count; ++i) {
-            if (cancelRequested_.load()) {
-                painter.end();
-                file.cancelWriting();
-                throw ReportCancelled();
-            }
-            if (i > 0) writer.newPage();
-            renderPage(painter, i, pxPerMm);
-        }
-        painter.end();
+    PdfInfo info;
+    info.paperPt = pageLayoutFor(paper_).fullRectPoints().size();
+    info.title = jobName_.isEmpty() ? name_ : jobName_;
+    info.creator = QStringLiteral("fluxo");
+    try {
+        writePdfPages(store_, first, last, info, file, [this] { return cancelRequested_.load(); });
+    } catch (...) {
+        file.cancelWriting();
+        throw;
     }
     if (!file.commit())
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
@@ -83,6 +74,11 @@ bool Report::printPages(QPrinter& printer, int fromPage, int toPage) {
     const int count = pageCount();
     const int first = fromPage > 0 ? fromPage : 1;
     const int last = toPage > 0 ? std::min(toPage, count) : count;
+    // Printing to a PDF file writes it as writePdf() does.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        writePdfFile(printer.outputFileName(), first - 1, last - 1);
+        return true;
+    }
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const double pxPerMm = printer.resolution() / 25.4;

@@ -175,6 +175,7 @@ class Report {
   private:
     friend struct LayoutState;
     void configurePrinter(QPrinter& printer) const;
+    void writePdfFile(const QString& fileName, int first, int last);
     void finishGeneration();  // generates, or finishes the generation under way
     void pageLaidOut(int finished, bool stored);
     void throwIfCancelled() const;
