@@ -85,6 +85,8 @@ struct LayoutState {
     bool hasBody = false;
     std::vector<Group*> open;
     QHash<const Element*, ElementInfo> info;
+    PageStore::Style look_;  // the look of the item being laid out
+    const QFont noFont_;     // of items without text
 
     // The pass itself.
     enum class Phase { Start, Rows, Done } phase = Phase::Start;
@@ -184,9 +186,10 @@ struct LayoutState {
 
     // The font of a text element (kept while the element's font stays the same).
     const QFont& fontOf(ElementInfo& in, const Font& f) {
-        if (!in.styled || !(in.font.pointSize == f.pointSize && in.font.bold == f.bold &&
-                            in.font.italic == f.italic && in.font.underline == f.underline &&
-                            in.font.family == f.family)) {
+        if (!in.styled ||
+            !(in.font.pointSize == f.pointSize && in.font.bold == f.bold &&
+              in.font.italic == f.italic && in.font.underline == f.underline &&
+              (in.font.family.constData() == f.family.constData() || in.font.family == f.family))) {
             in.styled = false;
             in.font = f;
             in.qfont = toQFont(f);
@@ -198,7 +201,7 @@ struct LayoutState {
     void tag(PageStore::Item& it, const Element& e, const QString& bandName,
              const PageStore::Style& look) {
         ElementInfo& in = infoOf(e);
-        if (in.source < 0 || in.band != bandName) {
+        if (in.source < 0 || (in.band.constData() != bandName.constData() && in.band != bandName)) {
             in.band = bandName;
             in.source = store->sourceIndex(e.name(), bandName);
         }
@@ -295,7 +298,13 @@ struct LayoutState {
                 continue;
             }
             PageStore::Item it;
-            PageStore::Style look;
+            PageStore::Style& look = look_;
+            look.color = Qt::black;
+            look.fill = QColor();
+            look.penPt = 0;
+            look.alignment = Qt::AlignLeft;
+            look.lineHeight = 0;
+            look.font = noFont_;
             const double h = g.height() + (pl.e->stretchWithBand() ? extra : 0);
             it.rect = QRectF(g.left(), top, g.width(), h);
             switch (pl.e->kind()) {
