@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <optional>
 
 #include "platform/report/Format.h"
 #include "platform/report/Report.h"
@@ -62,6 +63,7 @@ struct ElementInfo {
     bool styled = false;
     Font font;
     QFont qfont;
+    std::optional<QFontMetricsF> metrics;  // of qfont, once needed
     Qt::Alignment alignment;
     QColor color, fill;
     double penPt = 0, lineHeight = 0;
@@ -193,6 +195,7 @@ struct LayoutState {
             in.styled = false;
             in.font = f;
             in.qfont = toQFont(f);
+            in.metrics.reset();
         }
         return in.qfont;
     }
@@ -344,8 +347,10 @@ struct LayoutState {
                     const Font f = t.font();
                     ElementInfo& in = infoOf(t);
                     look.font = fontOf(in, f);
-                    if (t.clipToWidth())
-                        text = clipText(text, QFontMetricsF(look.font), g.width(), t.alignment());
+                    if (t.clipToWidth()) {
+                        if (!in.metrics) in.metrics.emplace(in.qfont);
+                        text = clipText(text, *in.metrics, g.width(), t.alignment());
+                    }
                     look.color = f.color;
                     look.alignment = t.alignment();
                     tag(it, t, bandName, look);

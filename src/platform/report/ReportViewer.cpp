@@ -91,7 +91,9 @@ void ReportViewer::generate() {
     page_ = 0;
     wanted_ = -1;
     relayout();
-    setStatus(QStringLiteral("Gerando o relatório"));
+    // The first step opens the report's statement before it lays anything out.
+    setStatus(report_->pipeline() ? QStringLiteral("Executando a consulta")
+                                  : QStringLiteral("Gerando o relatório"));
     emit generationStarted();
     slices_.start();
 }
