@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config make
   qt6-base-dev qt6-base-dev-tools libqt6sql6-psql
-  libxlsxwriter-dev libpq-dev
+  libxlsxwriter-dev libpq-dev libhpdf-dev libfontconfig-dev
   libgtest-dev libgmock-dev
   postgresql-15 postgresql-client-15
   xvfb xauth fonts-liberation2 poppler-utils python3 python3-openpyxl unzip

@@ -156,7 +156,17 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     L_Status = new QLabel(QStringLiteral("..."), Panel1);
     L_Status->setObjectName(QStringLiteral("L_Status"));
     L_Status->setFont(windowFont(8, true));
-    status->addWidget(L_Status);
+    status->addWidget(L_Status, 1);
+    B_Cancelar = new QToolButton(Panel1);
+    B_Cancelar->setObjectName(QStringLiteral("B_Cancelar"));
+    B_Cancelar->setText(QStringLiteral("Cancelar"));
+    B_Cancelar->setToolTip(QStringLiteral("Interromper a geração do relatório"));
+    B_Cancelar->setFont(windowFont(8, true));
+    B_Cancelar->setFixedHeight(15);
+    B_Cancelar->setAutoRaise(true);
+    B_Cancelar->setFocusPolicy(Qt::NoFocus);
+    B_Cancelar->hide();
+    status->addWidget(B_Cancelar);
     outer->addWidget(Panel1);
 
     // The page-number field comes first in tab order and holds the focus on opening.
@@ -201,6 +211,14 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     wire(ppViewer1, &ReportViewer::pageChanged, &TF_Preview::ppViewer1PageChange);
     wire(ppViewer1, &ReportViewer::statusChanged, &TF_Preview::ppViewer1StatusChange);
     wire(AdrockComboBox1, &QComboBox::activated, &TF_Preview::AdrockComboBox1Change);
+    wire(B_Cancelar, &QToolButton::clicked, &TF_Preview::B_CancelarClick);
+    connect(ppViewer1, &ReportViewer::generationStarted, B_Cancelar, &QWidget::show);
+    connect(ppViewer1, &ReportViewer::generationFinished, B_Cancelar, &QWidget::hide);
+    // Cancelled: nothing half-done stays on screen or can be printed; back to the caller.
+    connect(ppViewer1, &ReportViewer::generationCancelled, this, [this] {
+        B_Cancelar->hide();
+        close();
+    });
     // TNumEdit runs its own signals through the exception guard.
     connect(NumEdit1, &TNumEdit::entered, this, [this] { NumEdit1Enter(NumEdit1); });
     connect(NumEdit1, &TNumEdit::exited, this, [this] { NumEdit1Exit(NumEdit1); });
@@ -377,6 +395,9 @@ void TF_Preview::Zoom1Click(QObject*) {
 }
 void TF_Preview::Sair1Click(QObject*) {
     B_Sair->click();
+}
+void TF_Preview::B_CancelarClick(QObject*) {
+    ppViewer1->cancelGeneration();
 }
 
 }  // namespace fluxo::forms

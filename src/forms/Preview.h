@@ -3,7 +3,9 @@
 // TF_Preview: shows a finished report page by page before (or instead of) printing it, with
 // page navigation (buttons, the page-number field and keys), a zoom list, printing and a
 // status line fed by the report engine. The report is generated into the viewer when the
-// page-number field first gets the focus, once per showing.
+// page-number field first gets the focus, once per showing; page 1 shows as soon as it is laid
+// out while the rest follows. While the report generates, a Cancel button beside the status
+// line (and Escape, or closing the window) stops it and closes the window.
 
 #include <QDialog>
 
@@ -52,6 +54,7 @@ class TF_Preview : public QDialog {
     platform::report::ReportViewer* ppViewer1 = nullptr;
     QWidget* Panel1 = nullptr;
     QLabel* L_Status = nullptr;
+    QToolButton* B_Cancelar = nullptr;  // shown while the report generates
     QMenu* PopupMenu1 = nullptr;
     QAction* Imprime1 = nullptr;
     QAction* Irparapgina1 = nullptr;
@@ -76,6 +79,7 @@ class TF_Preview : public QDialog {
     void Irparapgina1Click(QObject* sender);
     void Zoom1Click(QObject* sender);
     void Sair1Click(QObject* sender);
+    void B_CancelarClick(QObject* sender);
 
   protected:
     void showEvent(QShowEvent* e) override;

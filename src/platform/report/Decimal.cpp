@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace fluxo::platform::report {
 
@@ -91,21 +92,36 @@ QString Decimal::toString(int decimals) const {
     }
     const bool negative = v < 0;
     if (negative) v = -v;
-    QString digits;
-    do {
-        digits.prepend(QChar('0' + int(v % 10)));
-        v /= 10;
-    } while (v > 0);
-    while (digits.size() <= shown) digits.prepend('0');
-    QString intPart = digits.left(digits.size() - shown);
-    QString fracPart = digits.right(shown);
-    if (decimals < 0) {
-        while (fracPart.endsWith('0')) fracPart.chop(1);
+    // Digits from the right, at least one before the decimal point.
+    char16_t digits[48];
+    int n = 0;
+    if (v <= __int128(std::numeric_limits<quint64>::max())) {
+        auto u = quint64(v);
+        do {
+            digits[n++] = char16_t('0' + u % 10);
+            u /= 10;
+        } while (u > 0);
+    } else {
+        do {
+            digits[n++] = char16_t('0' + int(v % 10));
+            v /= 10;
+        } while (v > 0);
     }
-    QString out = intPart;
-    if (!fracPart.isEmpty()) out += '.' + fracPart;
-    const bool allZero = out.count('0') + out.count('.') == out.size();
-    return negative && !allZero ? '-' + out : out;
+    while (n <= shown) digits[n++] = u'0';
+    int fracEnd = 0;  // digits[fracEnd..shown) are the decimals kept
+    if (decimals < 0)
+        while (fracEnd < shown && digits[fracEnd] == u'0') ++fracEnd;
+    bool allZero = true;
+    for (int i = fracEnd; i < n; ++i) allZero = allZero && digits[i] == u'0';
+    QString out;
+    out.reserve(n + 2);
+    if (negative && !allZero) out += QLatin1Char('-');
+    for (int i = n - 1; i >= shown; --i) out += QChar(digits[i]);
+    if (fracEnd < shown) {
+        out += QLatin1Char('.');
+        for (int i = shown - 1; i >= fracEnd; --i) out += QChar(digits[i]);
+    }
+    return out;
 }
 
 }  // namespace fluxo::platform::report

@@ -1,7 +1,11 @@
 #include "platform/report/Format.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
+#include <array>
+#include <optional>
+#include <unordered_map>
 
 namespace fluxo::platform::report {
 
@@ -85,28 +89,42 @@ NumberPattern parsePattern(const QString& section) {
     return p;
 }
 
-QString groupDigits(const QString& digits, const QLocale& locale) {
-    QString out;
-    const QString sep = locale.groupSeparator();
-    const int n = digits.size();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += sep;
-        out += digits[i];
-    }
-    return out;
+// The locale's separators (asked of the locale once while it stays the same).
+struct Separators {
+    QLocale locale;
+    QString group, point;
+};
+
+const Separators& separatorsOf(const QLocale& locale) {
+    thread_local std::optional<Separators> last;
+    if (!last || !(last->locale == locale))
+        last = Separators{locale, locale.groupSeparator(), locale.decimalPoint()};
+    return *last;
 }
 
 QString applyPattern(const Decimal& absValue, const NumberPattern& p, const QLocale& locale) {
-    QString plain = absValue.toString(p.maxDecimals);
-    QString intPart = plain.section('.', 0, 0);
-    QString frac = plain.contains('.') ? plain.section('.', 1, 1) : QString();
-    while (frac.size() > p.minDecimals && frac.endsWith('0')) frac.chop(1);
-    if (intPart == "0" && p.minIntDigits == 0) intPart.clear();
-    while (intPart.size() < p.minIntDigits) intPart.prepend('0');
-    if (p.grouping) intPart = groupDigits(intPart, locale);
-    QString out = p.prefix + intPart;
-    if (!frac.isEmpty()) out += locale.decimalPoint() + frac;
-    return out + p.suffix;
+    const QString plain = absValue.toString(p.maxDecimals);
+    const qsizetype dot = plain.indexOf(QLatin1Char('.'));
+    QStringView intPart = dot < 0 ? QStringView(plain) : QStringView(plain).left(dot);
+    QStringView frac = dot < 0 ? QStringView() : QStringView(plain).mid(dot + 1);
+    while (frac.size() > p.minDecimals && frac.endsWith(u'0')) frac.chop(1);
+    if (intPart == u"0" && p.minIntDigits == 0) intPart = QStringView();
+    const Separators& sep = separatorsOf(locale);
+    const qsizetype zeros = std::max<qsizetype>(0, p.minIntDigits - intPart.size());
+    const qsizetype digits = zeros + intPart.size();
+    QString out;
+    out.reserve(p.prefix.size() + digits * 2 + frac.size() + 2 + p.suffix.size());
+    out += p.prefix;
+    for (qsizetype i = 0; i < digits; ++i) {
+        if (p.grouping && i > 0 && (digits - i) % 3 == 0) out += sep.group;
+        out += i < zeros ? QChar(u'0') : intPart[i - zeros];
+    }
+    if (!frac.isEmpty()) {
+        out += sep.point;
+        out += frac;
+    }
+    out += p.suffix;
+    return out;
 }
 
 QString delphiDateToQt(const QString& f) {
@@ -147,6 +165,52 @@ QString delphiDateToQt(const QString& f) {
     return out;
 }
 
+// A display format read once: its kind and the parts its uses need.
+struct ParsedFormat {
+    bool date = false;
+    bool time = false;  // a date format that shows hours, minutes or seconds
+    QString qtDate;
+    QStringList parts;
+    NumberPattern pos, neg, zero;
+};
+
+const ParsedFormat& parsedFormat(const QString& format) {
+    // Elements pass the same string again and again: a few recent ones are known by their
+    // data, before the lookup by value.
+    struct Recent {
+        QString key;
+        const ParsedFormat* parsed = nullptr;
+    };
+    thread_local std::array<Recent, 16> recent;
+    thread_local size_t next = 0;
+    if (!format.isEmpty())
+        for (const Recent& r : recent)
+            if (r.parsed && r.key.constData() == format.constData()) return *r.parsed;
+    thread_local std::unordered_map<QString, ParsedFormat> cache;  // values stay in place
+    auto remember = [&](const ParsedFormat& f) -> const ParsedFormat& {
+        recent[next] = {format, &f};
+        next = (next + 1) % recent.size();
+        return f;
+    };
+    if (auto it = cache.find(format); it != cache.end()) return remember(it->second);
+    ParsedFormat f;
+    f.date = isDateFormat(format);
+    f.qtDate = delphiDateToQt(format);
+    for (QChar c : format) {
+        const QChar l = c.toLower();
+        if (l == 'h' || l == 'n' || l == 's' || l == 'z') f.time = true;
+    }
+    f.parts = sections(format);
+    f.pos = parsePattern(f.parts[0]);
+    if (f.parts.size() > 1) f.neg = parsePattern(f.parts[1]);
+    if (f.parts.size() > 2) f.zero = parsePattern(f.parts[2]);
+    if (cache.size() > 256) {
+        cache.clear();
+        recent = {};
+    }
+    return remember(cache.emplace(format, std::move(f)).first->second);
+}
+
 }  // namespace
 
 std::optional<Decimal> toDecimal(const QVariant& v) {
@@ -175,14 +239,15 @@ QString formatNumber(const Decimal& value, const QString& format, const QLocale&
         QString t = value.toString();
         return t.replace('.', locale.decimalPoint());
     }
-    const QStringList parts = sections(format);
-    NumberPattern pos = parsePattern(parts[0]);
+    const ParsedFormat& f = parsedFormat(format);
+    const QStringList& parts = f.parts;
+    const NumberPattern& pos = f.pos;
     const Decimal r = value.rounded(pos.maxDecimals);
     if (r.isZero() && parts.size() > 2 && !parts[2].isEmpty())
-        return applyPattern(Decimal(), parsePattern(parts[2]), locale);
+        return applyPattern(Decimal(), f.zero, locale);
     if (r.isNegative()) {
         if (parts.size() > 1 && !parts[1].isEmpty()) {
-            NumberPattern neg = parsePattern(parts[1]);
+            const NumberPattern& neg = f.neg;
             return applyPattern(value.abs().rounded(neg.maxDecimals), neg, locale);
         }
         return '-' + applyPattern(r.abs(), pos, locale);
@@ -192,7 +257,7 @@ QString formatNumber(const Decimal& value, const QString& format, const QLocale&
 
 QString formatDateTime(const QDateTime& value, const QString& format) {
     if (!value.isValid()) return QString();
-    return QLocale::c().toString(value, delphiDateToQt(format));
+    return QLocale::c().toString(value, parsedFormat(format).qtDate);
 }
 
 QString formatValue(const QVariant& value, const QString& format, bool blankWhenZero,
@@ -201,6 +266,9 @@ QString formatValue(const QVariant& value, const QString& format, bool blankWhen
     const int type = value.metaType().id();
     if (type == QMetaType::QDate) {
         const QDate d = value.toDate();
+        const ParsedFormat& f =
+            parsedFormat(format.isEmpty() ? QStringLiteral("dd/mm/yyyy") : format);
+        if (!f.time) return d.isValid() ? QLocale::c().toString(d, f.qtDate) : QString();
         return formatDateTime(QDateTime(d, QTime(0, 0)),
                               format.isEmpty() ? QStringLiteral("dd/mm/yyyy") : format);
     }
@@ -214,13 +282,14 @@ QString formatValue(const QVariant& value, const QString& format, bool blankWhen
     }
     if (type == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    const bool numericFormat = !format.isEmpty() && !isDateFormat(format);
+    const bool dateFormat = !format.isEmpty() && parsedFormat(format).date;
+    const bool numericFormat = !format.isEmpty() && !dateFormat;
     if (type == QMetaType::QString && !numericFormat) {
         return value.toString();
     }
     if (auto d = toDecimal(value)) {
         if (blankWhenZero && d->isZero()) return QString();
-        if (isDateFormat(format)) return formatNumber(*d, QString(), locale);
+        if (dateFormat) return formatNumber(*d, QString(), locale);
         return formatNumber(*d, format, locale);
     }
     return value.toString();

@@ -31,12 +31,16 @@ Decimal Pipeline::decimal(int row, const QString& field) const {
     const int f = fieldIndex(field);
     if (f < 0)
         throw ReportError(QStringLiteral("Campo '%1' inexistente em '%2'").arg(field, name_));
-    if (row < 0 || row >= rowCount() || isNull(row, f)) return Decimal();
-    const QString text = exactText(row, f);
+    return decimal(row, f);
+}
+
+Decimal Pipeline::decimal(int row, int field) const {
+    if (row < 0 || row >= rowCount() || isNull(row, field)) return Decimal();
+    const QString text = exactText(row, field);
     auto d = Decimal::fromText(text);
     if (!d)
-        throw ReportError(
-            QStringLiteral("Valor '%1' do campo '%2' não é numérico").arg(text, field));
+        throw ReportError(QStringLiteral("Valor '%1' do campo '%2' não é numérico")
+                              .arg(text, fieldNames().value(field)));
     return *d;
 }
 

@@ -40,6 +40,7 @@ class Pipeline {
     // The value as an exact decimal; null -> 0. Throws ReportError for a value that is not a
     // number.
     Decimal decimal(int row, const QString& field) const;
+    Decimal decimal(int row, int field) const;  // field by its index
 
     // Current row, moved by the engine; the value of a field at the current row.
     int currentRow() const { return row_; }

@@ -1,13 +1,23 @@
+// The report viewer and the engine's own preview dialog (see ReportViewer.h).
 #include "platform/report/ReportViewer.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <limits>
+
+#include "platform/AppException.h"
 
 namespace fluxo::platform::report {
+
+namespace {
+// Longest slice of layout between two turns of the event loop.
+constexpr int kSliceMs = 40;
+}  // namespace
 
 class ReportViewer::PageWidget : public QWidget {
   public:
@@ -17,15 +27,16 @@ class ReportViewer::PageWidget : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         Report* r = viewer_->report_;
-        if (!r || !viewer_->generated_ || viewer_->pageCount() == 0) return;
+        if (!r || viewer_->page_ >= viewer_->pageCount()) return;
         const double k = viewer_->pixelsPerMm();
         const int m = viewer_->pageMargin();
         const QSizeF paper = r->paperSize();
         const QRectF pageRect(m, m, paper.width() * k, paper.height() * k);
         p.fillRect(pageRect.translated(3, 3), QColor(90, 90, 90));
-        p.fillRect(pageRect, palette().color(QPalette::Base).isValid() ? Qt::white : Qt::white);
+        p.fillRect(pageRect, Qt::white);
         p.translate(m, m);
         r->renderPage(p, viewer_->page_, k);
+        emit viewer_->pagePainted(viewer_->page_ + 1);
     }
 
   private:
@@ -40,47 +51,203 @@ ReportViewer::ReportViewer(QWidget* parent) : QScrollArea(parent), canvas_(new P
     setBackgroundRole(QPalette::Dark);
     verticalScrollBar()->setSingleStep(20);
     horizontalScrollBar()->setSingleStep(20);
+    slices_.setSingleShot(true);
+    slices_.setInterval(0);
+    connect(&slices_, &QTimer::timeout, this, &ReportViewer::step);
 }
 
-ReportViewer::~ReportViewer() = default;
+ReportViewer::~ReportViewer() {
+    stopGenerating();
+}
 
 void ReportViewer::setReport(Report* report) {
+    stopGenerating();
     report_ = report;
     generated_ = false;
     page_ = 0;
     relayout();
 }
 
+void ReportViewer::stopGenerating() {
+    if (!generating_) return;
+    generating_ = false;
+    slices_.stop();
+    if (report_) {
+        report_->setStatusHandler(nullptr);
+        report_->setProgressHandler(nullptr);
+        report_->abandonGeneration();
+    }
+}
+
 void ReportViewer::generate() {
     if (!report_) return;
-    report_->setStatusHandler([this](const QString& s) { setStatus(s); });
+    stopGenerating();
+    engineStatus_.clear();
+    report_->setStatusHandler([this](const QString& s) { engineStatus_ = s; });
+    report_->setProgressHandler([this](int ready, int count) { progress(ready, count); });
+    report_->beginGeneration();
+    generated_ = false;
+    generating_ = true;
+    page_ = 0;
+    wanted_ = -1;
+    relayout();
+    // The first step opens the report's statement before it lays anything out.
+    setStatus(report_->pipeline() ? QStringLiteral("Executando a consulta")
+                                  : QStringLiteral("Gerando o relatório"));
+    emit generationStarted();
+    slices_.start();
+}
+
+void ReportViewer::step() {
+    if (!generating_ || !report_) return;
+    QElapsedTimer t;
+    t.start();
+    // The first page shows as soon as it is laid out.
+    const bool firstPending = report_->pagesReady() == 0;
+    const auto pause = [&] {
+        return t.elapsed() >= kSliceMs || (firstPending && report_->pagesReady() > 0);
+    };
+    bool done = false;
+    inStep_ = true;
     try {
-        report_->generate();
+        done = report_->advanceGeneration(pause);
+    } catch (const ReportCancelled&) {
+        inStep_ = false;
+        endCancelled();
+        return;
+    } catch (const std::exception& e) {
+        inStep_ = false;
+        stopGenerating();
+        relayout();
+        setStatus(QString());
+        platform::handleException(this, e);
+        return;
+    }
+    inStep_ = false;
+    if (done) {
+        generationEnded();
+    } else if (generating_) {
+        showGeneratingStatus();
+        slices_.start();
+    }
+}
+
+void ReportViewer::progress(int ready, int count) {
+    if (!generating_) return;
+    if (report_->isGenerated()) {
+        generationEnded();
+        return;
+    }
+    if (ready == page_ + 1) {
+        canvas_->update();
+        if (ready == 1) emit pageChanged();
+    }
+    if (wanted_ >= 0 && wanted_ < ready) {
+        const int w = wanted_;
+        wanted_ = -1;
+        showPage(w);
+    }
+    (void)count;
+}
+
+void ReportViewer::showGeneratingStatus() {
+    const int ready = report_->pagesReady();
+    const int count = report_->knownPageCount();
+    if (ready == 0)
+        setStatus(engineStatus_.isEmpty() ? QStringLiteral("Gerando o relatório") : engineStatus_);
+    else if (count > 0)
+        setStatus(QStringLiteral("Página %1 de %2 (gerando: %3 de %2 páginas prontas)")
+                      .arg(page_ + 1)
+                      .arg(count)
+                      .arg(ready));
+    else
+        setStatus(QStringLiteral("Página %1 de ? (gerando: %2 páginas prontas, total ainda "
+                                 "desconhecido)")
+                      .arg(page_ + 1)
+                      .arg(ready));
+}
+
+void ReportViewer::generationEnded() {
+    if (!generating_) return;
+    generating_ = false;
+    generated_ = true;
+    slices_.stop();
+    report_->setStatusHandler(nullptr);
+    report_->setProgressHandler(nullptr);
+    const int count = pageCount();
+    page_ = std::clamp(wanted_ >= 0 ? wanted_ : page_, 0, std::max(0, count - 1));
+    wanted_ = -1;
+    relayout();
+    setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(count));
+    emit pageChanged();
+    emit generationFinished();
+}
+
+void ReportViewer::endCancelled() {
+    stopGenerating();
+    page_ = 0;
+    wanted_ = -1;
+    relayout();
+    setStatus(QStringLiteral("Geração do relatório cancelada"));
+    emit generationCancelled();
+}
+
+void ReportViewer::cancelGeneration() {
+    if (!generating_ || !report_) return;
+    report_->cancel();
+    // A step under way stops at its next row and reports the cancellation itself.
+    if (!inStep_) endCancelled();
+}
+
+void ReportViewer::finishGeneration() {
+    if (!generating_) return;
+    slices_.stop();
+    inStep_ = true;
+    try {
+        report_->advanceGeneration();
+    } catch (const ReportCancelled&) {
+        inStep_ = false;
+        endCancelled();
+        return;
     } catch (...) {
-        report_->setStatusHandler(nullptr);
+        inStep_ = false;
+        stopGenerating();
+        relayout();
+        setStatus(QString());
         throw;
     }
-    report_->setStatusHandler(nullptr);
-    generated_ = true;
-    page_ = 0;
-    relayout();
-    setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount()));
-    emit pageChanged();
+    inStep_ = false;
+    generationEnded();
 }
 
 int ReportViewer::pageCount() const {
-    return report_ && generated_ ? int(report_->pages().size()) : 0;
+    return report_ && (generated_ || generating_) ? report_->pagesReady() : 0;
 }
 
 void ReportViewer::showPage(int index) {
-    const int count = pageCount();
-    if (count == 0) return;
-    index = std::clamp(index, 0, count - 1);
+    if (generating_) {
+        const int ready = pageCount();
+        if (index >= ready) {
+            // Shown when it is laid out.
+            wanted_ = index;
+            index = ready - 1;
+        } else {
+            wanted_ = -1;
+        }
+        if (index < 0) return;
+    } else {
+        const int count = pageCount();
+        if (count == 0) return;
+        index = std::clamp(index, 0, count - 1);
+    }
     const bool changed = index != page_;
     page_ = index;
     canvas_->update();
     if (changed) {
-        setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(count));
+        if (generating_)
+            showGeneratingStatus();
+        else
+            setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount()));
         emit pageChanged();
     }
 }
@@ -95,6 +262,11 @@ void ReportViewer::nextPage() {
     showPage(page_ + 1);
 }
 void ReportViewer::lastPage() {
+    if (generating_) {
+        showPage(pageCount() - 1);
+        wanted_ = std::numeric_limits<int>::max();  // the last page, once known
+        return;
+    }
     showPage(pageCount() - 1);
 }
 void ReportViewer::gotoPage(int number) {
@@ -141,6 +313,12 @@ void ReportViewer::resizeEvent(QResizeEvent* e) {
     if (zoomSetting_ != ZoomSetting::Percentage) relayout();
 }
 
+void ReportViewer::hideEvent(QHideEvent* e) {
+    QScrollArea::hideEvent(e);
+    // Closed (not minimised) while generating: the generation stops.
+    if (!e->spontaneous()) cancelGeneration();
+}
+
 void ReportViewer::setStatus(const QString& s) {
     status_ = s;
     emit statusChanged();
@@ -148,7 +326,13 @@ void ReportViewer::setStatus(const QString& s) {
 
 void ReportViewer::print() {
     if (!report_) return;
-    if (!generated_) generate();
+    if (generating_) finishGeneration();
+    if (!generated_) {
+        // Nothing shown (never generated, or cancelled): generate before printing.
+        generate();
+        finishGeneration();
+    }
+    if (!generated_) return;
     report_->printWithDialog(this);
 }
 
@@ -177,6 +361,7 @@ void showDefaultPreview(Report& report) {
     layout->addWidget(viewer);
     viewer->setReport(&report);
     viewer->generate();
+    QObject::connect(viewer, &ReportViewer::generationCancelled, &dialog, &QDialog::reject);
     dialog.exec();
 }
 

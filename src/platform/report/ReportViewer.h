@@ -3,8 +3,16 @@
 // The report viewer: shows one generated page of a report at a time in a scroll area, with
 // page navigation, zoom (page width, whole page, percentage) and printing of the pages it
 // shows. It draws the report's page model, the same pages the printer and PDF get.
+//
+// The viewer generates its report in slices that return to the event loop: the window stays
+// alive (it repaints, takes keys and clicks), page 1 shows as soon as it is laid out and the
+// later pages as they come; the status line tells what is happening and the page count once
+// it is known. A page asked for before it is laid out shows when it comes. The generation can
+// be cancelled: the viewer then drops the pages and shows nothing.
 
+#include <QElapsedTimer>
 #include <QScrollArea>
+#include <QTimer>
 
 #include "platform/report/Report.h"
 
@@ -21,17 +29,26 @@ class ReportViewer : public QScrollArea {
     Report* report() const { return report_; }
     void setReport(Report* report);  // not owned
 
-    // Generates the report's pages (running its events) and shows the first page.
+    // Starts generating the report's pages (running its events) and shows the first page as
+    // soon as it is laid out; the rest follows from the event loop. Errors of the generation
+    // go to the application's error handler.
     void generate();
+    // The whole report is laid out.
     bool isGenerated() const { return generated_; }
+    bool isGenerating() const { return generating_; }
+    // Stops the generation under way (see Report::cancel); the viewer shows nothing.
+    void cancelGeneration();
+    // Lays the rest of the report out now, without returning to the event loop.
+    void finishGeneration();
 
-    int pageCount() const;
+    int pageCount() const;                            // pages laid out so far
     int absolutePageNo() const { return page_ + 1; }  // 1-based
     void firstPage();
     void priorPage();
     void nextPage();
     void lastPage();
-    // Numbers outside 1..pageCount are clamped to the nearest page.
+    // Numbers outside 1..pageCount are clamped to the nearest page (once the report is laid
+    // out in full).
     void gotoPage(int number);
 
     ZoomSetting zoomSetting() const { return zoomSetting_; }
@@ -44,25 +61,42 @@ class ReportViewer : public QScrollArea {
     int pageMargin() const { return 30; }  // free pixels around the page
 
     // Prints the pages shown, through the print dialog (page ranges, printing to a file).
+    // A generation under way is finished first.
     void print();
 
   signals:
     void pageChanged();
     void statusChanged();
+    void generationStarted();
+    void generationFinished();
+    void generationCancelled();
+    void pagePainted(int number);  // a page was drawn on screen (1-based)
 
   protected:
     void resizeEvent(QResizeEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
   private:
     class PageWidget;
     void setStatus(const QString& s);
     void relayout();
     void showPage(int index);
+    void step();
+    void progress(int ready, int count);
+    void stopGenerating();
+    void generationEnded();
+    void endCancelled();
+    void showGeneratingStatus();
 
     Report* report_ = nullptr;
     PageWidget* canvas_;
     int page_ = 0;
+    int wanted_ = -1;  // page asked for before it was laid out
     bool generated_ = false;
+    bool generating_ = false;
+    bool inStep_ = false;
+    QTimer slices_;
+    QString engineStatus_;
     ZoomSetting zoomSetting_ = ZoomSetting::PageWidth;
     int zoomPercent_ = 100;
     QString status_;
