@@ -14,6 +14,7 @@
 
 #include "forms/NumEdit.h"
 #include "platform/AppException.h"
+#include "platform/StatementWaiter.h"
 #include "platform/report/Report.h"
 
 namespace fluxo::forms {
@@ -225,10 +226,17 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     NumEdit1->installEventFilter(this);
 }
 
-TF_Preview::~TF_Preview() = default;
+TF_Preview::~TF_Preview() {
+    if (platform::report::Report* r = ppViewer1->report()) r->setCancelHandler({});
+}
 
 void TF_Preview::assignReport(platform::report::Report* report) {
     ppViewer1->setReport(report);
+    // Cancelling the report cancels the statement it is running on the server.
+    if (report)
+        report->setCancelHandler([this] {
+            if (esperaConsulta_) esperaConsulta_->cancel();
+        });
 }
 
 void TF_Preview::Execute(platform::report::Report* report) {
@@ -246,6 +254,7 @@ void TF_Preview::showEvent(QShowEvent* e) {
 
 void TF_Preview::FormShow(QObject*) {
     Executed = false;
+    esperaConsulta_ = std::make_unique<platform::StatementWaiter>();
     {
         const QSignalBlocker block(AdrockComboBox1);
         AdrockComboBox1->setCurrentIndex(0);

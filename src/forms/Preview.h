@@ -5,9 +5,11 @@
 // status line fed by the report engine. The report is generated into the viewer when the
 // page-number field first gets the focus, once per showing; page 1 shows as soon as it is laid
 // out while the rest follows. While the report generates, a Cancel button beside the status
-// line (and Escape, or closing the window) stops it and closes the window.
+// line (and Escape, or closing the window) stops it and closes the window; a statement that
+// the report is running then is cancelled on the server.
 
 #include <QDialog>
+#include <memory>
 
 #include "platform/report/ReportViewer.h"
 
@@ -17,6 +19,10 @@ class QLabel;
 class QMenu;
 class QToolButton;
 class QFrame;
+
+namespace fluxo::platform {
+class StatementWaiter;
+}
 
 namespace fluxo::forms {
 
@@ -84,6 +90,11 @@ class TF_Preview : public QDialog {
   protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // The report's statements wait through the event loop while the window shows, so that
+    // Cancel reaches them; one per showing.
+    std::unique_ptr<platform::StatementWaiter> esperaConsulta_;
 };
 
 }  // namespace fluxo::forms

@@ -29,7 +29,13 @@ StatementWaiter::StatementWaiter(std::function<void(bool)> onRunning)
 }
 
 StatementWaiter::~StatementWaiter() {
-    if (innermost == this) innermost = outer_;
+    // Unlinked wherever it stands: waiters owned by windows need not end in the reverse order.
+    for (StatementWaiter** w = &innermost; *w; w = &(*w)->outer_) {
+        if (*w == this) {
+            *w = outer_;
+            break;
+        }
+    }
 }
 
 StatementWaiter* StatementWaiter::current() {

@@ -8,8 +8,8 @@
 // local event loop: windows repaint and buttons answer. cancel() (a Cancel button, Escape, the
 // window closing) asks the server to cancel the running statement; it then fails with the
 // server's "canceling statement due to user request" (SQLSTATE 57014, isCancellation()), and a
-// statement that starts after cancel() fails the same way at once. Waiters nest: the innermost
-// one is in force. Elsewhere (no waiter, another thread, no application object) statements run
+// statement that starts after cancel() fails the same way at once. Waiters nest: the one made
+// last is in force. Elsewhere (no waiter, another thread, no application object) statements run
 // as before, blocking.
 
 #include <QString>

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "forms/Preview.h"
+#include "platform/AppException.h"
 #include "platform/Database.h"
 #include "platform/Query.h"
 #include "platform/report/QueryPipeline.h"
@@ -61,3 +67,42 @@ TEST(QueryPipeline, ReportOpensAndWalksTheQuery) {
 }
 
 }  // namespace
+
+// A report whose statement takes long, in the preview: the window answers while the statement
+// runs, and Cancel stops the statement on the server, closes the preview and leaves the
+// connection usable.
+TEST(QueryPipeline, CancelInThePreviewStopsTheStatementOnTheServer) {
+    FLUXO_REQUIRE_DB();
+    fluxo::test::TestDb tdb;
+    Database db(QStringLiteral("Data_Base"));
+    db.bindHandle(tdb.db());
+    Query q;
+    q.setSqlText("select g as n from generate_series(1, 3) g, pg_sleep(60) s");
+    QueryPipeline pipe(q, "ppQuery");
+    Report r("longa");
+    r.setPipeline(&pipe);
+    r.detail()->addField("n", mm(0, 0, 20, 5), "N");
+    QStringList errors;
+    fluxo::platform::setExceptionHandler([&](QObject*, const QString& m) { errors << m; });
+    bool visibleWhileRunning = false;
+    {
+        fluxo::forms::TF_Preview w;
+        w.assignReport(&r);
+        QTimer::singleShot(300, [&] {
+            visibleWhileRunning = w.B_Cancelar->isVisible();
+            w.B_Cancelar->click();
+        });
+        w.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 30000));
+        EXPECT_TRUE(visibleWhileRunning);
+        EXPECT_FALSE(r.isGenerated());
+    }
+    fluxo::platform::setExceptionHandler(nullptr);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    Query left;
+    left.setSqlText(
+        "select count(*) from pg_stat_activity where query like '%pg_sleep(60)%'"
+        " and pid <> pg_backend_pid()");
+    left.open();
+    EXPECT_EQ(left.field(0).asString(), "0");
+}
