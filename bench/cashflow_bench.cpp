@@ -1,6 +1,7 @@
 // Times the cash-flow window on a loaded database: from a click on Visualiza to the first page
-// ready for the preview, and to the whole PDF written; next to the time of the layout's
-// statement alone.
+// painted in the real preview, to the whole report laid out there and to its PDF written; the
+// same report headless (statement, layout in one go, PDF, as fluxo relatorio --pdf); next to
+// the time of the layout's statement alone, and the longest stall of the event loop.
 //   cashflow_bench URI [empresa-local]
 // Runs the synthetic report, the analytic report without and with the summaries by financial
 // group; criteria: the demo company, today .. today + 30, overdue values and every forecast.
@@ -8,14 +9,18 @@
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
+#include "forms/Preview.h"
 #include "platform/ConnectionUri.h"
 #include "platform/Database.h"
 #include "platform/Query.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
 
 using namespace fluxo;
 
@@ -43,8 +48,8 @@ int main(int argc, char** argv) {
         int formato;
         bool resumo;
     };
-    std::printf("%-28s %10s %12s %12s %8s %7s\n", "report", "statement", "first page",
-                "PDF written", "lines", "pages");
+    std::printf("%-22s %9s %10s %9s %9s %9s %7s %6s %9s\n", "report", "statement", "first page",
+                "laid out", "PDF", "headless", "lines", "pages", "max stall");
     for (const Caso& c : {Caso{"synthetic", 0, false}, Caso{"analytic", 1, false},
                           Caso{"analytic + summaries", 1, true}}) {
         cashflow::TF_RFluxoCaixaFrigorifico w;
@@ -69,19 +74,56 @@ int main(int argc, char** argv) {
         const int linhas = q.recordCount();
         q.close();
 
-        double primeira = 0, pdf = 0;
+        // The real preview: page 1 painted on screen, the whole layout, then the PDF; a timer
+        // of 0 ms measures the longest stall of the event loop meanwhile.
+        double primeira = 0, layout = 0, pdf = 0, parada = 0;
         int paginas = 0;
+        QElapsedTimer tick;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            parada = std::max(parada, tick.nsecsElapsed() / 1e9);
+            tick.restart();
+        });
         w.visualizaLayout = [&](QObject*, platform::report::Report& r) {
-            r.generate();  // the preview shows the first page once the pages are laid out
-            primeira = t.nsecsElapsed() / 1e9;
-            paginas = r.pageCount();
-            r.writePdf(dir.filePath(QStringLiteral("bench.pdf")));
-            pdf = t.nsecsElapsed() / 1e9;
+            forms::TF_Preview preview;
+            bool pintada = false, pronta = false;
+            auto fecha = [&] {
+                if (!pintada || !pronta) return;
+                ticker.stop();
+                paginas = r.pageCount();
+                r.writePdf(dir.filePath(QStringLiteral("bench.pdf")));
+                pdf = t.nsecsElapsed() / 1e9;
+                preview.close();
+            };
+            QObject::connect(preview.ppViewer1, &platform::report::ReportViewer::pagePainted,
+                             [&](int page) {
+                                 if (page != 1 || pintada) return;
+                                 primeira = t.nsecsElapsed() / 1e9;
+                                 pintada = true;
+                                 fecha();
+                             });
+            QObject::connect(preview.ppViewer1, &platform::report::ReportViewer::generationFinished,
+                             [&] {
+                                 layout = t.nsecsElapsed() / 1e9;
+                                 pronta = true;
+                                 fecha();
+                             });
+            tick.start();
+            ticker.start(0);
+            preview.Execute(&r);
         };
         t.restart();
         w.B_Visualiza->click();
-        std::printf("%-28s %9.2fs %11.2fs %11.2fs %8d %7d\n", c.nome, statement, primeira, pdf,
-                    linhas, paginas);
+        // Headless, as fluxo relatorio --pdf: the statement, the layout in one go, the PDF.
+        w.visualizaLayout = [&](QObject*, platform::report::Report& r) {
+            r.generate();
+            r.writePdf(dir.filePath(QStringLiteral("bench.pdf")));
+        };
+        t.restart();
+        w.B_Visualiza->click();
+        const double semTela = t.nsecsElapsed() / 1e9;
+        std::printf("%-22s %8.2fs %9.2fs %8.2fs %8.2fs %8.2fs %7d %6d %7.0fms\n", c.nome, statement,
+                    primeira, layout, pdf, semTela, linhas, paginas, parada * 1000);
         std::fflush(stdout);
     }
     base.unbind();
