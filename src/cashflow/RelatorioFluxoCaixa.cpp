@@ -525,14 +525,19 @@ void RelatorioFluxoCaixa::montaAnalitico() {
     f1->setBeforePrint([this](Band&) { ppGroupFooterBand1BeforePrint(); });
 
     // SaldoDiaOnCalc: the day's net after every row; the footer assigns the same value
-    if (auto* v = r.findAs<Variable>(QStringLiteral("ppSaldoDia")))
-        v->setOnCalc([this](Variable& var) {
-            auto soma = [this](const char* n) {
-                return ppReport3.findAs<Sum>(QString::fromLatin1(n))->value();
-            };
-            var.setDecimal(soma("ppCalcReceita") - soma("ppCalcPecuarista") -
-                           soma("ppCalcDespesa") - soma("ppCalcComissao") - soma("ppCalcFrete"));
+    // (the sums are looked up once here: the calculation runs for every row)
+    if (auto* v = r.findAs<Variable>(QStringLiteral("ppSaldoDia"))) {
+        auto soma = [&r](const char* n) { return r.findAs<Sum>(QString::fromLatin1(n)); };
+        const Sum* receita = soma("ppCalcReceita");
+        const Sum* pecuarista = soma("ppCalcPecuarista");
+        const Sum* despesa = soma("ppCalcDespesa");
+        const Sum* comissao = soma("ppCalcComissao");
+        const Sum* frete = soma("ppCalcFrete");
+        v->setOnCalc([=](Variable& var) {
+            var.setDecimal(receita->value() - pecuarista->value() - despesa->value() -
+                           comissao->value() - frete->value());
         });
+    }
 
     // Summary band: the final summary
     Band* sm = r.summary();
@@ -572,11 +577,19 @@ void RelatorioFluxoCaixa::ppRelatorioAnaliticoFirst() {
         Q_RelatorioAnalitico.fieldByName(QStringLiteral("P_SALDO_INICIAL")).asCents());
 }
 
+template <class T>
+T* RelatorioFluxoCaixa::analitico(const QString& nome) {
+    auto it = elementosAnalitico_.constFind(nome);
+    if (it == elementosAnalitico_.constEnd())
+        it = elementosAnalitico_.insert(nome, ppReport3.find(nome));
+    return dynamic_cast<T*>(*it);
+}
+
 void RelatorioFluxoCaixa::ppGroupFooterBand1BeforePrint() {
     const QString rotulo =
         Q_RelatorioAnalitico.fieldByName(QStringLiteral("DESCRICAO_DATA")).asString();
     auto soma = [this](const char* n) {
-        return ppReport3.findAs<Sum>(QString::fromLatin1(n))->value().toCents();
+        return analitico<Sum>(QString::fromLatin1(n))->value().toCents();
     };
     SomasGrupo s;
     s.receita = soma("ppCalcReceita");
@@ -585,11 +598,10 @@ void RelatorioFluxoCaixa::ppGroupFooterBand1BeforePrint() {
     s.comissao = soma("ppCalcComissao");
     s.frete = soma("ppCalcFrete");
     const SaldosGrupo g = saldo.fechaGrupo(rotulo, s);
-    ppReport3.findAs<Variable>(QStringLiteral("ppSaldoAnterior"))
+    analitico<Variable>(QStringLiteral("ppSaldoAnterior"))
         ->setDecimal(Decimal::fromCents(g.anterior));
-    ppReport3.findAs<Variable>(QStringLiteral("ppSaldoDia"))->setDecimal(Decimal::fromCents(g.dia));
-    ppReport3.findAs<Variable>(QStringLiteral("ppSaldoAtual"))
-        ->setDecimal(Decimal::fromCents(g.atual));
+    analitico<Variable>(QStringLiteral("ppSaldoDia"))->setDecimal(Decimal::fromCents(g.dia));
+    analitico<Variable>(QStringLiteral("ppSaldoAtual"))->setDecimal(Decimal::fromCents(g.atual));
 
     if (atual().resumo()) {
         // The day summary of the current line's day: the summaries of every day come from one
@@ -607,8 +619,9 @@ void RelatorioFluxoCaixa::ppGroupFooterBand1BeforePrint() {
 void RelatorioFluxoCaixa::ppGroupFooterBand3BeforePrint() {
     for (const char* campo : {"VALOR_RECEITA", "VALOR_DESPESA"}) {
         const QString c = QString::fromLatin1(campo);
-        const auto* s = ppReport3.findAs<Sum>("ppSumEntidade" + c);
-        ppReport3.find("ppLineEntidade" + c)->setVisible(!s->value().isZero());
+        const auto* s = analitico<Sum>("ppSumEntidade" + c);
+        analitico<platform::report::Element>("ppLineEntidade" + c)
+            ->setVisible(!s->value().isZero());
     }
 }
 

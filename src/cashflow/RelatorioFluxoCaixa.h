@@ -7,6 +7,7 @@
 // drive it; criteria come from a function so that the window reads its controls at the moment
 // a statement opens.
 
+#include <QHash>
 #include <functional>
 #include <memory>
 
@@ -84,6 +85,12 @@ class RelatorioFluxoCaixa {
     void ppSummaryBand3BeforePrint();
 
     CriteriosFluxo atual() const;
+
+    // An element of the analytic layout by name, looked up once: the band code runs for every
+    // group, and the layout's elements never change after it is built.
+    template <class T>
+    T* analitico(const QString& nome);
+    QHash<QString, platform::report::Element*> elementosAnalitico_;
 
     Layout layout_ = Layout::ppReport1;
 };
