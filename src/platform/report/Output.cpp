@@ -66,7 +66,15 @@ void Report::writePdfRange(QIODevice& device, int first, int last) {
 void Report::writePdfFile(const QString& fileName, int first, int last) {
     try {
         OutputFile file(fileName);
-        writePdfRange(file, first, last);
+        try {
+            writePdfRange(file, first, last);
+        } catch (const ReportCancelled&) {
+            throw;
+        } catch (const ReportError& e) {
+            // a failed write: the message names the file
+            throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                  .arg(QDir::toNativeSeparators(fileName), e.message()));
+        }
         file.commit();
     } catch (const OutputError& e) {
         throw ReportError(e.message());
