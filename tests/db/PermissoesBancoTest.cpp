@@ -42,6 +42,15 @@ QString usuario(TestDb& db, const char* quem) {
     return QStringLiteral("%1_%2").arg(quem, db.name());
 }
 
+// Waits until the connections to the test database other than db's own have ended (the server
+// ends a backend shortly after its client closes it).
+void aguardaFim(TestDb& db) {
+    for (int i = 0; i < 200 && db.scalar("select count(*) from pg_stat_activity where datname = "
+                                         "current_database()") != "1";
+         ++i)
+        db.exec("select pg_sleep(0.05)");
+}
+
 }  // namespace
 
 // A user sees exactly the companies granted to him; the current company must be one of them.
@@ -146,14 +155,85 @@ TEST(PermissoesBanco, ScratchRowsArePrivateToTheirConnection) {
     EXPECT_EQ(db.scalar("select count(*) from kelvo_fis.inconsistencia_contabilizacao"), "1");
     EXPECT_EQ(outra.scalar("select string_agg(c_value, ',') from kelvo.kelvo_session"), "2");
 
-    // the other connection ends; its rows are removed when this one writes again
+    // the other connection ends; its rows go when a connection next writes scratch rows for
+    // the first time (this one has its key already)
     outra.fechar();
-    for (int i = 0; i < 100 && db.scalar("select count(*) from pg_stat_activity where datname = "
-                                         "current_database()") != "1";
-         ++i)
-        db.exec("select pg_sleep(0.05)");
+    aguardaFim(db);
     db.exec("insert into kelvo.clausula_in (chave, numero) values (3, 1)");
-    db.exec("insert into kelvo.kelvo_session (name) values ('*BDE*X')");
+    EXPECT_EQ(db.scalar("select count(*) from kelvo.clausula_in_dados"), "4");
+    Conexao terceira(db.uri());
+    terceira.scalar("insert into kelvo.kelvo_session (name) values ('*BDE*X')");
     EXPECT_EQ(db.scalar("select count(*) from kelvo.clausula_in_dados"), "3");
-    EXPECT_EQ(db.scalar("select count(*) from kelvo.kelvo_session_dados"), "3");
+    EXPECT_EQ(db.rows("select name from kelvo.kelvo_session_dados order by id"),
+              QStringList({"*BDE*LANGUAGE", "*BDE*DEFAULT COMPANY", "*BDE*X"}));
+    EXPECT_EQ(db.scalar("select count(*) from kelvo.sessao_conexao"), "2");
+}
+
+// Many users at once on a database whose objects a role that is not a superuser owns: each
+// connection keeps its rows while it lives, whoever writes meanwhile; the key that marks them
+// can be neither drawn nor chosen by a user; the rows of an ended connection go later.
+TEST(PermissoesBanco, UsersAtOnceNeverRemoveEachOthersRows) {
+    FLUXO_REQUIRE_DB();
+    TestDb db;
+    ASSERT_EQ(db.scalar("select r.rolsuper from pg_class c join pg_roles r on r.oid = c.relowner"
+                        " where c.oid = 'kelvo.clausula_in_dados'::regclass"),
+              "f")
+        << "the suite's objects must belong to a role that is not a superuser (scripts/test.sh)";
+    const QString ana = usuario(db, "ana"), bia = usuario(db, "bia");
+    db.exec(QStringLiteral("create role %1 login in role kelvo_user;"
+                           "create role %2 login in role kelvo_user")
+                .arg(ana, bia));
+    {
+        Conexao a(db.uriAs(ana)), b(db.uriAs(bia));
+        // A's report: its company list and hand-off rows, read while B works
+        a.scalar("insert into kelvo.clausula_in (chave, numero) values (2, 1), (2, 2), (2, 3);"
+                 "insert into kelvo.kelvo_session (name, c_value, n_value)"
+                 " values ('*BDE*LANGUAGE', '3', 1)");
+        a.scalar("begin");
+        EXPECT_EQ(a.scalar("select string_agg(numero::text, ',' order by numero)"
+                           " from kelvo.clausula_in where chave = 2"),
+                  "1,2,3");
+        b.scalar("insert into kelvo.clausula_in (chave, numero) values (2, 7)");
+        EXPECT_EQ(a.scalar("select count(*) from kelvo.clausula_in where chave = 2"), "3");
+        b.scalar("delete from kelvo.clausula_in; delete from kelvo.kelvo_session;"
+                 "insert into kelvo.clausula_in (chave, numero) values (2, 8)");
+        a.scalar("commit");
+        EXPECT_EQ(a.scalar("select string_agg(numero::text, ',' order by numero)"
+                           " from kelvo.clausula_in"),
+                  "1,2,3");
+        EXPECT_EQ(a.scalar("select c_value from kelvo.kelvo_session"), "3");
+        EXPECT_EQ(b.scalar("select string_agg(numero::text, ',') from kelvo.clausula_in"), "8");
+
+        // a third user's first write clears ended connections only
+        {
+            Conexao c(db.uriAs(bia));
+            c.scalar("insert into kelvo.clausula_in (chave, numero) values (5, 5)");
+        }
+        Conexao d(db.uriAs(ana));
+        d.scalar("insert into kelvo.clausula_in (chave, numero) values (6, 6)");
+        EXPECT_EQ(a.scalar("select count(*) from kelvo.clausula_in"), "3");
+        EXPECT_EQ(b.scalar("select count(*) from kelvo.clausula_in"), "1");
+
+        // the key is the server's: users can neither draw one nor write it
+        for (const char* proibido :
+             {"select nextval('kelvo.sessao_seq')", "select setval('kelvo.sessao_seq', 1)",
+              "insert into kelvo.clausula_in_dados (sessao, chave) values (1, 2)",
+              "select * from kelvo.sessao_conexao", "select kelvo.limpa_sessoes_encerradas()"})
+            EXPECT_TRUE(a.scalar(proibido).startsWith("ERRO")) << proibido;
+        // forgetting its key only hides a connection's own rows from it
+        a.scalar("discard sequences");
+        EXPECT_EQ(a.scalar("select count(*) from kelvo.clausula_in"), "0");
+        a.scalar("insert into kelvo.clausula_in (chave, numero) values (2, 4)");
+        EXPECT_EQ(a.scalar("select string_agg(numero::text, ',') from kelvo.clausula_in"), "4");
+        EXPECT_EQ(b.scalar("select string_agg(numero::text, ',') from kelvo.clausula_in"), "8");
+    }
+    // every connection ended: the next one to write clears all their rows
+    aguardaFim(db);
+    Conexao e(db.uriAs(bia));
+    e.scalar("insert into kelvo.clausula_in (chave, numero) values (9, 9)");
+    EXPECT_EQ(db.rows("select chave || ':' || numero from kelvo.clausula_in_dados"),
+              QStringList({"9:9"}));
+    EXPECT_EQ(db.scalar("select count(*) from kelvo.kelvo_session_dados"), "0");
+    e.fechar();
+    db.exec("drop role " + ana + "; drop role " + bia);
 }
