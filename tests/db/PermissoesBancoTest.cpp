@@ -237,3 +237,110 @@ TEST(PermissoesBanco, UsersAtOnceNeverRemoveEachOthersRows) {
     e.fechar();
     db.exec("drop role " + ana + "; drop role " + bia);
 }
+
+// Company grants hold whatever SQL a user runs: on the demo group, a user granted company 3 reads,
+// in every table with a company of its own or through its document, exactly the rows of company
+// 3 (of it and of the group whose chart it keeps its books in, for the chart of accounts), and
+// the routines that read documents find nothing of the other companies.
+TEST(PermissoesBanco, UserGrantedOneCompanyReadsNothingElse) {
+    FLUXO_REQUIRE_DB();
+    TestDb db;
+    db.exec("select count(*) from kelvo_demo.carregar(1, 1, '2026-12-15')");
+    const QString caio = usuario(db, "caio");
+    db.exec(QStringLiteral("create role %1 login in role kelvo_user;"
+                           "insert into kelvo.usuario_empresa values ('%1', 3)")
+                .arg(caio));
+    const QStringList tabelas =
+        db.rows("select distinct schemaname || '.' || tablename from pg_policies"
+                " where policyname = 'empresas_concedidas' order by 1");
+    ASSERT_GE(tabelas.size(), 40);
+    QStringList esperado, outras;
+    for (const QString& t : tabelas) {
+        const QString daEmpresa =
+            t == "kelvo_fis.filial" ? "codigo_empresa = 3 or codigo_empresa_filial = 3"
+            : t == "kelvo_fis.conta_contabil"
+                ? "codigo_empresa in (3, (select codigo_empresa from kelvo_fis.filial"
+                  " where codigo_empresa_filial = 3))"
+                : "codigo_empresa = 3";
+        esperado << t + ": " +
+                        db.scalar(QStringLiteral("select count(*) filter (where %2) from %1")
+                                      .arg(t, daEmpresa));
+        outras << t + ": " +
+                      db.scalar(QStringLiteral("select count(*) filter (where not (%2)) > 0 "
+                                               "from %1")
+                                    .arg(t, daEmpresa));
+    }
+    // the demo has rows of other companies in every table but the single-company ones
+    EXPECT_GE(outras.filter(": t").size(), 30) << outras.join('\n').toStdString();
+
+    Conexao c(db.uriAs(caio));
+    QStringList visto;
+    for (const QString& t : tabelas) visto << t + ": " + c.scalar("select count(*) from " + t);
+    EXPECT_EQ(visto, esperado);
+    for (const char* t : {"kelvo_fin.titulo_receber", "kelvo_fin.baixa_titulo_receber",
+                          "kelvo_fin.titulo_pagar", "kelvo_fin.custo_titulo_pagar"})
+        EXPECT_FALSE(esperado.contains(QString(t) + ": 0")) << t;
+
+    // documents of another company, asked for by key through the routines
+    const QString t1 = db.scalar(
+        "select min(sequencial_titulo_pagar) from kelvo_fin.titulo_pagar where codigo_empresa = 1");
+    const QString r1 = db.scalar(
+        "select min(sequencial_titulo_receber) from kelvo_fin.titulo_receber"
+        " where codigo_empresa = 1");
+    const QString cc1 = db.scalar(
+        "select min(sequencial_conta_corrente) from kelvo_fin.conta_corrente"
+        " where codigo_empresa = 1");
+    EXPECT_EQ(c.scalar(QStringLiteral("select concat_ws('|', kelvo_fin.valor_aberto(%1),"
+                                      " pkg_titulo_pagar.valor_atualizado(%1, current_date),"
+                                      " pkg_titulo_receber.valor_aberto(%2, current_date),"
+                                      " kelvo_fin.saldo_anterior(%3, current_date), 'fim')")
+                           .arg(t1, r1, cc1)),
+              "fim");
+    EXPECT_EQ(c.scalar("select string_agg(codigo_empresa::text, ',') from kelvo.empresas_permitidas"),
+              "3");
+    c.fechar();
+    db.exec("delete from kelvo.usuario_empresa where usuario = '" + caio + "'; drop role " + caio);
+}
+
+// The rows of a document's tables carry its company: set when they are written, put back when
+// changed by hand, and passed on (also two levels down) when the document changes company.
+TEST(PermissoesBanco, DocumentRowsFollowTheirDocumentsCompany) {
+    FLUXO_REQUIRE_DB();
+    TestDb db;
+    db.exec(R"(
+        insert into kelvo_fis.empresa (codigo_empresa, razao_social) values (1, 'Um'), (2, 'Dois');
+        insert into kelvo_fin.especie_titulo values (1, 'Duplicata', 'DP');
+        insert into kelvo_mat.fornecedor (codigo_fornecedor, razao_social) values (1, 'F');
+        insert into kelvo_ger.empenho (codigo_empenho, descricao) values (100, 'E');
+        insert into kelvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, numero_titulo,
+            sequencial_especie_titulo, codigo_fornecedor, data_emissao, data_vencimento, valor)
+            values (1, 1, 'T1', 1, 1, '2026-12-01', '2026-12-20', 10);
+        insert into kelvo_fin.custo_titulo_pagar (sequencial_titulo_pagar, codigo_empenho, valor)
+            values (1, 100, 10);
+        insert into kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar, data_baixa, valor)
+            values (1, '2026-12-02', 3);
+        insert into kelvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, banco,
+            agencia, numero_conta, descricao) values (1, 1, '1', '1', '1', 'C');
+        insert into kelvo_fin.pagamento_eletronico values (1, 1, 'E', '2026-12-01', '2026-12-02');
+        insert into kelvo_fin.item_pagamento_eletronico (sequencial_pagamento, valor, codigo_empresa)
+            values (1, 5, 2);
+    )");
+    const QString empresas =
+        "select concat_ws(',', (select string_agg(distinct codigo_empresa::text, '/')"
+        " from kelvo_fin.custo_titulo_pagar), (select codigo_empresa from"
+        " kelvo_fin.baixa_titulo_pagar), (select codigo_empresa from"
+        " kelvo_fin.pagamento_eletronico), (select codigo_empresa from"
+        " kelvo_fin.item_pagamento_eletronico))";
+    EXPECT_EQ(db.scalar(empresas), "1,1,1,1");  // the company given by hand is not taken
+    db.exec("update kelvo_fin.titulo_pagar set codigo_empresa = 2;"
+            "update kelvo_fin.conta_corrente set codigo_empresa = 2");
+    EXPECT_EQ(db.scalar(empresas), "2,2,2,2");
+    db.exec("update kelvo_fin.baixa_titulo_pagar set codigo_empresa = 1;"
+            "update kelvo_fin.item_pagamento_eletronico set codigo_empresa = null");
+    EXPECT_EQ(db.scalar(empresas), "2,2,2,2");
+    db.exec("insert into kelvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa,"
+            " numero_titulo, sequencial_especie_titulo, codigo_fornecedor, data_emissao,"
+            " data_vencimento, valor) values (2, 1, 'T2', 1, 1, '2026-12-01', '2026-12-20', 10);"
+            "update kelvo_fin.custo_titulo_pagar set sequencial_titulo_pagar = 2");
+    EXPECT_EQ(db.scalar(empresas), "1,2,2,2");
+}
