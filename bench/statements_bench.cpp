@@ -6,18 +6,19 @@
 //                    [--min] [--cpu] [--hoje AAAA-MM-DD]
 //
 // The database must hold the demo group (fluxo db demo); the criteria are dated around the
-// demo's day (--hoje gives it for a login that may not read the demo's own record). Two profiles: the window's defaults (overdue values and forecasts off) and
-// everything on. Prints one line per statement: median milliseconds, floor, ratio. With --min
+// demo's day (--hoje gives it for a login that may not read the demo's own record). Two
+// profiles: the window's defaults (overdue values and forecasts off) and everything on. Prints
+// one line per statement: median milliseconds, floor, ratio. With --min
 // the fastest run is taken instead of the median (steadier on a machine shared with other work,
 // whose interference only adds time). With --cpu the server's CPU time for the statement is
 // taken instead of the wall clock: the server must run on this machine and its processes be
 // readable (/proc); parallel workers are turned off for the connection, so that its own backend
 // does all the work and the figure does not depend on what else the machine is doing; the mean
 // of the runs is printed (the kernel counts CPU time in ticks of 10 ms).
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -63,14 +64,15 @@ SELECT (SELECT coalesce(sum(saldo_inicial), 0) FROM kelvo_fin.conta_corrente)
 const char* kFloorCompanies = "SELECT count(*) FROM kelvo_fis.empresa";
 
 bool fastest = false;  // --min
-long serverPid = 0;     // --cpu: the backend whose CPU time is taken
+long serverPid = 0;    // --cpu: the backend whose CPU time is taken
 
 // User and system CPU time of the server's backend so far, in milliseconds.
 double serverCpuMs() {
     QFile f(QStringLiteral("/proc/%1/stat").arg(serverPid));
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read the CPU time of the server's process (--cpu needs "
-                                 "the server on this machine)");
+        throw std::runtime_error(
+            "cannot read the CPU time of the server's process (--cpu needs "
+            "the server on this machine)");
     const QByteArray stat = f.readAll();
     // the fields after the command name, which is in parentheses and may hold blanks
     const QList<QByteArray> campos = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
@@ -161,13 +163,16 @@ int main(int argc, char** argv) {
         probe.open();
         if (probe.isEmpty()) throw std::runtime_error("the demo group is not loaded");
         const QDate hoje = probe.field(0).asDate();
-        std::printf("demo scale %s, %s titles readable by %s, day %s, %s%s of %d runs\n",
-                    qPrintable(probe.field(1).asString()), qPrintable(probe.field(2).asString()),
-                    qPrintable(sql.userName().isEmpty() ? QStringLiteral("the login")
-                                                        : sql.userName()),
-                    qPrintable(hoje.toString(Qt::ISODate)),
-                    serverPid ? "server CPU time, no parallel workers, " : "",
-                    serverPid ? "mean" : fastest ? "fastest" : "median", runs);
+        std::printf(
+            "demo scale %s, %s titles readable by %s, day %s, %s%s of %d runs\n",
+            qPrintable(probe.field(1).asString()), qPrintable(probe.field(2).asString()),
+            qPrintable(sql.userName().isEmpty() ? QStringLiteral("the login") : sql.userName()),
+            qPrintable(hoje.toString(Qt::ISODate)),
+            serverPid ? "server CPU time, no parallel workers, " : "",
+            serverPid ? "mean"
+            : fastest ? "fastest"
+                      : "median",
+            runs);
 
         auto floorOf = [&](const char* text) {
             platform::Query q;
@@ -178,9 +183,10 @@ int main(int argc, char** argv) {
         const double floorBal = floorOf(kFloorBalance);
         const double floorEmp = floorOf(kFloorCompanies);
         std::printf("%-34s %10s %10s %7s %7s\n", "statement",
-                    serverPid ? "cpu ms" : fastest ? "min ms" : "median ms",
-                    "floor ms", "ratio",
-                    "rows");
+                    serverPid ? "cpu ms"
+                    : fastest ? "min ms"
+                              : "median ms",
+                    "floor ms", "ratio", "rows");
 
         for (int profile = 0; profile < 2; ++profile) {
             if (profileOnly >= 0 && profile != profileOnly) continue;

@@ -349,7 +349,8 @@ TEST(OpeningBalance, AllLocalCompaniesCountTheGrantedOnesOnly) {
     f.exec(
         "UPDATE kelvo_fin.conta_corrente SET saldo_inicial = 1000;"
         "INSERT INTO kelvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, banco,"
-        " agencia, numero_conta, descricao, saldo_inicial) VALUES (2, 2, '1', '1', '2', 'DOIS', 7)");
+        " agencia, numero_conta, descricao, saldo_inicial) VALUES (2, 2, '1', '1', '2', 'DOIS', "
+        "7)");
     f.criteria.empresaLocal = 0;
     EXPECT_EQ(f.run("Q_Saldo_Inicial", {"saldo"}), QStringList{"1007.00"});  // administrator
     const QString usuario = "dora_" + f.db().name();

@@ -186,17 +186,19 @@ TEST(PermissoesBanco, UsersAtOnceNeverRemoveEachOthersRows) {
     {
         Conexao a(db.uriAs(ana)), b(db.uriAs(bia));
         // A's report: its company list and hand-off rows, read while B works
-        a.scalar("insert into kelvo.clausula_in (chave, numero) values (2, 1), (2, 2), (2, 3);"
-                 "insert into kelvo.kelvo_session (name, c_value, n_value)"
-                 " values ('*BDE*LANGUAGE', '3', 1)");
+        a.scalar(
+            "insert into kelvo.clausula_in (chave, numero) values (2, 1), (2, 2), (2, 3);"
+            "insert into kelvo.kelvo_session (name, c_value, n_value)"
+            " values ('*BDE*LANGUAGE', '3', 1)");
         a.scalar("begin");
         EXPECT_EQ(a.scalar("select string_agg(numero::text, ',' order by numero)"
                            " from kelvo.clausula_in where chave = 2"),
                   "1,2,3");
         b.scalar("insert into kelvo.clausula_in (chave, numero) values (2, 7)");
         EXPECT_EQ(a.scalar("select count(*) from kelvo.clausula_in where chave = 2"), "3");
-        b.scalar("delete from kelvo.clausula_in; delete from kelvo.kelvo_session;"
-                 "insert into kelvo.clausula_in (chave, numero) values (2, 8)");
+        b.scalar(
+            "delete from kelvo.clausula_in; delete from kelvo.kelvo_session;"
+            "insert into kelvo.clausula_in (chave, numero) values (2, 8)");
         a.scalar("commit");
         EXPECT_EQ(a.scalar("select string_agg(numero::text, ',' order by numero)"
                            " from kelvo.clausula_in"),
@@ -250,9 +252,9 @@ TEST(PermissoesBanco, UserGrantedOneCompanyReadsNothingElse) {
     db.exec(QStringLiteral("create role %1 login in role kelvo_user;"
                            "insert into kelvo.usuario_empresa values ('%1', 3)")
                 .arg(caio));
-    const QStringList tabelas =
-        db.rows("select distinct schemaname || '.' || tablename from pg_policies"
-                " where policyname = 'empresas_concedidas' order by 1");
+    const QStringList tabelas = db.rows(
+        "select distinct schemaname || '.' || tablename from pg_policies"
+        " where policyname = 'empresas_concedidas' order by 1");
     ASSERT_GE(tabelas.size(), 40);
     QStringList esperado, outras;
     for (const QString& t : tabelas) {
@@ -296,8 +298,9 @@ TEST(PermissoesBanco, UserGrantedOneCompanyReadsNothingElse) {
                                       " kelvo_fin.saldo_anterior(%3, current_date), 'fim')")
                            .arg(t1, r1, cc1)),
               "fim");
-    EXPECT_EQ(c.scalar("select string_agg(codigo_empresa::text, ',') from kelvo.empresas_permitidas"),
-              "3");
+    EXPECT_EQ(
+        c.scalar("select string_agg(codigo_empresa::text, ',') from kelvo.empresas_permitidas"),
+        "3");
     c.fechar();
     db.exec("delete from kelvo.usuario_empresa where usuario = '" + caio + "'; drop role " + caio);
 }
@@ -332,15 +335,18 @@ TEST(PermissoesBanco, DocumentRowsFollowTheirDocumentsCompany) {
         " kelvo_fin.pagamento_eletronico), (select codigo_empresa from"
         " kelvo_fin.item_pagamento_eletronico))";
     EXPECT_EQ(db.scalar(empresas), "1,1,1,1");  // the company given by hand is not taken
-    db.exec("update kelvo_fin.titulo_pagar set codigo_empresa = 2;"
-            "update kelvo_fin.conta_corrente set codigo_empresa = 2");
+    db.exec(
+        "update kelvo_fin.titulo_pagar set codigo_empresa = 2;"
+        "update kelvo_fin.conta_corrente set codigo_empresa = 2");
     EXPECT_EQ(db.scalar(empresas), "2,2,2,2");
-    db.exec("update kelvo_fin.baixa_titulo_pagar set codigo_empresa = 1;"
-            "update kelvo_fin.item_pagamento_eletronico set codigo_empresa = null");
+    db.exec(
+        "update kelvo_fin.baixa_titulo_pagar set codigo_empresa = 1;"
+        "update kelvo_fin.item_pagamento_eletronico set codigo_empresa = null");
     EXPECT_EQ(db.scalar(empresas), "2,2,2,2");
-    db.exec("insert into kelvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa,"
-            " numero_titulo, sequencial_especie_titulo, codigo_fornecedor, data_emissao,"
-            " data_vencimento, valor) values (2, 1, 'T2', 1, 1, '2026-12-01', '2026-12-20', 10);"
-            "update kelvo_fin.custo_titulo_pagar set sequencial_titulo_pagar = 2");
+    db.exec(
+        "insert into kelvo_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa,"
+        " numero_titulo, sequencial_especie_titulo, codigo_fornecedor, data_emissao,"
+        " data_vencimento, valor) values (2, 1, 'T2', 1, 1, '2026-12-01', '2026-12-20', 10);"
+        "update kelvo_fin.custo_titulo_pagar set sequencial_titulo_pagar = 2");
     EXPECT_EQ(db.scalar(empresas), "1,2,2,2");
 }
