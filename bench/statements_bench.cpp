@@ -3,15 +3,26 @@
 // once and sums their values, the least work any statement could do.
 //
 //   statements_bench [--db URI] [--runs N] [--only NAME] [--profile 0|1] [--explain]
+//                    [--min] [--cpu] [--hoje AAAA-MM-DD]
 //
 // The database must hold the demo group (fluxo db demo); the criteria are dated around the
-// demo's day. Two profiles: the window's defaults (overdue values and forecasts off) and
-// everything on. Prints one line per statement: median milliseconds, floor, ratio.
+// demo's day (--hoje gives it for a login that may not read the demo's own record). Two
+// profiles: the window's defaults (overdue values and forecasts off) and everything on. Prints
+// one line per statement: median milliseconds, floor, ratio. With --min
+// the fastest run is taken instead of the median (steadier on a machine shared with other work,
+// whose interference only adds time). With --cpu the server's CPU time for the statement is
+// taken instead of the wall clock: the server must run on this machine and its processes be
+// readable (/proc); parallel workers are turned off for the connection, so that its own backend
+// does all the work and the figure does not depend on what else the machine is doing; the mean
+// of the runs is printed (the kernel counts CPU time in ticks of 10 ms).
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <numeric>
 #include <vector>
 
 #include "cashflow/CashFlowStatements.h"
@@ -52,17 +63,37 @@ SELECT (SELECT coalesce(sum(saldo_inicial), 0) FROM kelvo_fin.conta_corrente)
 
 const char* kFloorCompanies = "SELECT count(*) FROM kelvo_fis.empresa";
 
+bool fastest = false;  // --min
+long serverPid = 0;    // --cpu: the backend whose CPU time is taken
+
+// User and system CPU time of the server's backend so far, in milliseconds.
+double serverCpuMs() {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(serverPid));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            "cannot read the CPU time of the server's process (--cpu needs "
+            "the server on this machine)");
+    const QByteArray stat = f.readAll();
+    // the fields after the command name, which is in parentheses and may hold blanks
+    const QList<QByteArray> campos = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    const double ticks = campos.value(11).toDouble() + campos.value(12).toDouble();  // utime stime
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
 double medianMs(int runs, const std::function<void()>& work) {
     std::vector<double> t;
     work();  // warm the caches and the connection's plans
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        const double cpu = serverPid ? serverCpuMs() : 0;
         timer.start();
         work();
-        t.push_back(timer.nsecsElapsed() / 1e6);
+        t.push_back(serverPid ? serverCpuMs() - cpu : timer.nsecsElapsed() / 1e6);
     }
+    // the CPU time is counted in clock ticks: its mean over the runs is the finer figure
+    if (serverPid) return std::accumulate(t.begin(), t.end(), 0.0) / double(t.size());
     std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    return fastest ? t.front() : t[t.size() / 2];
 }
 
 int openAll(platform::Query& q) {
@@ -80,6 +111,7 @@ int main(int argc, char** argv) {
     QString only;          // one statement alone
     int profileOnly = -1;  // one profile alone
     bool explain = false;  // prints the plan of each statement run
+    QDate hojeDado;        // the demo's day, when given
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--db" && i + 1 < args.size())
@@ -92,10 +124,16 @@ int main(int argc, char** argv) {
             profileOnly = args[++i].toInt();
         else if (args[i] == "--explain")
             explain = true;
+        else if (args[i] == "--min")
+            fastest = true;
+        else if (args[i] == "--cpu")
+            serverPid = -1;
+        else if (args[i] == "--hoje" && i + 1 < args.size())
+            hojeDado = QDate::fromString(args[++i], Qt::ISODate);
         else {
             std::fprintf(stderr,
                          "usage: statements_bench [--db URI] [--runs N] [--only NAME] [--profile "
-                         "0|1] [--explain]\n");
+                         "0|1] [--explain] [--min] [--cpu] [--hoje AAAA-MM-DD]\n");
             return 2;
         }
     }
@@ -104,16 +142,37 @@ int main(int argc, char** argv) {
         platform::Database database(QStringLiteral("Data_Base"));
         database.bindHandle(sql);
 
+        if (serverPid) {
+            platform::Query q;
+            q.setSqlText("SELECT pg_backend_pid()");
+            q.open();
+            serverPid = long(q.field(0).asInteger());
+            q.setSqlText("SET max_parallel_workers_per_gather = 0");
+            q.execSql();
+        }
+
         platform::Query probe;
-        probe.setSqlText(
-            "SELECT hoje, escala, (SELECT count(*) FROM kelvo_fin.titulo_receber)"
-            " + (SELECT count(*) FROM kelvo_fin.titulo_pagar) AS titulos FROM kelvo_demo.carga");
+        const QString titulos = QStringLiteral(
+            "(SELECT count(*) FROM kelvo_fin.titulo_receber)"
+            " + (SELECT count(*) FROM kelvo_fin.titulo_pagar) AS titulos");
+        if (hojeDado.isValid())
+            probe.setSqlText("SELECT CAST(:hoje AS date), CAST(NULL AS integer), " + titulos);
+        else
+            probe.setSqlText("SELECT hoje, escala, " + titulos + " FROM kelvo_demo.carga");
+        if (hojeDado.isValid()) probe.paramByName(QStringLiteral("hoje")).setDate(hojeDado);
         probe.open();
         if (probe.isEmpty()) throw std::runtime_error("the demo group is not loaded");
         const QDate hoje = probe.field(0).asDate();
-        std::printf("demo scale %s, %s titles, day %s, median of %d runs\n",
-                    qPrintable(probe.field(1).asString()), qPrintable(probe.field(2).asString()),
-                    qPrintable(hoje.toString(Qt::ISODate)), runs);
+        std::printf(
+            "demo scale %s, %s titles readable by %s, day %s, %s%s of %d runs\n",
+            qPrintable(probe.field(1).asString()), qPrintable(probe.field(2).asString()),
+            qPrintable(sql.userName().isEmpty() ? QStringLiteral("the login") : sql.userName()),
+            qPrintable(hoje.toString(Qt::ISODate)),
+            serverPid ? "server CPU time, no parallel workers, " : "",
+            serverPid ? "mean"
+            : fastest ? "fastest"
+                      : "median",
+            runs);
 
         auto floorOf = [&](const char* text) {
             platform::Query q;
@@ -123,8 +182,11 @@ int main(int argc, char** argv) {
         const double floorMov = floorOf(kFloorMovements);
         const double floorBal = floorOf(kFloorBalance);
         const double floorEmp = floorOf(kFloorCompanies);
-        std::printf("%-34s %10s %10s %7s %7s\n", "statement", "median ms", "floor ms", "ratio",
-                    "rows");
+        std::printf("%-34s %10s %10s %7s %7s\n", "statement",
+                    serverPid ? "cpu ms"
+                    : fastest ? "min ms"
+                              : "median ms",
+                    "floor ms", "ratio", "rows");
 
         for (int profile = 0; profile < 2; ++profile) {
             if (profileOnly >= 0 && profile != profileOnly) continue;

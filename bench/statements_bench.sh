@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Loads the demo group at a scale (default 100, about a million titles) into the private cluster's
-# database "fluxo_bench" and times every cash-flow statement against its floor.
-#   bench/statements_bench.sh [--scale N] [--runs N] [--only NAME] [--profile 0|1]
+# database "fluxo_bench" and times every cash-flow statement against its floor. --user runs the
+# statements logged in as that role (e.g. demo_gerente, granted the whole demo group, or
+# demo_filial, granted two companies) instead of the administrator.
+#   bench/statements_bench.sh [--scale N] [--runs N] [--only NAME] [--profile 0|1] [--user ROLE] [--min]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 scale=100
 runs=5
 extra=()
+user=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --scale) scale=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --only|--profile) extra+=("$1" "$2"); shift 2 ;;
-    *) echo "usage: bench/statements_bench.sh [--scale N] [--runs N] [--only NAME] [--profile 0|1]" >&2; exit 2 ;;
+    --min) extra+=("$1"); shift ;;
+    --user) user=$2; shift 2 ;;
+    *) echo "usage: bench/statements_bench.sh [--scale N] [--runs N] [--only NAME] [--profile 0|1] [--user ROLE] [--min]" >&2; exit 2 ;;
   esac
 done
 build=${FLUXO_BUILD_DIR:-$top/build}
@@ -28,5 +33,11 @@ if [ "$loaded" != "$scale" ]; then
   echo "loading the demo group at scale $scale ..."
   "$build/src/fluxo" --db "$url" db demo --scale "$scale" --replace
   scripts/db.sh psql -XAtq -c "VACUUM ANALYZE" >/dev/null
+fi
+if [ -n "$user" ]; then
+  hoje=$(scripts/db.sh psql -XAtq -c "SELECT hoje, escala FROM kelvo_demo.carga")
+  echo "demo scale ${hoje#*|}; statements run as $user"
+  extra+=(--hoje "${hoje%|*}")
+  url=$(scripts/db.sh url fluxo_bench "$user")
 fi
 "$build/bench/statements_bench" --db "$url" --runs "$runs" ${extra[@]+"${extra[@]}"}

@@ -122,39 +122,131 @@ $$;
 
 -- Per-connection scratch tables --------------------------------------------------------------
 -- The hand-off rows, the IN lists and the recorded accounting inconsistencies belong to the
--- connection that wrote them. Each lives in a base table whose column "sessao" defaults to the
--- key of the writing backend (its pid and start time, which no client can choose); users reach it
--- only through a view of the same name as the table the suite expects, which shows, updates and
--- deletes the rows of the current backend only. Rows left behind by ended connections are
--- removed when the next rows are written.
+-- connection that wrote them. Each lives in a base table whose column "sessao" holds the key of
+-- the writing connection; users reach it only through a view of the name the suite expects,
+-- which shows, updates and deletes the rows of the current connection only.
+--
+-- The key of a connection is a number drawn from kelvo.sessao_seq when it first writes such
+-- rows. The server keeps the number drawn for that connection alone (currval), so no client can
+-- choose or change it, whatever its role, and the key never comes back for another connection.
+-- Each key is registered with the backend that drew it (process id, database, login role, all
+-- readable by any role). When a connection registers, the keys of backends that have certainly
+-- ended (no backend with that process id in that database under that role) are removed with
+-- their rows, through the tables' index on the key. A key whose backend may still be alive is
+-- never touched.
 
-CREATE OR REPLACE FUNCTION kelvo.chave_sessao()
-RETURNS text LANGUAGE sql STABLE PARALLEL RESTRICTED SECURITY DEFINER
-SET search_path = pg_catalog AS $$
-    SELECT pg_backend_pid() || '@'
-           || coalesce(extract(epoch FROM (SELECT a.backend_start
-                                             FROM pg_stat_get_activity(pg_backend_pid()) a)),
-                       extract(epoch FROM pg_postmaster_start_time()))
+-- Databases made before the numbered keys keyed the rows by "pid@start" text: those scratch
+-- rows are dropped and the columns take the new key.
+DO $$
+DECLARE
+    t text;
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_proc
+                WHERE oid = to_regprocedure('kelvo.chave_sessao()') AND prorettype = 'text'::regtype)
+    THEN
+        DROP FUNCTION IF EXISTS kelvo.limpa_sessoes_encerradas() CASCADE;
+        DROP FUNCTION kelvo.chave_sessao() CASCADE;
+        FOREACH t IN ARRAY ARRAY['kelvo.kelvo_session_dados', 'kelvo.clausula_in_dados',
+                                 'kelvo_fis.inconsistencia_contabilizacao_dados'] LOOP
+            IF to_regclass(t) IS NOT NULL THEN
+                EXECUTE format('TRUNCATE %s', t);
+                EXECUTE format('ALTER TABLE %s ALTER COLUMN sessao TYPE bigint USING NULL', t);
+            END IF;
+        END LOOP;
+    END IF;
+END
 $$;
 
-CREATE OR REPLACE FUNCTION kelvo.limpa_sessoes_encerradas()
-RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, kelvo AS $$
+CREATE SEQUENCE IF NOT EXISTS kelvo.sessao_seq AS bigint;
+
+-- The keys drawn and the backend that drew each.
+CREATE TABLE IF NOT EXISTS kelvo.sessao_conexao (
+    chave bigint PRIMARY KEY,
+    pid integer NOT NULL,
+    banco oid NOT NULL,
+    usuario oid,
+    registrada timestamptz NOT NULL DEFAULT now()
+);
+
+-- The current connection's key; null while it has written no scratch rows.
+CREATE OR REPLACE FUNCTION kelvo.chave_sessao()
+RETURNS bigint LANGUAGE plpgsql STABLE PARALLEL RESTRICTED SECURITY DEFINER
+SET search_path = pg_catalog AS $$
 BEGIN
-    EXECUTE format('DELETE FROM %I.%I d WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a'
-                   ' WHERE d.sessao = a.pid || ''@'' || extract(epoch FROM a.backend_start))'
-                   ' AND d.sessao <> kelvo.chave_sessao()',
-                   TG_TABLE_SCHEMA, TG_TABLE_NAME);
+    RETURN currval('kelvo.sessao_seq');
+EXCEPTION WHEN object_not_in_prerequisite_state THEN
+    RETURN NULL;
+END
+$$;
+
+-- Removes the keys of ended backends and their rows. Keys another transaction is removing are
+-- skipped, so a cleaning never waits for another.
+CREATE OR REPLACE FUNCTION kelvo.limpa_sessoes_encerradas()
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+DECLARE
+    candidatas bigint[];
+    encerradas bigint[];
+BEGIN
+    -- The list of backends is read fresh, after the registrations it is compared with: a key
+    -- registered since an earlier read in this transaction is never taken for an ended one.
+    PERFORM pg_stat_clear_snapshot();
+    SELECT array_agg(s.chave) INTO candidatas
+      FROM kelvo.sessao_conexao s
+     WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(NULL) a
+                        WHERE a.pid = s.pid AND a.datid = s.banco
+                          AND (s.usuario IS NULL OR a.usesysid = s.usuario));
+    IF candidatas IS NULL THEN
+        RETURN;
+    END IF;
+    WITH apagadas AS (
+        DELETE FROM kelvo.sessao_conexao s
+         WHERE s.chave IN (SELECT c.chave FROM kelvo.sessao_conexao c
+                            WHERE c.chave = ANY (candidatas)
+                              FOR UPDATE SKIP LOCKED)
+        RETURNING s.chave)
+    SELECT array_agg(chave) INTO encerradas FROM apagadas;
+    IF encerradas IS NULL THEN
+        RETURN;
+    END IF;
+    DELETE FROM kelvo.kelvo_session_dados WHERE sessao = ANY (encerradas);
+    DELETE FROM kelvo.clausula_in_dados WHERE sessao = ANY (encerradas);
+    DELETE FROM kelvo_fis.inconsistencia_contabilizacao_dados WHERE sessao = ANY (encerradas);
+END
+$$;
+
+-- Before every write of scratch rows (once per statement): on the connection's first write,
+-- draws its key, registers it and clears the keys of ended connections; later writes only check
+-- that the key is registered (a rolled-back first write leaves the key drawn but not
+-- registered). The rows then take the key drawn (currval) as their column's default.
+CREATE OR REPLACE FUNCTION kelvo.registra_sessao()
+RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+DECLARE
+    k bigint := kelvo.chave_sessao();
+BEGIN
+    IF k IS NOT NULL AND EXISTS (SELECT 1 FROM kelvo.sessao_conexao WHERE chave = k) THEN
+        RETURN NULL;
+    END IF;
+    IF k IS NULL THEN
+        k := nextval('kelvo.sessao_seq');
+    END IF;
+    INSERT INTO kelvo.sessao_conexao (chave, pid, banco, usuario)
+    SELECT k, pg_backend_pid(), d.oid,
+           (SELECT a.usesysid FROM pg_stat_get_activity(pg_backend_pid()) a)
+      FROM pg_database d
+     WHERE d.datname = current_database();
+    PERFORM kelvo.limpa_sessoes_encerradas();
     RETURN NULL;
 END
 $$;
 
 CREATE TABLE IF NOT EXISTS kelvo.kelvo_session_dados (
     id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
-    sessao text NOT NULL DEFAULT kelvo.chave_sessao(),
+    sessao bigint NOT NULL DEFAULT currval('kelvo.sessao_seq'),
     name varchar(100),
     c_value varchar(4000),
     n_value numeric
 );
+ALTER TABLE kelvo.kelvo_session_dados ALTER COLUMN sessao SET DEFAULT currval('kelvo.sessao_seq');
 CREATE INDEX IF NOT EXISTS kelvo_session_dados_sessao_idx
     ON kelvo.kelvo_session_dados (sessao, n_value);
 
@@ -163,12 +255,13 @@ SELECT name, c_value, n_value FROM kelvo.kelvo_session_dados WHERE sessao = kelv
 
 CREATE TABLE IF NOT EXISTS kelvo.clausula_in_dados (
     id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
-    sessao text NOT NULL DEFAULT kelvo.chave_sessao(),
+    sessao bigint NOT NULL DEFAULT currval('kelvo.sessao_seq'),
     chave integer NOT NULL,
     numero numeric,
     data date,
     caracter varchar(4000)
 );
+ALTER TABLE kelvo.clausula_in_dados ALTER COLUMN sessao SET DEFAULT currval('kelvo.sessao_seq');
 CREATE INDEX IF NOT EXISTS clausula_in_dados_sessao_idx
     ON kelvo.clausula_in_dados (sessao, chave);
 
@@ -191,7 +284,7 @@ CREATE INDEX IF NOT EXISTS inconsistencia_pendente_empresa_idx
 
 CREATE TABLE IF NOT EXISTS kelvo_fis.inconsistencia_contabilizacao_dados (
     id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
-    sessao text NOT NULL DEFAULT kelvo.chave_sessao(),
+    sessao bigint NOT NULL DEFAULT currval('kelvo.sessao_seq'),
     codigo_empresa integer,
     data date,
     chave varchar(40),
@@ -199,6 +292,8 @@ CREATE TABLE IF NOT EXISTS kelvo_fis.inconsistencia_contabilizacao_dados (
     documento varchar(60),
     descricao_erro varchar(4000)
 );
+ALTER TABLE kelvo_fis.inconsistencia_contabilizacao_dados
+    ALTER COLUMN sessao SET DEFAULT currval('kelvo.sessao_seq');
 CREATE INDEX IF NOT EXISTS inconsistencia_contabilizacao_dados_sessao_idx
     ON kelvo_fis.inconsistencia_contabilizacao_dados (sessao);
 
@@ -213,8 +308,8 @@ DECLARE
 BEGIN
     FOREACH t IN ARRAY ARRAY['kelvo.kelvo_session_dados', 'kelvo.clausula_in_dados',
                              'kelvo_fis.inconsistencia_contabilizacao_dados'] LOOP
-        EXECUTE format('CREATE OR REPLACE TRIGGER limpa_sessoes_encerradas AFTER INSERT ON %s'
-                       ' FOR EACH STATEMENT EXECUTE FUNCTION kelvo.limpa_sessoes_encerradas()', t);
+        EXECUTE format('CREATE OR REPLACE TRIGGER registra_sessao BEFORE INSERT ON %s'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION kelvo.registra_sessao()', t);
     END LOOP;
 END
 $$;

@@ -22,12 +22,16 @@ BEGIN
 END
 $$;
 
--- The base tables behind the per-connection views, the grant table and the pending
--- inconsistencies stay with the owner; users reach them through the views and routines only.
+-- The base tables behind the per-connection views, the connections' keys, the grant table and
+-- the pending inconsistencies stay with the owner; users reach them through the views and
+-- routines only.
 REVOKE ALL ON kelvo.kelvo_session_dados, kelvo.clausula_in_dados,
               kelvo_fis.inconsistencia_contabilizacao_dados, kelvo_fis.inconsistencia_pendente,
-              kelvo.usuario_empresa
+              kelvo.usuario_empresa, kelvo.sessao_conexao
   FROM kelvo_user, PUBLIC;
+-- The connection's key may be read (currval: the rows written take it), never drawn.
+REVOKE ALL ON SEQUENCE kelvo.sessao_seq FROM kelvo_user, PUBLIC;
+GRANT SELECT ON SEQUENCE kelvo.sessao_seq TO kelvo_user;
 
 GRANT SELECT, INSERT, DELETE ON kelvo.kelvo_session, kelvo.clausula_in TO kelvo_user;
 GRANT SELECT, DELETE ON kelvo_fis.inconsistencia_contabilizacao TO kelvo_user;
@@ -38,10 +42,10 @@ REVOKE EXECUTE ON FUNCTION pkg_financeiro.refaz_calendario_util(),
                            pkg_financeiro.calendario_util_feriado()
   FROM PUBLIC, kelvo_user;
 
-REVOKE EXECUTE ON FUNCTION kelvo.limpa_sessoes_encerradas(),
+REVOKE EXECUTE ON FUNCTION kelvo.limpa_sessoes_encerradas(), kelvo.registra_sessao(),
                            pkg_inconsistencia_contabil.grava_inconsistencia(),
                            pkg_inconsistencia_contabil.zera_inconsistencia()
-  FROM PUBLIC;
+  FROM PUBLIC, kelvo_user;
 GRANT EXECUTE ON FUNCTION pkg_inconsistencia_contabil.grava_inconsistencia(),
                           pkg_inconsistencia_contabil.zera_inconsistencia()
   TO kelvo_user;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A private PostgreSQL cluster for this checkout: start | stop | status | psql [args] | url [db]
+# A private PostgreSQL cluster for this checkout: start | stop | status | psql [args] | url [db [user]]
 #
 # The cluster lives in .run/pg of the checkout when the system user "postgres" can reach that
 # folder, else in /tmp/fluxo-pg-<hash of the checkout path>. It listens on a unix socket in that
@@ -70,8 +70,8 @@ ensure_user() {
 }
 
 url() {
-  local name=${1:-$dbname}
-  echo "postgresql://$pguser@/$name?host=$dir&port=$port"
+  local name=${1:-$dbname} user=${2:-$pguser}
+  echo "postgresql://$user@/$name?host=$dir&port=$port"
 }
 
 running() {
@@ -122,5 +122,5 @@ case "$cmd" in
   psql) exec psql "$(url)" "$@" ;;
   url) url "$@" ;;
   dir) echo "$dir" ;;
-  *) echo "usage: db.sh start|stop|status|psql [args]|url [database]|dir" >&2; exit 2 ;;
+  *) echo "usage: db.sh start|stop|status|psql [args]|url [database [user]]|dir" >&2; exit 2 ;;
 esac

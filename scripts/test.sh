@@ -21,7 +21,20 @@ trap cleanup EXIT
 scripts/db.sh start
 url=$(scripts/db.sh url)
 build=${FLUXO_BUILD_DIR:-$top/build}
-"$build/src/fluxo" --db "$url" db init
+# The suite's objects belong to a login role that is not a superuser, as in a real deployment:
+# the superuser only makes the role and hands it the database; the role runs db init.
+owner=kelvo_dono
+scripts/db.sh psql -XAtq -v ON_ERROR_STOP=1 >/dev/null <<SQL
+DO \$\$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$owner') THEN
+        CREATE ROLE $owner LOGIN NOSUPERUSER CREATEROLE;
+    END IF;
+END
+\$\$;
+ALTER DATABASE $FLUXO_DB_NAME OWNER TO $owner;
+SQL
+"$build/src/fluxo" --db "$(scripts/db.sh url "$FLUXO_DB_NAME" "$owner")" db init
 export FLUXO_TEST_DB="$url"
 export QT_QPA_PLATFORM=offscreen
 

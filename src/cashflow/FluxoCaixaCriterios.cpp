@@ -1,6 +1,7 @@
 #include "cashflow/FluxoCaixaCriterios.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 #include "data/Rotinas.h"
 #include "platform/Query.h"
@@ -64,13 +65,24 @@ QList<int> lerListaEmpresas(const QString& memo) {
 }
 
 void GravaListaEmpresas(const QString& memo) {
-    data::ApagaClausulaIn(2);
-    if (memo.trimmed().isEmpty()) return;
-    const QStringList linhas = linhasDoMemo(memo);
-    for (int i = 0; i < linhas.size(); ++i) {
-        if (linhas[i].trimmed().isEmpty()) continue;
-        data::InsereClausulaIn(2, QVariant(codigoEmpresaDaLinha(linhas[i], i + 1)));
+    // The codes are read first and written in one statement; a bad line still leaves the codes
+    // of the lines before it in the list, as writing them one by one would.
+    QList<qint64> codigos;
+    std::optional<ErroCriterio> erro;
+    if (!memo.trimmed().isEmpty()) {
+        const QStringList linhas = linhasDoMemo(memo);
+        for (int i = 0; i < linhas.size() && !erro; ++i) {
+            if (linhas[i].trimmed().isEmpty()) continue;
+            try {
+                codigos << codigoEmpresaDaLinha(linhas[i], i + 1);
+            } catch (const ErroCriterio& e) {
+                erro = e;
+            }
+        }
     }
+    data::ApagaClausulaIn(2);
+    data::InsereClausulaInNumeros(2, codigos);
+    if (erro) throw *erro;
 }
 
 QDate lerData(const QString& texto, const QString& campo) {

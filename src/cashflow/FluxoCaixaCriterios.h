@@ -62,9 +62,9 @@ int codigoEmpresaDaLinha(const QString& linha, int numeroLinha);
 // the first line that is not a whole number.
 QList<int> lerListaEmpresas(const QString& memo);
 
-// Writes the memo into the IN list under key 2: deletes the key's rows, then inserts one row
-// per non-blank line in order. A bad line stops there (the rows of the lines before it stay)
-// with ErroCriterio.
+// Writes the memo into the IN list under key 2: deletes the key's rows, then inserts, in one
+// statement, one row per non-blank line in order. A bad line stops there (the rows of the
+// lines before it stay) with ErroCriterio.
 void GravaListaEmpresas(const QString& memo);
 
 // Refuses, with ErroCriterio, a period whose end lies before its start and a date that is

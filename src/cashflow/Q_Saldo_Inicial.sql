@@ -1,6 +1,7 @@
 -- The default opening balance: what the company's active cash-flow accounts hold, plus their
 -- credit limits and the issued cheques not yet cleared, less the electronic payments sent for
--- the period. Empty when no account qualifies.
+-- the period. Empty when no account qualifies. Only the accounts of the companies the user may
+-- work with count, also for all local companies.
 SELECT /*PRG #8142 */
        SUM(u.saldo_anterior)
        - COALESCE(SUM(u.debito), 0)
@@ -22,6 +23,7 @@ SELECT /*PRG #8142 */
           AND c.ativa = 'S'
           AND (CAST(:codigo_empresa_local AS integer) = 0
                OR c.codigo_empresa = CAST(:codigo_empresa_local AS integer))
+          AND c.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
        UNION ALL
        SELECT NULL,
               SUM(s.valor_debito * i.valor),
@@ -37,6 +39,7 @@ SELECT /*PRG #8142 */
           AND c.ativa = 'S'
           AND (CAST(:codigo_empresa_local AS integer) = 0
                OR c.codigo_empresa = CAST(:codigo_empresa_local AS integer))
+          AND c.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
           AND s.data BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
           AND s.data <= CAST(:data_base AS date)
         GROUP BY c.sequencial_conta_corrente, c.valor_limite
@@ -52,6 +55,7 @@ SELECT /*PRG #8142 */
           AND c.ativa = 'S'
           AND (CAST(:codigo_empresa_local AS integer) = 0
                OR c.codigo_empresa = CAST(:codigo_empresa_local AS integer))
+          AND c.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
           AND (mb.situacao IS DISTINCT FROM 'C'
                OR (mb.situacao = 'C' AND mb.data_conciliacao > CAST(:data_base AS date)))
           AND mb.data <= CAST(:data_base AS date)
@@ -65,6 +69,7 @@ SELECT /*PRG #8142 */
           AND c.ativa = 'S'
           AND (CAST(:codigo_empresa_local AS integer) = 0
                OR c.codigo_empresa = CAST(:codigo_empresa_local AS integer))
+          AND c.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
           AND p.situacao = 'E'
           AND p.data_pagamento BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
        ) u

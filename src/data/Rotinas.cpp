@@ -100,6 +100,23 @@ void InsereClausulaIn(int chave, const QVariant& valor) {
     q.execSql();
 }
 
+void InsereClausulaInNumeros(int chave, const QList<qint64>& numeros) {
+    if (numeros.isEmpty()) return;
+    // The whole list travels as one array value in one statement.
+    QString lista = QStringLiteral("{");
+    for (qsizetype i = 0; i < numeros.size(); ++i) {
+        if (i > 0) lista += QLatin1Char(',');
+        lista += QString::number(numeros[i]);
+    }
+    lista += QLatin1Char('}');
+    Query q;
+    q.setSql({QStringLiteral("INSERT INTO KELVO.CLAUSULA_IN ( CHAVE , NUMERO ) "),
+              QStringLiteral("SELECT :CHAVE , UNNEST(CAST(:NUMEROS AS numeric[]))")});
+    q.paramByName(QStringLiteral("CHAVE")).setInteger(chave);
+    q.paramByName(QStringLiteral("NUMEROS")).setText(lista);
+    q.execSql();
+}
+
 QString SubstituiTudo(const QString& texto, const QString& procurado, const QString& substituto) {
     if (procurado.isEmpty()) return texto;
     QString out;

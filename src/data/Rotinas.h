@@ -34,6 +34,10 @@ void ApagaClausulaIn(int chave);
 // other type is refused with "Tipo de dado inválido!" before any statement runs.
 void InsereClausulaIn(int chave, const QVariant& valor);
 
+// Adds whole numbers to the IN list of a key (column NUMERO), in the order given, all in one
+// statement; nothing happens for an empty list.
+void InsereClausulaInNumeros(int chave, const QList<qint64>& numeros);
+
 // Replaces every occurrence of sought, scanning left to right; replaced text is never searched
 // again; an empty sought gives the text unchanged. Case-sensitive.
 QString SubstituiTudo(const QString& texto, const QString& procurado, const QString& substituto);

@@ -379,5 +379,29 @@ INSTANTIATE_TEST_SUITE_P(ReportSummary, StatementCases, ::testing::ValuesIn(summ
 INSTANTIATE_TEST_SUITE_P(ReportOpeningBalance, StatementCases,
                          ::testing::ValuesIn(openingBalanceCases()), caseName);
 
+// The opening balance of all local companies counts only the accounts of the companies the user
+// may work with: run by a user granted company 1, it leaves out the account of company 2, and a
+// local company that is not granted has no accounts at all.
+TEST(OpeningBalance, AllLocalCompaniesCountTheGrantedOnesOnly) {
+    FLUXO_REQUIRE_DB();
+    CashFlowFixture f;
+    f.exec(
+        "UPDATE kelvo_fin.conta_corrente SET saldo_inicial = 1000;"
+        "INSERT INTO kelvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, banco,"
+        " agencia, numero_conta, descricao, saldo_inicial) VALUES (2, 2, '1', '1', '2', 'DOIS', "
+        "7)");
+    f.criteria.empresaLocal = 0;
+    EXPECT_EQ(f.run("Q_Saldo_Inicial", {"saldo"}), QStringList{"1007.00"});  // administrator
+    const QString usuario = "dora_" + f.db().name();
+    f.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE kelvo_user;"
+                          "INSERT INTO kelvo.usuario_empresa VALUES ('%1', 1);"
+                          "SET SESSION AUTHORIZATION %1")
+               .arg(usuario));
+    EXPECT_EQ(f.run("Q_Saldo_Inicial", {"saldo"}), QStringList{"1000.00"});
+    f.criteria.empresaLocal = 2;
+    EXPECT_EQ(f.run("Q_Saldo_Inicial", {"saldo"}), QStringList{""});
+    f.exec("RESET SESSION AUTHORIZATION; DELETE FROM kelvo.usuario_empresa; DROP ROLE " + usuario);
+}
+
 }  // namespace
 }  // namespace fluxo::test

@@ -140,6 +140,26 @@ TEST(Criterios, GravaListaEmpresasWritesKey2AndStopsAtABadLine) {
     EXPECT_EQ(b.tdb.scalar("select count(*) from kelvo.clausula_in where chave = 3"), "1");
 }
 
+// A long company list goes in one statement (one transaction for all its rows), in the memo's
+// order; a bad line still leaves the codes before it.
+TEST(Criterios, GravaListaEmpresasWritesALongListInOneStatement) {
+    FLUXO_REQUIRE_DB();
+    Bound b;
+    QStringList linhas;
+    for (int i = 10000; i >= 1; --i) linhas << QString::number(i * 3);
+    GravaListaEmpresas(linhas.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(b.tdb.rows("select count(*), count(distinct xmin::text), min(numero), max(numero)"
+                         " from kelvo.clausula_in_dados where chave = 2"),
+              QStringList({"10000|1|3|30000"}));
+    EXPECT_EQ(b.tdb.scalar("select bool_and(numero > proximo) from (select numero, lead(numero)"
+                           " over (order by id) proximo from kelvo.clausula_in_dados) x"),
+              "t");
+    linhas[5000] = QStringLiteral("x");
+    EXPECT_THROW(GravaListaEmpresas(linhas.join(QLatin1Char('\n'))), ErroCriterio);
+    EXPECT_EQ(b.tdb.rows("select count(*), min(numero) from kelvo.clausula_in where chave = 2"),
+              QStringList({"5000|15003"}));
+}
+
 TEST(Criterios, PendingSettingOfTheLocalOrCurrentCompany) {
     FLUXO_REQUIRE_DB();
     Bound b;

@@ -229,8 +229,13 @@ TEST(DemoBanco, DemoCommandLoadsRefusesAndReplaces) {
     EXPECT_NE(s.status, 0);
     EXPECT_TRUE(s.texto.contains("already loaded")) << s.texto.toStdString();
 
+    // the role that owns the suite's objects (not a superuser under scripts/test.sh) applies the
+    // scripts again to its database
+    const QString dono =
+        db.scalar("select nspowner::regrole from pg_namespace where nspname = 'kelvo'");
+    db.exec("alter database " + db.name() + " owner to " + dono);
     for (int i = 0; i < 2; ++i) {
-        s = executa(db.uri(), {"db", "init"});
+        s = executa(db.uriAs(dono), {"db", "init"});
         ASSERT_EQ(s.status, 0) << s.texto.toStdString();
     }
     EXPECT_EQ(impressaoDigital(db), primeira);

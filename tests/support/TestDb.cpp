@@ -79,6 +79,11 @@ TestDb::~TestDb() {
     }
 }
 
+QString TestDb::uriAs(const QString& role) const {
+    // the last value given for a key wins
+    return uri_ + QStringLiteral(" user='%1'").arg(role);
+}
+
 void TestDb::exec(const QString& sql) {
     PGresult* r = PQexec(pg(db_), sql.toUtf8().constData());
     const auto st = PQresultStatus(r);

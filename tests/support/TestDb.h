@@ -18,6 +18,7 @@ public:
     TestDb& operator=(const TestDb&) = delete;
 
     const QString& uri() const { return uri_; }          // libpq key=value string
+    QString uriAs(const QString& role) const;            // the same database, logged in as role
     const QString& name() const { return name_; }        // database name
     QSqlDatabase& db() { return db_; }                    // open QPSQL connection
     const QString& connectionName() const { return connection_; }

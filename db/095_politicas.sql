@@ -1,0 +1,169 @@
+-- Company grants enforced by the database. An ordinary user (member of kelvo_user) reads the rows
+-- of the companies granted to him only (kelvo.empresas_permitidas), whatever statement he runs:
+-- row-level security policies on every business table that carries a company, and on the tables
+-- whose rows belong to a document of such a table (settlements, cost rows, items, movements),
+-- which carry their document's company in a column of their own kept by triggers. The owner of
+-- the tables and superusers read every row, as PostgreSQL does for them; the suite's routines
+-- that act with the owner's rights check the grants themselves. Applied after the grants; every
+-- statement can be applied again without harm.
+
+-- The companies granted to the session's user (the login user, as kelvo.empresas_permitidas),
+-- straight from the grants, and the companies whose chart of accounts one of them keeps its
+-- books in (the company it is a branch or an associate of). The policies compare a row's
+-- company with these lists through a sub-select, which the planner runs once per statement (an
+-- init plan, handed to the parallel workers) and estimates as a list of values; the routines
+-- keep their plans for the session, so that a statement with many tables plans and runs little
+-- for its checks.
+CREATE OR REPLACE FUNCTION kelvo.empresas_concedidas()
+RETURNS integer[] LANGUAGE plpgsql STABLE PARALLEL SAFE SECURITY DEFINER
+SET search_path = pg_catalog AS $$
+BEGIN
+    RETURN ARRAY(SELECT u.codigo_empresa FROM kelvo.usuario_empresa u
+                  WHERE u.usuario = session_user);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION kelvo.empresas_plano_concedidas()
+RETURNS integer[] LANGUAGE plpgsql STABLE PARALLEL SAFE SECURITY DEFINER
+SET search_path = pg_catalog AS $$
+BEGIN
+    RETURN ARRAY(SELECT u.codigo_empresa FROM kelvo.usuario_empresa u
+                  WHERE u.usuario = session_user
+                 UNION
+                 SELECT f.codigo_empresa FROM kelvo_fis.filial f
+                   JOIN kelvo.usuario_empresa u ON u.codigo_empresa = f.codigo_empresa_filial
+                  WHERE u.usuario = session_user);
+END
+$$;
+
+DO $do$
+DECLARE
+    -- tables that carry their company in codigo_empresa
+    com_empresa constant text[] := ARRAY[
+        'kelvo_fis.empresa', 'kelvo_fin.parametros', 'kelvo_fin.parametro_fluxo_caixa',
+        'kelvo_fin.fechamento_comissao_frete', 'kelvo_pdv.cupom_recebimento', 'kelvo_fin.bordero',
+        'kelvo_fin.titulo_receber', 'kelvo_fin.titulo_pagar', 'kelvo_fin.contrato_cambio',
+        'kelvo_fin.cheque_pre', 'kelvo_fin.conta_corrente', 'kelvo_fin.conta_corrente_agente',
+        'kelvo_ven.romaneio', 'kelvo_ven.pedido', 'kelvo_mat.nota_saida',
+        'kelvo_ven.conta_corrente_entidade', 'kelvo_mat.ordem_compra', 'kelvo_mat.nota_entrada',
+        'kelvo_pec.ordem_compra_gado'];
+    -- tables whose rows belong to a document of another: the table, its columns that name the
+    -- document, the document's table and key. A document listed here as a table of its own
+    -- comes before the tables whose rows belong to it.
+    filhas constant text[] := ARRAY[
+        ['kelvo_fin.baixa_titulo_receber', 'sequencial_titulo_receber', 'kelvo_fin.titulo_receber', 'sequencial_titulo_receber'],
+        ['kelvo_fin.relacionamento_titulo_receber', 'sequencial_titulo_receber', 'kelvo_fin.titulo_receber', 'sequencial_titulo_receber'],
+        ['kelvo_fin.custo_titulo_pagar', 'sequencial_titulo_pagar', 'kelvo_fin.titulo_pagar', 'sequencial_titulo_pagar'],
+        ['kelvo_fin.baixa_titulo_pagar', 'sequencial_titulo_pagar', 'kelvo_fin.titulo_pagar', 'sequencial_titulo_pagar'],
+        ['kelvo_fin.historico_ocorrencia', 'sequencial_titulo_pagar', 'kelvo_fin.titulo_pagar', 'sequencial_titulo_pagar'],
+        ['kelvo_fin.movimento_contrato_cambio', 'id_contrato_cambio', 'kelvo_fin.contrato_cambio', 'id_contrato_cambio'],
+        ['kelvo_fin.baixa_cheque_pre', 'sequencial_cheque_pre', 'kelvo_fin.cheque_pre', 'sequencial_cheque_pre'],
+        ['kelvo_fin.saldo_conta', 'sequencial_conta_corrente', 'kelvo_fin.conta_corrente', 'sequencial_conta_corrente'],
+        ['kelvo_fin.movimento_bancario', 'sequencial_conta_corrente', 'kelvo_fin.conta_corrente', 'sequencial_conta_corrente'],
+        ['kelvo_fin.pagamento_eletronico', 'sequencial_conta_corrente', 'kelvo_fin.conta_corrente', 'sequencial_conta_corrente'],
+        ['kelvo_fin.item_pagamento_eletronico', 'sequencial_pagamento', 'kelvo_fin.pagamento_eletronico', 'sequencial_pagamento'],
+        ['kelvo_ven.container', 'sequencial_pedido', 'kelvo_ven.pedido', 'sequencial_pedido'],
+        ['kelvo_mat.item_compra', 'ano_ordem_compra,numero_ordem_compra', 'kelvo_mat.ordem_compra', 'ano_ordem_compra,numero_ordem_compra'],
+        ['kelvo_mat.pagamento_ordem', 'ano_ordem_compra,numero_ordem_compra', 'kelvo_mat.ordem_compra', 'ano_ordem_compra,numero_ordem_compra'],
+        ['kelvo_mat.nota_entrada_documentos', 'sequencial_nota_entrada', 'kelvo_mat.nota_entrada', 'sequencial_nota_entrada'],
+        ['kelvo_mat.vencimentos_nota', 'sequencial_nota_entrada', 'kelvo_mat.nota_entrada', 'sequencial_nota_entrada'],
+        ['kelvo_mat.nota_entrada_ordem_compra_gado', 'sequencial_nota_entrada', 'kelvo_mat.nota_entrada', 'sequencial_nota_entrada'],
+        ['kelvo_pec.item_ordem_compra_gado', 'id_ordem_compra_gado', 'kelvo_pec.ordem_compra_gado', 'id_ordem_compra_gado'],
+        ['kelvo_pec.forma_pagamento_ordem_compra', 'id_ordem_compra_gado', 'kelvo_pec.ordem_compra_gado', 'id_ordem_compra_gado'],
+        ['kelvo_pec.acerto', 'id_ordem_compra_gado', 'kelvo_pec.ordem_compra_gado', 'id_ordem_compra_gado'],
+        ['kelvo_pec.acerto_forma_pagamento', 'id_acerto', 'kelvo_pec.acerto', 'id_acerto'],
+        ['kelvo_pec.acerto_nota_fiscal', 'id_acerto', 'kelvo_pec.acerto', 'id_acerto']];
+    lista constant text := 'CAST((SELECT kelvo.empresas_concedidas()) AS integer[])';
+    t text;
+    f text[];
+    nome text;
+    chave_p text;    -- the document's key, qualified by p
+    chave_new text;  -- the columns that name it, taken from NEW
+    chave_c text;    -- the same columns, qualified by c
+    colunas text;    -- the same columns, unqualified
+    repasse text;
+    nova boolean;
+BEGIN
+    -- The company of each row of a document's table: the document's, set on every insert and on
+    -- every change of the columns that name the document (or of the company itself, so that it
+    -- can only be the document's), and passed on when the document changes company.
+    FOREACH f SLICE 1 IN ARRAY filhas LOOP
+        nome := split_part(f[1], '.', 2);
+        SELECT string_agg('p.' || k, ', '), string_agg('c.' || c, ', '),
+               string_agg('NEW.' || c, ', '), string_agg(c, ', ')
+          INTO chave_p, chave_c, chave_new, colunas
+          FROM unnest(string_to_array(f[4], ','), string_to_array(f[2], ',')) u(k, c);
+        nova := NOT EXISTS (SELECT 1 FROM pg_attribute
+                             WHERE attrelid = f[1]::regclass AND attname = 'codigo_empresa'
+                               AND NOT attisdropped);
+        EXECUTE format('ALTER TABLE %s ADD COLUMN IF NOT EXISTS codigo_empresa integer', f[1]);
+        EXECUTE format('UPDATE %s c SET codigo_empresa = p.codigo_empresa FROM %s p'
+                       ' WHERE (%s) = (%s) AND c.codigo_empresa IS DISTINCT FROM p.codigo_empresa',
+                       f[1], f[3], chave_p, chave_c);
+        -- the planner estimates the policies from the column's statistics
+        IF nova THEN
+            EXECUTE format('ANALYZE %s', f[1]);
+        END IF;
+        EXECUTE format($f$
+            CREATE OR REPLACE FUNCTION kelvo.empresa_%s()
+            RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $b$
+            BEGIN
+                NEW.codigo_empresa := (SELECT p.codigo_empresa FROM %s p WHERE (%s) = (%s));
+                RETURN NEW;
+            END
+            $b$
+            $f$, nome, f[3], chave_p, chave_new);
+        EXECUTE format('CREATE OR REPLACE TRIGGER empresa_do_documento'
+                       ' BEFORE INSERT OR UPDATE OF %s, codigo_empresa ON %s'
+                       ' FOR EACH ROW EXECUTE FUNCTION kelvo.empresa_%s()', colunas, f[1], nome);
+        EXECUTE format('REVOKE EXECUTE ON FUNCTION kelvo.empresa_%s() FROM PUBLIC, kelvo_user', nome);
+    END LOOP;
+    -- A document that changes company passes it on to its rows.
+    FOR t IN SELECT DISTINCT filhas[i][3] FROM generate_subscripts(filhas, 1) i LOOP
+        nome := split_part(t, '.', 2);
+        repasse := '';
+        FOREACH f SLICE 1 IN ARRAY filhas LOOP
+            CONTINUE WHEN f[3] <> t;
+            SELECT string_agg(c || ' = NEW.' || k, ' AND ') INTO chave_c
+              FROM unnest(string_to_array(f[4], ','), string_to_array(f[2], ',')) u(k, c);
+            repasse := repasse || format('UPDATE %s SET codigo_empresa = NEW.codigo_empresa'
+                                         ' WHERE %s AND codigo_empresa IS DISTINCT FROM'
+                                         ' NEW.codigo_empresa; ', f[1], chave_c);
+        END LOOP;
+        EXECUTE format($f$
+            CREATE OR REPLACE FUNCTION kelvo.repassa_empresa_%s()
+            RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $b$
+            BEGIN
+                %s
+                RETURN NULL;
+            END
+            $b$
+            $f$, nome, repasse);
+        EXECUTE format('CREATE OR REPLACE TRIGGER repassa_empresa AFTER UPDATE OF codigo_empresa'
+                       ' ON %s FOR EACH ROW WHEN (OLD.codigo_empresa IS DISTINCT FROM'
+                       ' NEW.codigo_empresa) EXECUTE FUNCTION kelvo.repassa_empresa_%s()', t, nome);
+        EXECUTE format('REVOKE EXECUTE ON FUNCTION kelvo.repassa_empresa_%s() FROM PUBLIC, kelvo_user',
+                       nome);
+    END LOOP;
+
+    -- The policies: only reading is granted to the users, so only reading has a policy.
+    FOREACH t IN ARRAY com_empresa || ARRAY(SELECT filhas[i][1] FROM generate_subscripts(filhas, 1) i)
+    LOOP
+        EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', t);
+        EXECUTE format('DROP POLICY IF EXISTS empresas_concedidas ON %s', t);
+        EXECUTE format('CREATE POLICY empresas_concedidas ON %s FOR SELECT'
+                       ' USING (codigo_empresa = ANY (%s))', t, lista);
+    END LOOP;
+    -- A branch relation belongs to both companies; a chart of accounts also to the companies that
+    -- keep their books in it.
+    ALTER TABLE kelvo_fis.filial ENABLE ROW LEVEL SECURITY;
+    EXECUTE 'DROP POLICY IF EXISTS empresas_concedidas ON kelvo_fis.filial';
+    EXECUTE format('CREATE POLICY empresas_concedidas ON kelvo_fis.filial FOR SELECT'
+                   ' USING (codigo_empresa = ANY (%s) OR codigo_empresa_filial = ANY (%s))',
+                   lista, lista);
+    ALTER TABLE kelvo_fis.conta_contabil ENABLE ROW LEVEL SECURITY;
+    DROP POLICY IF EXISTS empresas_concedidas ON kelvo_fis.conta_contabil;
+    CREATE POLICY empresas_concedidas ON kelvo_fis.conta_contabil FOR SELECT
+        USING (codigo_empresa = ANY (CAST((SELECT kelvo.empresas_plano_concedidas()) AS integer[])));
+END
+$do$;
