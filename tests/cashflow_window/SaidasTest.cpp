@@ -16,9 +16,14 @@
 #include <csignal>
 
 #include "FluxoFixture.h"
+#include "support/Arquivos.h"
 #include "support/FullDisk.h"
 
 using namespace fluxo;
+
+using fluxo::test::escreve;
+using fluxo::test::le;
+using fluxo::test::nomes;
 
 namespace {
 
@@ -58,22 +63,6 @@ Fim termina(QProcess* p) {
 Fim executa(const QString& uri, const QStringList& args,
             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     return termina(inicia(uri, kCriterios + args, env));
-}
-
-void escreve(const QString& caminho, const QByteArray& texto) {
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(texto);
-}
-
-QByteArray le(const QString& caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
-
-QStringList nomes(const QString& pasta) {
-    return QDir(pasta).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // The previous outputs of a folder: a.pdf, a.csv and a.xlsx with texts of their own.

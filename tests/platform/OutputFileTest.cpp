@@ -10,28 +10,16 @@
 #include <QTemporaryDir>
 
 #include "platform/OutputFile.h"
+#include "support/Arquivos.h"
 #include "support/FullDisk.h"
 
 using namespace fluxo::platform;
 
+using fluxo::test::escreve;
+using fluxo::test::le;
+using fluxo::test::nomes;
+
 namespace {
-
-void escreve(const QString& caminho, const QByteArray& texto) {
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(texto);
-}
-
-QByteArray le(const QString& caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
-
-// Every name in the folder, hidden ones included.
-QStringList nomes(const QString& pasta) {
-    return QDir(pasta).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 QString mensagem(const std::function<void()>& fn) {
     try {

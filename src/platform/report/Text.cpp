@@ -28,37 +28,27 @@ QStringList wrapText(const QString& text, const QFontMetricsF& fm, double widthM
     for (const QString& para : paragraphs) {
         const QStringList words = para.split(' ', Qt::SkipEmptyParts);
         QString line;
+        // A word longer than the line is cut: its full pieces become lines, the rest starts the
+        // line that follows.
+        auto cutWord = [&](const QString& word) {
+            QString piece;
+            for (QChar c : word) {
+                if (!piece.isEmpty() && fm.horizontalAdvance(piece + c) > width) {
+                    lines << piece;
+                    piece.clear();
+                }
+                piece += c;
+            }
+            return piece;
+        };
         for (QString word : words) {
             QString candidate = line.isEmpty() ? word : line + ' ' + word;
             if (fm.horizontalAdvance(candidate) <= width || line.isEmpty()) {
-                if (line.isEmpty() && fm.horizontalAdvance(word) > width) {
-                    // Cut a word longer than the line.
-                    QString piece;
-                    for (QChar c : word) {
-                        if (!piece.isEmpty() && fm.horizontalAdvance(piece + c) > width) {
-                            lines << piece;
-                            piece.clear();
-                        }
-                        piece += c;
-                    }
-                    line = piece;
-                } else {
-                    line = candidate;
-                }
+                line = line.isEmpty() && fm.horizontalAdvance(word) > width ? cutWord(word)
+                                                                            : candidate;
             } else {
                 lines << line;
-                line = word;
-                if (fm.horizontalAdvance(line) > width) {
-                    QString piece;
-                    for (QChar c : word) {
-                        if (!piece.isEmpty() && fm.horizontalAdvance(piece + c) > width) {
-                            lines << piece;
-                            piece.clear();
-                        }
-                        piece += c;
-                    }
-                    line = piece;
-                }
+                line = fm.horizontalAdvance(word) > width ? cutWord(word) : word;
             }
         }
         lines << line;
