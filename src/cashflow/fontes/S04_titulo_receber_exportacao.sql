@@ -15,7 +15,13 @@ WITH titulo AS (
               t.codigo_empresa,
 --#endif
               GREATEST(t.valor - COALESCE(bx.valor, 0), 0) AS valor_titulo
-         FROM kelvo_fin.titulo_receber t
+         -- from the titles of orders shipped in containers: few titles ship in containers
+         FROM (SELECT DISTINCT r.sequencial_titulo_receber
+                 FROM kelvo_ven.container k
+                 JOIN kelvo_fin.relacionamento_titulo_receber r
+                   ON r.sequencial_pedido = k.sequencial_pedido
+                 JOIN kelvo_ven.pedido p ON p.sequencial_pedido = r.sequencial_pedido) e
+         JOIN kelvo_fin.titulo_receber t ON t.sequencial_titulo_receber = e.sequencial_titulo_receber
          JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
          JOIN kelvo_ger.empenho m ON m.codigo_empenho = t.codigo_empenho
          LEFT JOIN kelvo_fin.bordero b ON b.sequencial_bordero = t.sequencial_bordero
@@ -31,13 +37,6 @@ WITH titulo AS (
                                 AND b.data_baixa <= CAST(:data_base AS date)) bx
 --#include vencimento_titulo_receber
 --#include filtro_titulo_receber -Q_Resumo +Q_ResumoFinal
-          -- few titles ship in containers: the planner starts from them
-          AND t.sequencial_titulo_receber IN (
-                  SELECT r.sequencial_titulo_receber
-                    FROM kelvo_ven.container k
-                    JOIN kelvo_fin.relacionamento_titulo_receber r
-                      ON r.sequencial_pedido = k.sequencial_pedido
-                    JOIN kelvo_ven.pedido p ON p.sequencial_pedido = r.sequencial_pedido)
      ),
      -- each title with every distinct invoice its orders' containers carry
      titulo_invoice AS (
