@@ -550,9 +550,7 @@ void RelatorioFluxoCaixa::montaAnalitico() {
     rodape(r, 7.4, largura, QStringLiteral("P_USUARIO"), true);
 
     r.setBeforePrint([this](Report&) { ppReport3BeforePrint(); });
-    using platform::report::Pipeline;
-    for (Pipeline* p : std::initializer_list<Pipeline*>{&ppRelatorioAnalitico, &ppBDEPipelineResumo,
-                                                        &ppBDEPipelineResumoFinal})
+    for (auto* p : {&ppRelatorioAnalitico, &ppBDEPipelineResumo, &ppBDEPipelineResumoFinal})
         p->addOnFirst([this](platform::report::Pipeline&) { ppRelatorioAnaliticoFirst(); });
 }
 

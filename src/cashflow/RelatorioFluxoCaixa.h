@@ -45,7 +45,7 @@ class RelatorioFluxoCaixa {
 
     platform::report::QueryPipeline ppRelatorio;
     platform::report::QueryPipeline ppRelatorioAnalitico;
-    platform::report::QueryRunPipeline ppBDEPipelineResumo;
+    platform::report::QueryPipeline ppBDEPipelineResumo;
     platform::report::QueryPipeline ppBDEPipelineResumoFinal;
 
     platform::report::Report ppReport1;

@@ -181,8 +181,10 @@ int Database::lockTimeout() const {
     return lockTimeout_;
 }
 
-StatementCanceller::StatementCanceller(Database& db) {
-    cancel_ = PQgetCancel(db.handle());
+StatementCanceller::StatementCanceller(Database& db) : StatementCanceller(db.handle()) {}
+
+StatementCanceller::StatementCanceller(PGconn* conn) {
+    cancel_ = PQgetCancel(conn);
     if (!cancel_) throw DatabaseError(QStringLiteral("the connection cannot cancel statements"));
 }
 

@@ -101,6 +101,7 @@ class Database {
 class StatementCanceller {
   public:
     explicit StatementCanceller(Database& db);  // throws DatabaseError
+    explicit StatementCanceller(PGconn* conn);  // throws DatabaseError
     ~StatementCanceller();
     StatementCanceller(const StatementCanceller&) = delete;
     StatementCanceller& operator=(const StatementCanceller&) = delete;

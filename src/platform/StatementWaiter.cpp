@@ -1,5 +1,7 @@
 #include "platform/StatementWaiter.h"
 
+#include "platform/Database.h"
+
 #include <libpq-fe.h>
 
 #include <QCoreApplication>
@@ -48,12 +50,7 @@ bool StatementWaiter::isCancellation(const QString& sqlState) {
 
 void StatementWaiter::cancel() {
     cancelled_ = true;
-    if (!conn_) return;
-    if (PGcancel* c = PQgetCancel(conn_)) {
-        char err[256];
-        PQcancel(c, err, sizeof err);
-        PQfreeCancel(c);
-    }
+    if (canceller_) canceller_->cancel();
 }
 
 bool StatementWaiter::cancelledBeforeStart() {
@@ -69,13 +66,14 @@ PGresult* StatementWaiter::exec(PGconn* conn, const char* statement, int nParams
         cancelledAtStart = true;
         return nullptr;
     }
+    const StatementCanceller canceller(conn);  // made before the statement is sent
     if (!PQsendQueryParams(conn, statement, nParams, types, values, nullptr, nullptr, 0))
         return nullptr;
-    return w->wait(conn);
+    return w->wait(conn, canceller);
 }
 
-PGresult* StatementWaiter::wait(PGconn* conn) {
-    conn_ = conn;
+PGresult* StatementWaiter::wait(PGconn* conn, const StatementCanceller& canceller) {
+    canceller_ = &canceller;
     running_ = true;
     if (onRunning_) onRunning_(true);
     // A statement that was cancelled before it was sent (by a handler of onRunning) is cancelled
@@ -100,7 +98,7 @@ PGresult* StatementWaiter::wait(PGconn* conn) {
         if (result) PQclear(result);
         result = r;
     }
-    conn_ = nullptr;
+    canceller_ = nullptr;
     running_ = false;
     if (onRunning_) onRunning_(false);
     return result;

@@ -23,6 +23,8 @@ typedef unsigned int Oid;
 
 namespace fluxo::platform {
 
+class StatementCanceller;
+
 class StatementWaiter {
   public:
     // onRunning(true) when a statement starts waiting for the server, onRunning(false) when its
@@ -52,11 +54,11 @@ class StatementWaiter {
     static bool cancelledBeforeStart();
 
   private:
-    PGresult* wait(PGconn* conn);
+    PGresult* wait(PGconn* conn, const StatementCanceller& canceller);
 
     std::function<void(bool)> onRunning_;
     StatementWaiter* outer_ = nullptr;
-    PGconn* conn_ = nullptr;  // while a statement runs
+    const StatementCanceller* canceller_ = nullptr;  // while a statement runs
     bool cancelled_ = false;
     bool running_ = false;
 };

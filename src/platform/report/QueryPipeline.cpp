@@ -20,26 +20,29 @@ QVariant cellValue(const Query& query, int row, int field) {
 
 }  // namespace
 
+int QueryPipeline::rowCount() const {
+    if (!query_.isActive()) return 0;
+    return run_ ? count_ : query_.recordCount();
+}
+
 QVariant QueryPipeline::value(int row, int field) const {
-    if (row < 0 || row >= rowCount()) return QVariant();
-    return cellValue(query_, row, field);
+    return holds(row) ? cellValue(query_, first_ + row, field) : QVariant();
 }
 
 QString QueryPipeline::exactText(int row, int field) const {
-    if (row < 0 || row >= rowCount()) return QString();
-    return query_.cell(row, field).asString();
+    return holds(row) ? query_.cell(first_ + row, field).asString() : QString();
 }
 
 bool QueryPipeline::isNull(int row, int field) const {
-    if (row < 0 || row >= rowCount()) return true;
-    return query_.cell(row, field).isNull();
+    return holds(row) ? query_.cell(first_ + row, field).isNull() : true;
 }
 
 void QueryPipeline::moved(int row) {
-    if (query_.isActive()) query_.moveTo(row);
+    if (holds(row)) query_.moveTo(first_ + row);
 }
 
-void QueryRunPipeline::selectRun(const QString& field, const QVariant& value) {
+void QueryPipeline::selectRun(const QString& field, const QVariant& value) {
+    run_ = true;
     first_ = count_ = 0;
     const int column = query_.isActive() ? query_.fieldIndex(field) : -1;
     if (column < 0) return;
@@ -49,22 +52,6 @@ void QueryRunPipeline::selectRun(const QString& field, const QVariant& value) {
     first_ = row;
     while (row < rows && query_.cell(row, column).asVariant() == value) ++row;
     count_ = row - first_;
-}
-
-QVariant QueryRunPipeline::value(int row, int field) const {
-    return holds(row) ? cellValue(query_, first_ + row, field) : QVariant();
-}
-
-QString QueryRunPipeline::exactText(int row, int field) const {
-    return holds(row) ? query_.cell(first_ + row, field).asString() : QString();
-}
-
-bool QueryRunPipeline::isNull(int row, int field) const {
-    return holds(row) ? query_.cell(first_ + row, field).isNull() : true;
-}
-
-void QueryRunPipeline::moved(int row) {
-    if (holds(row)) query_.moveTo(first_ + row);
 }
 
 }  // namespace fluxo::platform::report

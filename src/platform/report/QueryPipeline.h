@@ -16,34 +16,14 @@ class QueryPipeline : public Pipeline {
         : Pipeline(std::move(name)), query_(query) {}
     Query& query() const { return query_; }
 
-    void open() override;
-    int rowCount() const override { return query_.isActive() ? query_.recordCount() : 0; }
-    QStringList fieldNames() const override { return query_.fieldNames(); }
-    QVariant value(int row, int field) const override;
-    QString exactText(int row, int field) const override;
-    bool isNull(int row, int field) const override;
-
-  protected:
-    void moved(int row) override;
-
-  private:
-    Query& query_;
-};
-
-// A pipeline over one run of consecutive rows of a query whose rows are ordered by a field: the
-// rows of one day of a statement ordered by day, say. The query is opened by its owner, the run
-// chosen with selectRun(); until then the pipeline has no rows.
-class QueryRunPipeline : public Pipeline {
-  public:
-    explicit QueryRunPipeline(Query& query, QString name = QString())
-        : Pipeline(std::move(name)), query_(query) {}
-    Query& query() const { return query_; }
-
-    // The consecutive rows whose field equals the value, compared as the access layer's
-    // typed values (none when the query is closed or no row matches).
+    // Narrows the pipeline to one run of consecutive rows of a query ordered by a field: the
+    // rows whose field equals the value, compared as the access layer's typed values (none when
+    // the query is closed or no row matches). The rows of one day of a statement ordered by
+    // day, say. Until it is called the pipeline holds every row of the query.
     void selectRun(const QString& field, const QVariant& value);
 
-    int rowCount() const override { return count_; }
+    void open() override;
+    int rowCount() const override;
     QStringList fieldNames() const override { return query_.fieldNames(); }
     QVariant value(int row, int field) const override;
     QString exactText(int row, int field) const override;
@@ -53,8 +33,9 @@ class QueryRunPipeline : public Pipeline {
     void moved(int row) override;
 
   private:
-    bool holds(int row) const { return row >= 0 && row < count_ && query_.isActive(); }
+    bool holds(int row) const { return row >= 0 && row < rowCount(); }
     Query& query_;
+    bool run_ = false;  // narrowed to first_ .. first_ + count_ - 1
     int first_ = 0;
     int count_ = 0;
 };
