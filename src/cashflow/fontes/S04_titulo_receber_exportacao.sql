@@ -38,31 +38,16 @@ WITH titulo AS (
 --#include vencimento_titulo_receber
 --#include filtro_titulo_receber -Q_Resumo +Q_ResumoFinal
      ),
-     -- each title with every distinct invoice its orders' containers carry
+     -- each title with every distinct invoice its orders' containers carry, and the open value
+     -- of that invoice's titles
      titulo_invoice AS (
-       SELECT DISTINCT x.sequencial_titulo_receber, k.id_invoice
-         FROM titulo x
-         JOIN kelvo_fin.relacionamento_titulo_receber r
-           ON r.sequencial_titulo_receber = x.sequencial_titulo_receber
-         JOIN kelvo_ven.pedido p ON p.sequencial_pedido = r.sequencial_pedido
-         JOIN kelvo_ven.container k ON k.sequencial_pedido = p.sequencial_pedido
-     ),
-     -- the open value of each invoice's titles, and what the exchange contracts applied to it
-     invoice AS (
-       SELECT i.id_invoice,
-              SUM(x.valor_titulo) AS valor_titulo_invoice,
-              COALESCE(MAX(a.valor), 0) AS valor_aplicacao
-         FROM titulo_invoice i
-         JOIN titulo x ON x.sequencial_titulo_receber = i.sequencial_titulo_receber
-         CROSS JOIN LATERAL (SELECT SUM(mc.valor * kelvo_fin.valor_indice(cc.moeda,
-                                                                          CAST(:data_base AS date)))
-                                        AS valor
-                               FROM kelvo_fin.movimento_contrato_cambio mc
-                               JOIN kelvo_fin.contrato_cambio cc
-                                 ON cc.id_contrato_cambio = mc.id_contrato_cambio
-                              WHERE mc.id_invoice = i.id_invoice
-                                AND mc.data <= CAST(:data_base AS date)) a
-        GROUP BY i.id_invoice
+       SELECT i.*, SUM(i.valor_titulo) OVER (PARTITION BY i.id_invoice) AS valor_titulo_invoice
+         FROM (SELECT DISTINCT x.*, k.id_invoice
+                 FROM titulo x
+                 JOIN kelvo_fin.relacionamento_titulo_receber r
+                   ON r.sequencial_titulo_receber = x.sequencial_titulo_receber
+                 JOIN kelvo_ven.pedido p ON p.sequencial_pedido = r.sequencial_pedido
+                 JOIN kelvo_ven.container k ON k.sequencial_pedido = p.sequencial_pedido) i
      )
 SELECT /*PRG #8142*/
 --#if analitico resumo
@@ -85,19 +70,30 @@ SELECT /*PRG #8142*/
        , v.codigo_empresa AS codigo_empresa
 --#endif
   FROM (
-       SELECT x.*,
-              GREATEST(x.valor_titulo
-                       - COALESCE(SUM(CASE WHEN n.valor_titulo_invoice = 0 THEN 0
-                                           ELSE n.valor_aplicacao
-                                                * (x.valor_titulo / n.valor_titulo_invoice) END),
+       -- every title with the part of each invoice's applied amount that falls to it
+       SELECT i.sequencial_titulo_receber, i.data, i.codigo_empenho,
+--#if analitico resumo
+              i.numero_titulo, i.razao_social, i.codigo_empresa,
+--#endif
+              GREATEST(i.valor_titulo
+                       - COALESCE(SUM(CASE WHEN i.valor_titulo_invoice = 0 THEN 0
+                                           ELSE a.valor
+                                                * (i.valor_titulo / i.valor_titulo_invoice) END),
                                   0),
                        0) AS valor
-         FROM titulo x
-         LEFT JOIN titulo_invoice i ON i.sequencial_titulo_receber = x.sequencial_titulo_receber
-         LEFT JOIN invoice n ON n.id_invoice = i.id_invoice
-        GROUP BY x.sequencial_titulo_receber, x.data, x.codigo_empenho, x.valor_titulo
+         FROM titulo_invoice i
+         -- what the exchange contracts applied to the invoice
+         LEFT JOIN LATERAL (SELECT SUM(mc.valor * kelvo_fin.valor_indice(cc.moeda,
+                                                                         CAST(:data_base AS date)))
+                                       AS valor
+                              FROM kelvo_fin.movimento_contrato_cambio mc
+                              JOIN kelvo_fin.contrato_cambio cc
+                                ON cc.id_contrato_cambio = mc.id_contrato_cambio
+                             WHERE mc.id_invoice = i.id_invoice
+                               AND mc.data <= CAST(:data_base AS date)) a ON true
+        GROUP BY i.sequencial_titulo_receber, i.data, i.codigo_empenho, i.valor_titulo
 --#if analitico resumo
-                 , x.numero_titulo, x.razao_social, x.codigo_empresa
+                 , i.numero_titulo, i.razao_social, i.codigo_empresa
 --#endif
        ) v
 --#if Q_Resumo
