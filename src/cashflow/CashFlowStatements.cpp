@@ -94,23 +94,38 @@ QString compose(const QString& text, const QSet<QString>& words, int depth) {
             stack.removeLast();
         } else if (word == QLatin1String("include")) {
             if (keeping()) {
-                // "--#include NAME +word -word": the included text is composed with those words
-                // added or taken away, e.g. a filter of another statement's form
+                // "--#include NAME +word -word name=value": the included text is composed with
+                // those words added or taken away (e.g. a filter of another statement's form),
+                // and every {{name}} in it stands for its value (a column, an alias, a code)
                 QStringList parts = arg.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
                 if (parts.isEmpty()) throw std::runtime_error("--#include without a name");
                 QSet<QString> included = words;
+                QList<std::pair<QString, QString>> values;
                 for (qsizetype i = 1; i < parts.size(); ++i) {
                     const QString& w = parts[i];
+                    const qsizetype eq = w.indexOf(QLatin1Char('='));
+                    if (eq > 0) {
+                        values.append({"{{" + w.left(eq) + "}}", w.mid(eq + 1)});
+                        continue;
+                    }
                     if (w.size() < 2 || (w[0] != QLatin1Char('+') && w[0] != QLatin1Char('-')))
                         throw std::runtime_error(
-                            ("--#include " + arg + ": a word must begin with + or -")
+                            ("--#include " + arg +
+                             ": a word must begin with + or -, a value be name=value")
                                 .toStdString());
                     if (w[0] == QLatin1Char('+'))
                         included.insert(w.mid(1));
                     else
                         included.remove(w.mid(1));
                 }
-                out << compose(readResource(kPrefix + parts[0] + ".sql"), included, depth + 1);
+                QString body =
+                    compose(readResource(kPrefix + parts[0] + ".sql"), included, depth + 1);
+                for (const auto& [name, value] : values) body.replace(name, value);
+                static const QRegularExpression unnamed(QStringLiteral("\\{\\{(\\w+)\\}\\}"));
+                if (const auto m = unnamed.match(body); m.hasMatch())
+                    throw std::runtime_error(
+                        ("--#include " + arg + ": no value for " + m.captured(1)).toStdString());
+                out << body;
             }
         } else if (word == QLatin1String("movimentos")) {
             if (keeping()) out << movements(words, depth);

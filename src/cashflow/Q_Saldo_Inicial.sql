@@ -10,8 +10,13 @@ SELECT /*PRG #8142 */
        + COALESCE(SUM(u.limite), 0)
        - COALESCE(SUM(u.pagamentos), 0) AS saldo
   FROM (
-       SELECT kelvo_fin.saldo_anterior(c.sequencial_conta_corrente,
-                                       LEAST(CAST(:data_base AS date), CAST(:data_inicial AS date)))
+       -- the account's balance before the earlier of the base date and the period's start
+       SELECT (c.saldo_inicial
+               + COALESCE((SELECT SUM(s.valor_credito - s.valor_debito)
+                             FROM kelvo_fin.saldo_conta s
+                            WHERE s.sequencial_conta_corrente = c.sequencial_conta_corrente
+                              AND s.data < LEAST(CAST(:data_base AS date),
+                                                 CAST(:data_inicial AS date))), 0))
               * kelvo_fin.valor_indice(c.codigo_indice, CAST(:data_base AS date)) AS saldo_anterior,
               CAST(NULL AS numeric) AS debito,
               CAST(NULL AS numeric) AS credito,
@@ -62,7 +67,8 @@ SELECT /*PRG #8142 */
           AND mb.data_vencimento > CAST(:data_base AS date)
        UNION ALL
        SELECT NULL, NULL, NULL, NULL, NULL,
-              kelvo_fin.total_pagar_eletronico(p.sequencial_pagamento)
+              (SELECT COALESCE(SUM(ip.valor), 0) FROM kelvo_fin.item_pagamento_eletronico ip
+                WHERE ip.sequencial_pagamento = p.sequencial_pagamento)
          FROM kelvo_fin.pagamento_eletronico p
          JOIN kelvo_fin.conta_corrente c ON c.sequencial_conta_corrente = p.sequencial_conta_corrente
         WHERE c.incide_fluxo = 1

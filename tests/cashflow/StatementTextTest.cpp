@@ -127,5 +127,66 @@ TEST(StatementText, TotalizacaoStartsWithOneBlankRow) {
     EXPECT_EQ(list.recordCount(), 1);
 }
 
+// Named values of an included text: every {{name}} takes its value; one left without fails.
+TEST(StatementText, IncludedTextTakesNamedValues) {
+    const QString t = composeText(
+        "--#include fechamento_comissao_frete empresa=e.codigo_empresa entidade=x.id_entidade "
+        "tipo=FC nome=f",
+        {});
+    EXPECT_TRUE(t.contains("fc.codigo_empresa = e.codigo_empresa AND fc.tipo = 'FC'"));
+    EXPECT_TRUE(t.contains(") f_cal ON true"));
+    EXPECT_FALSE(t.contains("{{"));
+    EXPECT_THROW(composeText("--#include fechamento_comissao_frete empresa=e.codigo_empresa "
+                             "entidade=x.id_entidade tipo=FC",
+                             {}),
+                 std::runtime_error);
+}
+
+// The closing calendar as the statements join it gives what the routine gives, on every day
+// from late January to early April (a closing day past the month's end clamped to its last day,
+// February, the base date on the closing day and the day before), with an entity's own calendar
+// taking precedence over its company's, and nothing for a company or kind without one.
+TEST(StatementText, JoinedClosingCalendarIsTheRoutines) {
+    FLUXO_REQUIRE_DB();
+    CashFlowFixture f;
+    f.empresa(3, "SEM CALENDARIO");
+    f.entidade(7, "COM CALENDARIO PROPRIO");
+    f.entidade(8, "DA EMPRESA");
+    f.exec(
+        "INSERT INTO kelvo_fin.fechamento_comissao_frete (codigo_empresa, tipo, id_entidade,"
+        " dia_fechamento, dias_pagamento) VALUES (1, 'FC', NULL, 31, 5), (1, 'FC', 7, 10, 3),"
+        " (1, 'CV', NULL, 1, 0), (1, 'CC', 8, 29, 2)");
+    int compared = 0;
+    for (const char* tipo : {"FC", "CV", "CC", "FV"}) {
+        platform::Query q;
+        q.setSqlText(composeText(
+            QStringLiteral(
+                "SELECT k.empresa, k.entidade, f.data_saldo, f.data_pagamento,\n"
+                "       pkg_fechamento_comissao_frete.retorna_data_fechamento(k.empresa,\n"
+                "           k.entidade, '%1', CAST(:data_base AS date), 'SALDO'),\n"
+                "       pkg_fechamento_comissao_frete.retorna_data_fechamento(k.empresa,\n"
+                "           k.entidade, '%1', CAST(:data_base AS date), 'DATA')\n"
+                "  FROM (VALUES (1, 7), (1, 8), (1, NULL), (3, 8)) k(empresa, entidade)\n"
+                "--#include fechamento_comissao_frete empresa=k.empresa entidade=k.entidade "
+                "tipo=%1 nome=f")
+                .arg(tipo),
+            {}));
+        for (int dia = 0; dia < 75; ++dia) {
+            const QDate base = QDate(2027, 1, 25).addDays(dia);
+            q.close();
+            q.paramByName("data_base").setDate(base);
+            q.open();
+            for (; !q.eof(); q.next(), ++compared) {
+                const QString where = QStringLiteral("%1 on %2, company %3, entity %4")
+                                          .arg(tipo, base.toString(Qt::ISODate),
+                                               q.field(0).asString(), q.field(1).asString());
+                EXPECT_EQ(q.field(2).asString(), q.field(4).asString()) << qPrintable(where);
+                EXPECT_EQ(q.field(3).asString(), q.field(5).asString()) << qPrintable(where);
+            }
+        }
+    }
+    EXPECT_EQ(compared, 4 * 75 * 4);
+}
+
 }  // namespace
 }  // namespace fluxo::test

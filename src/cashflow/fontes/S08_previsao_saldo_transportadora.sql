@@ -15,8 +15,11 @@ SELECT /*PRG #8142*/
        cc.conta AS conta_contabil,
 --#endif
        'A' AS situacao_aprovacao,
-       pkg_saldo_entidade.saldo_anterior(tr.id_entidade, f.data_saldo, e.codigo_empresa, 'FG')
-           AS valor,
+       -- the carrier's freight balance up to the cut-off
+       CASE WHEN tr.id_entidade IS NOT NULL AND f.data_saldo IS NOT NULL THEN
+           COALESCE((SELECT SUM(c.valor) FROM kelvo_ven.conta_corrente_entidade c
+                      WHERE c.id_entidade = tr.id_entidade AND c.codigo_empresa = e.codigo_empresa
+                        AND c.tipo = 'FG' AND c.data <= f.data_saldo), 0) END AS valor,
        'PR' AS tipo_data
 --#if analitico resumo
        , e.codigo_empresa AS codigo_empresa
@@ -26,13 +29,7 @@ SELECT /*PRG #8142*/
 --#if resumo
   LEFT JOIN kelvo_fis.conta_contabil cc ON cc.codigo_conta_contabil = tr.codigo_conta_contabil
 --#endif
- CROSS JOIN LATERAL (
-       SELECT pkg_fechamento_comissao_frete.retorna_data_fechamento(
-                  e.codigo_empresa, tr.id_entidade, 'FC', CAST(:data_base AS date), 'DATA')
-                  AS data_pagamento,
-              pkg_fechamento_comissao_frete.retorna_data_fechamento(
-                  e.codigo_empresa, tr.id_entidade, 'FC', CAST(:data_base AS date), 'SALDO')
-                  AS data_saldo) f
+--#include fechamento_comissao_frete empresa=e.codigo_empresa entidade=tr.id_entidade tipo=FC nome=f
  WHERE CAST(:previsao_frete AS varchar) = 'S'
    AND (e.codigo_empresa = CAST(:empresa_local AS integer)
         OR (CAST(:empresa_local AS integer) = 0 AND e.codigo_empresa IS NOT NULL))

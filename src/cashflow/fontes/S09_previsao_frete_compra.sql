@@ -4,10 +4,7 @@ SELECT /*PRG #8142*/
 --#if analitico resumo
        '05' AS tipo_lancamento,
 --#endif
-       pkg_financeiro.vencimento_prorrogado(
-           e.codigo_empresa,
-           pkg_fechamento_comissao_frete.retorna_data_fechamento(
-               e.codigo_empresa, et.id_entidade, 'FC', CAST(:data_base AS date), 'DATA')) AS data,
+       pkg_financeiro.vencimento_prorrogado(e.codigo_empresa, f.data_pagamento) AS data,
 --#if analitico resumo
        'PREVISAO' AS documento,
        et.nome AS nome_entidade,
@@ -27,6 +24,7 @@ SELECT /*PRG #8142*/
   JOIN kelvo_ven.entidade et ON et.id_entidade = ce.id_entidade
   JOIN kelvo_ven.tipo_entidade te ON te.id_tipo_entidade = et.id_tipo_entidade
   JOIN kelvo_fis.empresa e ON e.codigo_empresa = ce.codigo_empresa
+--#include fechamento_comissao_frete empresa=e.codigo_empresa entidade=et.id_entidade tipo=FC nome=f
  WHERE CAST(:previsao_frete AS varchar) = 'S'
    AND ce.tipo = 'FG'
    AND te.codigo_tipo_entidade = 4

@@ -4,10 +4,7 @@ SELECT /*PRG #8142*/
 --#if analitico resumo
        '05' AS tipo_lancamento,
 --#endif
-       pkg_financeiro.vencimento_prorrogado(
-           ns.codigo_empresa,
-           pkg_fechamento_comissao_frete.retorna_data_fechamento(
-               ns.codigo_empresa, tr.id_entidade, 'FV', CAST(:data_base AS date), 'DATA')) AS data,
+       pkg_financeiro.vencimento_prorrogado(ns.codigo_empresa, f.data_pagamento) AS data,
 --#if analitico resumo
        'PREVISAO' AS documento,
        tr.razao_social AS nome_entidade,
@@ -31,6 +28,7 @@ SELECT /*PRG #8142*/
 --#else
   JOIN kelvo_ven.transportadora tr ON tr.sequencial_transportadora = r.sequencial_transportadora
 --#endif
+--#include fechamento_comissao_frete empresa=ns.codigo_empresa entidade=tr.id_entidade tipo=FV nome=f
  WHERE CAST(:previsao_frete AS varchar) = 'S'
    AND r.codigo_modalidade_frete = 0
 --#if !Q_ResumoFinal

@@ -4,10 +4,7 @@ SELECT /*PRG #8142*/
 --#if analitico resumo
        '04' AS tipo_lancamento,
 --#endif
-       pkg_financeiro.vencimento_prorrogado(
-           e.codigo_empresa,
-           pkg_fechamento_comissao_frete.retorna_data_fechamento(
-               e.codigo_empresa, et.id_entidade, 'CC', CAST(:data_base AS date), 'DATA')) AS data,
+       pkg_financeiro.vencimento_prorrogado(e.codigo_empresa, f.data_pagamento) AS data,
 --#if analitico resumo
        'PREVISAO' AS documento,
        et.nome AS nome_entidade,
@@ -28,6 +25,7 @@ SELECT /*PRG #8142*/
   JOIN kelvo_ven.tipo_entidade te ON te.id_tipo_entidade = et.id_tipo_entidade
   JOIN kelvo_pec.assessor_pecuario ap ON ap.id_entidade = et.id_entidade
   JOIN kelvo_fis.empresa e ON e.codigo_empresa = ce.codigo_empresa
+--#include fechamento_comissao_frete empresa=e.codigo_empresa entidade=et.id_entidade tipo=CC nome=f
  WHERE CAST(:previsao_comissao AS varchar) = 'S'
    AND ce.tipo = 'CG'
    AND te.codigo_tipo_entidade = 6

@@ -15,8 +15,12 @@ SELECT /*PRG #8142*/
        cc.conta AS conta_contabil,
 --#endif
        'A' AS situacao_aprovacao,
-       pkg_saldo_representante.saldo_anterior(rp.codigo_representante, f.data_saldo,
-                                              e.codigo_empresa) AS valor,
+       -- the representative's commission balance up to the cut-off
+       CASE WHEN rp.codigo_representante IS NOT NULL AND f.data_saldo IS NOT NULL THEN
+           COALESCE((SELECT SUM(c.valor) FROM kelvo_fin.conta_corrente_agente c
+                      WHERE c.codigo_representante = rp.codigo_representante
+                        AND c.codigo_empresa = e.codigo_empresa
+                        AND c.data <= f.data_saldo), 0) END AS valor,
        'PR' AS tipo_data
 --#if analitico resumo
        , e.codigo_empresa AS codigo_empresa
@@ -26,13 +30,7 @@ SELECT /*PRG #8142*/
 --#if resumo
   LEFT JOIN kelvo_fis.conta_contabil cc ON cc.codigo_conta_contabil = rp.codigo_conta_contabil
 --#endif
- CROSS JOIN LATERAL (
-       SELECT pkg_fechamento_comissao_frete.retorna_data_fechamento(
-                  e.codigo_empresa, rp.id_entidade, 'CV', CAST(:data_base AS date), 'DATA')
-                  AS data_pagamento,
-              pkg_fechamento_comissao_frete.retorna_data_fechamento(
-                  e.codigo_empresa, rp.id_entidade, 'CV', CAST(:data_base AS date), 'SALDO')
-                  AS data_saldo) f
+--#include fechamento_comissao_frete empresa=e.codigo_empresa entidade=rp.id_entidade tipo=CV nome=f
  WHERE CAST(:previsao_comissao AS varchar) = 'S'
    AND (e.codigo_empresa = CAST(:empresa_local AS integer)
         OR (CAST(:empresa_local AS integer) = 0 AND e.codigo_empresa IS NOT NULL))

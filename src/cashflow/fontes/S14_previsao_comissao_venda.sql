@@ -4,10 +4,7 @@ SELECT /*PRG #8142*/
 --#if analitico resumo
        '04' AS tipo_lancamento,
 --#endif
-       pkg_financeiro.vencimento_prorrogado(
-           e.codigo_empresa,
-           pkg_fechamento_comissao_frete.retorna_data_fechamento(
-               e.codigo_empresa, rp.id_entidade, 'CV', CAST(:data_base AS date), 'DATA')) AS data,
+       pkg_financeiro.vencimento_prorrogado(e.codigo_empresa, f.data_pagamento) AS data,
 --#if analitico resumo
        'PREVISAO' AS documento,
        rp.razao_social AS nome_entidade,
@@ -29,6 +26,7 @@ SELECT /*PRG #8142*/
 --#if resumo
   LEFT JOIN kelvo_fis.conta_contabil cc ON cc.codigo_conta_contabil = rp.codigo_conta_contabil
 --#endif
+--#include fechamento_comissao_frete empresa=e.codigo_empresa entidade=rp.id_entidade tipo=CV nome=f
  WHERE CAST(:previsao_comissao AS varchar) = 'S'
    AND (e.codigo_empresa = CAST(:empresa_local AS integer)
         OR (CAST(:empresa_local AS integer) = 0 AND e.codigo_empresa IS NOT NULL))

@@ -144,11 +144,15 @@ SELECT /*PRG #8142*/
                                                AND t.sequencial_nota_entrada IS NULL
                                               THEN t.valor END), 0)
                             + COALESCE(SUM(CASE WHEN t.sequencial_nota_entrada IS NOT NULL
-                                                 AND kelvo_fin.valor_aberto(t.sequencial_titulo_pagar) > 0
-                                                THEN t.valor
-                                                     - kelvo_fin.valor_aberto(t.sequencial_titulo_pagar)
-                                                END), 0) AS adiantamento
+                                                 AND va.valor_aberto > 0
+                                                THEN t.valor - va.valor_aberto END), 0)
+                                AS adiantamento
                        FROM kelvo_fin.titulo_pagar t
+                       -- its open value now: its value less all its settlements
+                       CROSS JOIN LATERAL (
+                             SELECT GREATEST(t.valor - COALESCE(SUM(b.valor), 0), 0) AS valor_aberto
+                               FROM kelvo_fin.baixa_titulo_pagar b
+                              WHERE b.sequencial_titulo_pagar = t.sequencial_titulo_pagar) va
                        JOIN kelvo_mat.fornecedor fo ON fo.codigo_fornecedor = t.codigo_fornecedor
                        JOIN kelvo_fis.empresa em ON em.codigo_empresa = t.codigo_empresa
                       WHERE t.origem = 'A'
