@@ -15,6 +15,7 @@
 // readable (/proc); parallel workers are turned off for the connection, so that its own backend
 // does all the work and the figure does not depend on what else the machine is doing; the mean
 // of the runs is printed (the kernel counts CPU time in ticks of 10 ms).
+#include <time.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -65,10 +66,16 @@ const char* kFloorCompanies = "SELECT count(*) FROM kelvo_fis.empresa";
 
 bool fastest = false;  // --min
 long serverPid = 0;    // --cpu: the backend whose CPU time is taken
+long serverPid2 = 0;   // --compare with --cpu: the second connection's backend
 
-// User and system CPU time of the server's backend so far, in milliseconds.
-double serverCpuMs() {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(serverPid));
+// User and system CPU time of the server's backend so far, in milliseconds: the process's CPU
+// clock (nanoseconds), else the clock ticks of /proc.
+double serverCpuMs(long pid = serverPid) {
+    clockid_t clock;
+    timespec ts{};
+    if (clock_getcpuclockid(pid_t(pid), &clock) == 0 && clock_gettime(clock, &ts) == 0)
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error(
             "cannot read the CPU time of the server's process (--cpu needs "
@@ -90,7 +97,7 @@ double medianMs(int runs, const std::function<void()>& work) {
         work();
         t.push_back(serverPid ? serverCpuMs() - cpu : timer.nsecsElapsed() / 1e6);
     }
-    // the CPU time is counted in clock ticks: its mean over the runs is the finer figure
+    // the CPU time: the mean over the runs (the clock ticks of /proc are coarse)
     if (serverPid) return std::accumulate(t.begin(), t.end(), 0.0) / double(t.size());
     std::sort(t.begin(), t.end());
     return fastest ? t.front() : t[t.size() / 2];
@@ -102,11 +109,39 @@ int openAll(platform::Query& q) {
     return q.recordCount();
 }
 
+// Runs `a` and `b` in turn, runs times each after a warm-up, and gives the mean time of each:
+// the same moments of the machine for both, so a small difference shows through the noise.
+std::pair<double, double> alternateMs(int runs, const std::function<void()>& a,
+                                      const std::function<void()>& b) {
+    a();
+    b();
+    double ta = 0, tb = 0;
+    auto one = [](long pid, const std::function<void()>& work) {
+        QElapsedTimer timer;
+        const double cpu = pid ? serverCpuMs(pid) : 0;
+        timer.start();
+        work();
+        return pid ? serverCpuMs(pid) - cpu : timer.nsecsElapsed() / 1e6;
+    };
+    for (int i = 0; i < runs; ++i) {
+        // the order alternates too, so that neither always runs on a warmer cache
+        if (i % 2 == 0) {
+            ta += one(serverPid, a);
+            tb += one(serverPid2, b);
+        } else {
+            tb += one(serverPid2, b);
+            ta += one(serverPid, a);
+        }
+    }
+    return {ta / runs, tb / runs};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QString uri = qEnvironmentVariable("FLUXO_DB");
+    QString compare;  // a second connection, run in turn with the first
     int runs = 5;
     QString only;          // one statement alone
     int profileOnly = -1;  // one profile alone
@@ -122,6 +157,8 @@ int main(int argc, char** argv) {
             only = args[++i];
         else if (args[i] == "--profile" && i + 1 < args.size())
             profileOnly = args[++i].toInt();
+        else if (args[i] == "--compare" && i + 1 < args.size())
+            compare = args[++i];
         else if (args[i] == "--explain")
             explain = true;
         else if (args[i] == "--min")
@@ -133,7 +170,7 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(stderr,
                          "usage: statements_bench [--db URI] [--runs N] [--only NAME] [--profile "
-                         "0|1] [--explain] [--min] [--cpu] [--hoje AAAA-MM-DD]\n");
+                         "0|1] [--explain] [--min] [--cpu] [--hoje AAAA-MM-DD] [--compare URI]\n");
             return 2;
         }
     }
@@ -142,13 +179,26 @@ int main(int argc, char** argv) {
         platform::Database database(QStringLiteral("Data_Base"));
         database.bindHandle(sql);
 
-        if (serverPid) {
+        // --compare: the same statements on a second connection (another role), in turn
+        QSqlDatabase sql2;
+        platform::Database database2(QStringLiteral("Data_Base_2"));
+        if (!compare.isEmpty()) {
+            sql2 = platform::openDatabaseFromUri(compare, QStringLiteral("bench2"));
+            database2.bindHandle(sql2);
+        }
+        auto setUp = [&](const QString& alias) {
             platform::Query q;
+            q.setDatabaseAlias(alias);
             q.setSqlText("SELECT pg_backend_pid()");
             q.open();
-            serverPid = long(q.field(0).asInteger());
+            const long pid = long(q.field(0).asInteger());
             q.setSqlText("SET max_parallel_workers_per_gather = 0");
             q.execSql();
+            return pid;
+        };
+        if (serverPid) {
+            serverPid = setUp(QStringLiteral("Data_Base"));
+            if (!compare.isEmpty()) serverPid2 = setUp(QStringLiteral("Data_Base_2"));
         }
 
         platform::Query probe;
@@ -179,15 +229,22 @@ int main(int argc, char** argv) {
             q.setSqlText(text);
             return medianMs(runs, [&] { openAll(q); });
         };
-        const double floorMov = floorOf(kFloorMovements);
-        const double floorBal = floorOf(kFloorBalance);
-        const double floorEmp = floorOf(kFloorCompanies);
-        std::printf("%-34s %10s %10s %7s %7s\n", "statement",
-                    serverPid ? "cpu ms"
-                    : fastest ? "min ms"
-                              : "median ms",
-                    "floor ms", "ratio", "rows");
+        const bool floors = compare.isEmpty();
+        const double floorMov = floors ? floorOf(kFloorMovements) : 0;
+        const double floorBal = floors ? floorOf(kFloorBalance) : 0;
+        const double floorEmp = floors ? floorOf(kFloorCompanies) : 0;
+        const char* unit = serverPid ? "cpu ms" : fastest ? "min ms" : "median ms";
+        if (floors)
+            std::printf("%-34s %10s %10s %7s %7s\n", "statement", unit, "floor ms", "ratio",
+                        "rows");
+        else
+            std::printf(
+                "%-42s %10s %10s %8s %7s %7s\n(first: %s; second: %s; mean of %d runs "
+                "each, in turn)\n",
+                "statement", "first", "second", "change", "rows", "rows",
+                qPrintable(sql.userName()), qPrintable(sql2.userName()), runs);
 
+        double totalFirst = 0, totalSecond = 0;  // --compare
         for (int profile = 0; profile < 2; ++profile) {
             if (profileOnly >= 0 && profile != profileOnly) continue;
             cashflow::CashFlowCriteria c;  // the window's defaults, all local companies
@@ -222,6 +279,23 @@ int main(int argc, char** argv) {
                         std::printf("%s\n", qPrintable(plan.field(0).asString()));
                 }
                 int rows = 0;
+                if (!compare.isEmpty()) {
+                    platform::Query q2;
+                    q2.setDatabaseAlias(QStringLiteral("Data_Base_2"));
+                    q2.setSqlText(q.sqlText());
+                    q2.setRunSettings(q.runSettings());
+                    for (const auto& p : q.params()) q2.paramByName(p.name()) = p;
+                    int rows2 = 0;
+                    const auto [a, b] = alternateMs(
+                        runs, [&] { rows = openAll(q); }, [&] { rows2 = openAll(q2); });
+                    totalFirst += a;
+                    totalSecond += b;
+                    std::printf("%-42s %10.1f %10.1f %+7.1f%% %7d %7d\n",
+                                qPrintable(name + " (" + label + ")"), a, b,
+                                a > 0 ? (b / a - 1) * 100 : 0.0, rows, rows2);
+                    std::fflush(stdout);
+                    continue;
+                }
                 const double ms = medianMs(runs, [&] { rows = openAll(q); });
                 const double floor = name == "Q_Saldo_Inicial"  ? floorBal
                                      : name == "Q_EmpresaLocal" ? floorEmp
@@ -231,6 +305,9 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
             }
         }
+        if (!compare.isEmpty())
+            std::printf("%-42s %10.1f %10.1f %+7.1f%%\n", "all", totalFirst, totalSecond,
+                        totalFirst > 0 ? (totalSecond / totalFirst - 1) * 100 : 0.0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "statements_bench: %s\n", e.what());
         return 1;

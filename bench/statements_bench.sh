@@ -11,6 +11,7 @@ scale=100
 runs=5
 extra=()
 user=""
+grants=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --scale) scale=$2; shift 2 ;;
@@ -18,7 +19,8 @@ while [ $# -gt 0 ]; do
     --only|--profile) extra+=("$1" "$2"); shift 2 ;;
     --min) extra+=("$1"); shift ;;
     --user) user=$2; shift 2 ;;
-    *) echo "usage: bench/statements_bench.sh [--scale N] [--runs N] [--only NAME] [--profile 0|1] [--user ROLE] [--min]" >&2; exit 2 ;;
+    --grants) grants=$2; shift 2 ;;
+    *) echo "usage: bench/statements_bench.sh [--scale N] [--runs N] [--only NAME] [--profile 0|1] [--user ROLE] [--min] | --grants ROLE" >&2; exit 2 ;;
   esac
 done
 build=${FLUXO_BUILD_DIR:-$top/build}
@@ -39,5 +41,25 @@ if [ -n "$user" ]; then
   echo "demo scale ${hoje#*|}; statements run as $user"
   extra+=(--hoje "${hoje%|*}")
   url=$(scripts/db.sh url fluxo_bench "$user")
+fi
+if [ -n "$grants" ]; then
+  case "$grants" in *[!a-z0-9_]*) echo "--grants: a role name of lower-case letters, digits and _" >&2; exit 2 ;; esac
+  bypass="${grants}_sem_politica"
+  scripts/db.sh psql -XAtq -v ON_ERROR_STOP=1 <<SQL >/dev/null
+DO \$\$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$bypass') THEN
+    CREATE ROLE $bypass LOGIN BYPASSRLS IN ROLE kelvo_user;
+  END IF;
+END \$\$;
+DELETE FROM kelvo.usuario_empresa WHERE usuario = '$bypass';
+INSERT INTO kelvo.usuario_empresa (usuario, codigo_empresa)
+SELECT '$bypass', codigo_empresa FROM kelvo.usuario_empresa WHERE usuario = '$grants';
+SQL
+  hoje=$(scripts/db.sh psql -XAtq -c "SELECT hoje FROM kelvo_demo.carga")
+  echo "server CPU time of each statement: first without the check ($bypass), second with it ($grants)"
+  "$build/bench/statements_bench" --db "$(scripts/db.sh url fluxo_bench "$bypass")" \
+    --compare "$(scripts/db.sh url fluxo_bench "$grants")" --runs "$runs" --cpu --hoje "$hoje" \
+    ${extra[@]+"${extra[@]}"}
+  exit 0
 fi
 "$build/bench/statements_bench" --db "$url" --runs "$runs" ${extra[@]+"${extra[@]}"}

@@ -147,8 +147,8 @@ CREATE INDEX IF NOT EXISTS titulo_receber_cupom_idx
     ON kelvo_fin.titulo_receber (id_cupom_recebimento) WHERE id_cupom_recebimento IS NOT NULL;
 CREATE INDEX IF NOT EXISTS titulo_receber_bordero_idx
     ON kelvo_fin.titulo_receber (sequencial_bordero) WHERE sequencial_bordero IS NOT NULL;
-CREATE INDEX IF NOT EXISTS baixa_titulo_receber_titulo_idx
-    ON kelvo_fin.baixa_titulo_receber (sequencial_titulo_receber, data_baixa) INCLUDE (valor);
+-- The indexes of settlements, cost rows, occurrences, exchange contracts and containers by their
+-- document are made with the row-level policies (095_politicas.sql): they carry the row's company.
 CREATE INDEX IF NOT EXISTS relacionamento_titulo_receber_pedido_idx
     ON kelvo_fin.relacionamento_titulo_receber (sequencial_pedido);
 
@@ -160,14 +160,6 @@ CREATE INDEX IF NOT EXISTS titulo_pagar_fornecedor_idx
     ON kelvo_fin.titulo_pagar (codigo_fornecedor, codigo_empresa, origem);
 CREATE INDEX IF NOT EXISTS titulo_pagar_nota_idx
     ON kelvo_fin.titulo_pagar (sequencial_nota_entrada) WHERE sequencial_nota_entrada IS NOT NULL;
-CREATE INDEX IF NOT EXISTS custo_titulo_pagar_titulo_idx
-    ON kelvo_fin.custo_titulo_pagar (sequencial_titulo_pagar);
-CREATE INDEX IF NOT EXISTS baixa_titulo_pagar_titulo_idx
-    ON kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar, data_baixa) INCLUDE (valor);
-CREATE INDEX IF NOT EXISTS historico_ocorrencia_titulo_idx
-    ON kelvo_fin.historico_ocorrencia (sequencial_titulo_pagar, id_ocorrencia_pagar);
-CREATE INDEX IF NOT EXISTS contrato_cambio_titulo_idx
-    ON kelvo_fin.contrato_cambio (sequencial_titulo_pagar) WHERE sequencial_titulo_pagar IS NOT NULL;
 CREATE INDEX IF NOT EXISTS contrato_cambio_invoice_idx
     ON kelvo_fin.contrato_cambio (id_invoice) WHERE id_invoice IS NOT NULL;
 CREATE INDEX IF NOT EXISTS movimento_contrato_cambio_contrato_idx
@@ -176,8 +168,6 @@ CREATE INDEX IF NOT EXISTS movimento_contrato_cambio_invoice_idx
     ON kelvo_fin.movimento_contrato_cambio (id_invoice, data);
 
 CREATE INDEX IF NOT EXISTS cheque_pre_vencimento_idx ON kelvo_fin.cheque_pre (codigo_empresa, vencimento);
-CREATE INDEX IF NOT EXISTS baixa_cheque_pre_cheque_idx
-    ON kelvo_fin.baixa_cheque_pre (sequencial_cheque_pre, data_baixa) INCLUDE (valor);
 CREATE INDEX IF NOT EXISTS conta_corrente_empresa_idx ON kelvo_fin.conta_corrente (codigo_empresa);
 CREATE INDEX IF NOT EXISTS movimento_bancario_conta_idx
     ON kelvo_fin.movimento_bancario (sequencial_conta_corrente, data_vencimento);
@@ -191,7 +181,6 @@ CREATE INDEX IF NOT EXISTS conta_corrente_agente_representante_idx
     ON kelvo_fin.conta_corrente_agente (codigo_representante, codigo_empresa, data);
 
 CREATE INDEX IF NOT EXISTS pedido_romaneio_idx ON kelvo_ven.pedido (sequencial_romaneio);
-CREATE INDEX IF NOT EXISTS container_pedido_idx ON kelvo_ven.container (sequencial_pedido);
 CREATE INDEX IF NOT EXISTS container_invoice_idx ON kelvo_ven.container (id_invoice);
 CREATE INDEX IF NOT EXISTS nota_saida_emissao_idx ON kelvo_mat.nota_saida (codigo_empresa, data_emissao);
 CREATE INDEX IF NOT EXISTS nota_saida_pedido_idx ON kelvo_mat.nota_saida (sequencial_pedido);

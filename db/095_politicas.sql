@@ -167,3 +167,39 @@ BEGIN
         USING (codigo_empresa = ANY (CAST((SELECT kelvo.empresas_plano_concedidas()) AS integer[])));
 END
 $do$;
+
+-- The indexes that the statements read alone (index-only scans: the settlements summed per
+-- title, the look-ups of cost rows, occurrences, exchange contracts, orders and containers by
+-- their document) carry the row's company as well, so that the policy is checked from the index
+-- entry instead of a visit to every row. They replace the indexes of the same keys without it.
+DROP INDEX IF EXISTS kelvo_fin.baixa_titulo_receber_titulo_idx;
+CREATE INDEX IF NOT EXISTS baixa_titulo_receber_titulo_empresa_idx
+    ON kelvo_fin.baixa_titulo_receber (sequencial_titulo_receber, data_baixa)
+    INCLUDE (valor, codigo_empresa);
+DROP INDEX IF EXISTS kelvo_fin.baixa_titulo_pagar_titulo_idx;
+CREATE INDEX IF NOT EXISTS baixa_titulo_pagar_titulo_empresa_idx
+    ON kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar, data_baixa)
+    INCLUDE (valor, codigo_empresa);
+DROP INDEX IF EXISTS kelvo_fin.baixa_cheque_pre_cheque_idx;
+CREATE INDEX IF NOT EXISTS baixa_cheque_pre_cheque_empresa_idx
+    ON kelvo_fin.baixa_cheque_pre (sequencial_cheque_pre, data_baixa)
+    INCLUDE (valor, codigo_empresa);
+DROP INDEX IF EXISTS kelvo_fin.custo_titulo_pagar_titulo_idx;
+CREATE INDEX IF NOT EXISTS custo_titulo_pagar_titulo_empresa_idx
+    ON kelvo_fin.custo_titulo_pagar (sequencial_titulo_pagar) INCLUDE (codigo_empresa);
+DROP INDEX IF EXISTS kelvo_fin.historico_ocorrencia_titulo_idx;
+CREATE INDEX IF NOT EXISTS historico_ocorrencia_titulo_empresa_idx
+    ON kelvo_fin.historico_ocorrencia (sequencial_titulo_pagar, id_ocorrencia_pagar)
+    INCLUDE (codigo_empresa);
+DROP INDEX IF EXISTS kelvo_fin.contrato_cambio_titulo_idx;
+CREATE INDEX IF NOT EXISTS contrato_cambio_titulo_empresa_idx
+    ON kelvo_fin.contrato_cambio (sequencial_titulo_pagar) INCLUDE (codigo_empresa)
+    WHERE sequencial_titulo_pagar IS NOT NULL;
+DROP INDEX IF EXISTS kelvo_ven.container_pedido_idx;
+CREATE INDEX IF NOT EXISTS container_pedido_empresa_idx
+    ON kelvo_ven.container (sequencial_pedido) INCLUDE (id_invoice, codigo_empresa);
+CREATE INDEX IF NOT EXISTS relacionamento_titulo_receber_empresa_idx
+    ON kelvo_fin.relacionamento_titulo_receber (sequencial_titulo_receber, sequencial_pedido)
+    INCLUDE (codigo_empresa);
+CREATE INDEX IF NOT EXISTS pedido_empresa_idx ON kelvo_ven.pedido (sequencial_pedido)
+    INCLUDE (codigo_empresa);
