@@ -8,10 +8,10 @@
 #include "platform/report/Layout.h"
 
 #include <QElapsedTimer>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "platform/report/Format.h"
@@ -63,7 +63,12 @@ struct ElementInfo {
     bool styled = false;
     Font font;
     QFont qfont;
-    std::optional<QFontMetricsF> metrics;  // of qfont, once needed
+    TextMeasure* measure = nullptr;  // of qfont, once needed
+    // Texts cut to the element's width, by the text as it came (the same names come again and
+    // again in a long report) for one width and alignment; emptied when the font changes.
+    QHash<QString, QString> clipped;
+    double clipWidth = 0;
+    Qt::Alignment clipAlignment;
     Qt::Alignment alignment;
     QColor color, fill;
     double penPt = 0, lineHeight = 0;
@@ -87,6 +92,7 @@ struct LayoutState {
     bool hasBody = false;
     std::vector<Group*> open;
     QHash<const Element*, ElementInfo> info;
+    std::vector<std::pair<QFont, std::unique_ptr<TextMeasure>>> measures;
     PageStore::Style look_;  // the look of the item being laid out
     const QFont noFont_;     // of items without text
 
@@ -195,9 +201,37 @@ struct LayoutState {
             in.styled = false;
             in.font = f;
             in.qfont = toQFont(f);
-            in.metrics.reset();
+            in.measure = nullptr;
+            in.clipped.clear();
         }
         return in.qfont;
+    }
+
+    // The measures of an element's font, shared by the elements of the same font.
+    TextMeasure& measureOf(ElementInfo& in) {
+        if (!in.measure) {
+            for (auto& [font, m] : measures)
+                if (font == in.qfont) in.measure = m.get();
+            if (!in.measure) {
+                measures.emplace_back(in.qfont, std::make_unique<TextMeasure>(in.qfont));
+                in.measure = measures.back().second.get();
+            }
+        }
+        return *in.measure;
+    }
+
+    // A single-line text cut to its element's width (see clipText).
+    QString clipped(ElementInfo& in, const QString& text, double widthMm, Qt::Alignment a) {
+        if (in.clipWidth != widthMm || in.clipAlignment != a) {
+            in.clipped.clear();
+            in.clipWidth = widthMm;
+            in.clipAlignment = a;
+        }
+        if (auto it = in.clipped.constFind(text); it != in.clipped.constEnd()) return *it;
+        QString out = clipText(text, measureOf(in), widthMm, a);
+        if (in.clipped.size() >= 4096) in.clipped.clear();
+        in.clipped.insert(text, out);
+        return out;
     }
 
     // The store's indexes of an element's name and look.
@@ -347,10 +381,7 @@ struct LayoutState {
                     const Font f = t.font();
                     ElementInfo& in = infoOf(t);
                     look.font = fontOf(in, f);
-                    if (t.clipToWidth()) {
-                        if (!in.metrics) in.metrics.emplace(in.qfont);
-                        text = clipText(text, *in.metrics, g.width(), t.alignment());
-                    }
+                    if (t.clipToWidth()) text = clipped(in, text, g.width(), t.alignment());
                     look.color = f.color;
                     look.alignment = t.alignment();
                     tag(it, t, bandName, look);
@@ -367,10 +398,10 @@ struct LayoutState {
         const Font f = m.font();
         ElementInfo& in = infoOf(m);
         const QFont qf = fontOf(in, f);
-        const QFontMetricsF fm(qf);
+        TextMeasure& tm = measureOf(in);
         const QString text = textOf(m, p);
-        const QStringList lines = wrapText(text, fm, g.width());
-        const double lineHeight = fm.lineSpacing() / kUnitsPerMm;
+        const QStringList lines = wrapText(text, tm, g.width());
+        const double lineHeight = tm.metrics().lineSpacing() / kUnitsPerMm;
         Laid out;
         const double needed = lines.size() * lineHeight;
         out.height = m.stretch() ? std::max(g.height(), needed) : g.height();
