@@ -73,9 +73,9 @@ TEST(TextMeasure, FitsAnswersAsTheShapedTextAtEveryLimit) {
             SCOPED_TRACE(t.toStdString());
             const double w = fm.horizontalAdvance(t);
             const double e = m.estimate(t);
-            if (e >= 0) EXPECT_LT(std::abs(e - w), f.pixelSize() / 4.0);
-            for (double limit : {w, w - 1 / 64.0, w + 1 / 64.0, w - f.pixelSize() * 0.9,
-                                 w + f.pixelSize() * 0.9, w * 0.5, w * 2 + 1})
+            if (e >= 0) EXPECT_LT(std::abs(e - w), f.pixelSize() / 8.0);
+            for (double limit : {w, w - 1 / 64.0, w + 1 / 64.0, w - f.pixelSize() * 0.2,
+                                 w + f.pixelSize() * 0.2, w * 0.5, w * 2 + 1})
                 EXPECT_EQ(m.fits(t, limit), w <= limit) << limit;
         }
     }

@@ -229,7 +229,7 @@ struct LayoutState {
         }
         if (auto it = in.clipped.constFind(text); it != in.clipped.constEnd()) return *it;
         QString out = clipText(text, measureOf(in), widthMm, a);
-        if (in.clipped.size() >= 4096) in.clipped.clear();
+        if (in.clipped.size() >= 65536) in.clipped.clear();
         in.clipped.insert(text, out);
         return out;
     }

@@ -37,7 +37,7 @@ constexpr float kUnknown = std::numeric_limits<float>::quiet_NaN();
 }  // namespace
 
 TextMeasure::TextMeasure(const QFont& font)
-    : fm_(font), margin_(font.pixelSize() > 0 ? font.pixelSize() : fm_.height()) {
+    : fm_(font), margin_((font.pixelSize() > 0 ? font.pixelSize() : fm_.height()) / 4) {
     advance_.fill(kUnknown);
 }
 
@@ -72,6 +72,19 @@ double TextMeasure::estimate(QStringView text) {
         previous = c;
     }
     return w;
+}
+
+qsizetype TextMeasure::longestFitting(QStringView text, double maxWidth, bool fromEnd) {
+    double w = 0;
+    char16_t previous = 0;
+    for (qsizetype n = 0; n < text.size(); ++n) {
+        const char16_t c = text[fromEnd ? text.size() - 1 - n : n].unicode();
+        w += advance(c);
+        if (previous) w += fromEnd ? kerning(c, previous) : kerning(previous, c);
+        if (w > maxWidth) return n;
+        previous = c;
+    }
+    return text.size();
 }
 
 bool TextMeasure::fits(QStringView text, double maxWidth) {
@@ -122,13 +135,21 @@ QString clipText(const QString& text, TextMeasure& m, double widthMm, Qt::Alignm
     const double width = widthMm * kUnitsPerMm;
     if (m.fits(text, width)) return text;
     const Qt::Alignment h = alignment & Qt::AlignHorizontal_Mask;
-    // The longest piece that fits (the advance grows with the length: bisect on it).
+    const bool right = h & Qt::AlignRight, centre = !right && (h & Qt::AlignHCenter);
     auto piece = [&](qsizetype n) {
         const QStringView t(text);
-        if (h & Qt::AlignRight) return t.right(n);
-        if (h & Qt::AlignHCenter) return t.mid((text.size() - n) / 2, n);
+        if (right) return t.right(n);
+        if (centre) return t.mid((text.size() - n) / 2, n);
         return t.left(n);
     };
+    // The longest piece that fits: the advance grows with the length. A piece kept from the
+    // start or the end: the length where the estimate passes the width, confirmed by the
+    // piece one character longer not fitting.
+    if (!centre && m.estimate(text) >= 0) {
+        const qsizetype n = m.longestFitting(text, width, right);
+        if (m.fits(piece(n), width) && (n == text.size() || !m.fits(piece(n + 1), width)))
+            return piece(n).toString();
+    }
     qsizetype lo = 0, hi = text.size();
     while (lo < hi) {
         const qsizetype mid = (lo + hi + 1) / 2;

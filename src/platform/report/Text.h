@@ -35,12 +35,16 @@ class TextMeasure {
     // The width in layout units, as QFontMetricsF::horizontalAdvance gives it.
     double width(QStringView text) const;
     // width(text) <= maxWidth, answered from the estimate when it is clear of the limit by a
-    // safe margin (an em: far more than the kerning that the estimate may miss where the
-    // context of a pair changes its shaping), by width() otherwise.
+    // safe margin (a quarter of an em: more than the kerning of a pair, which is what the
+    // estimate could miss where the context of a pair changed its shaping), by width()
+    // otherwise.
     bool fits(QStringView text, double maxWidth);
     // The estimate: the sum of the characters' advances and of the kerning of neighbours; < 0
     // for a text with characters outside printable Latin-1, which only width() measures.
     double estimate(QStringView text);
+    // The number of characters from the start (or the end) of a text whose estimate stays
+    // within maxWidth; only for a text that estimate() measures.
+    qsizetype longestFitting(QStringView text, double maxWidth, bool fromEnd);
 
   private:
     float advance(char16_t c);
