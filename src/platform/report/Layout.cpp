@@ -156,9 +156,13 @@ struct LayoutState {
         const int row = p.currentRow();
         if (row < 0 || row >= p.rowCount() || p.isNull(row, idx)) return QString();
         QVariant v = p.value(row, idx);
-        const int type = v.metaType().id();
-        if (type != QMetaType::QString && type != QMetaType::QDate &&
-            type != QMetaType::QDateTime && type != QMetaType::Bool) {
+        const QMetaType type = v.metaType();
+        // Numbers as exact decimals (whole numbers are exact as they come).
+        if (type == QMetaType::fromType<qlonglong>()) {
+            v = QVariant::fromValue(Decimal::fromInteger(v.toLongLong()));
+        } else if (type != QMetaType::fromType<Decimal>() && type.id() != QMetaType::QString &&
+                   type.id() != QMetaType::QDate && type.id() != QMetaType::QDateTime &&
+                   type.id() != QMetaType::Bool) {
             if (auto d = Decimal::fromText(p.exactText(row, idx))) v = QVariant::fromValue(*d);
         }
         return formatValue(v, format, blank, locale);
@@ -578,18 +582,13 @@ struct LayoutState {
         open.pop_back();
     }
 
-    QString key(int at, int idx) const {
-        Pipeline* p = r.pipeline_;
-        return p->isNull(at, idx) ? QString() : '=' + p->exactText(at, idx);
-    }
-
     void layRow(int at) {
         Pipeline* p = r.pipeline_;
         const int ngroups = int(r.groups_.size());
         int firstBreak = at == 0 ? 0 : ngroups;
         if (at > 0) {
             for (int j = 0; j < ngroups; ++j) {
-                if (key(at - 1, breakIndex[j]) != key(at, breakIndex[j])) {
+                if (!p->sameValue(at - 1, at, breakIndex[j])) {
                     firstBreak = j;
                     break;
                 }

@@ -10,6 +10,10 @@ namespace {
 
 // Numbers travel as exact decimals, never as binary floats.
 QVariant cellValue(const Query& query, int row, int field) {
+    if (query.cellIsNull(row, field)) return QVariant();
+    if (query.fieldType(field) == FieldType::Numeric) {
+        if (auto d = Decimal::fromUtf8(query.cellText(row, field))) return QVariant::fromValue(*d);
+    }
     const Field f = query.cell(row, field);
     if (f.isNull()) return QVariant();
     if (f.type() == FieldType::Numeric) {
@@ -30,11 +34,24 @@ QVariant QueryPipeline::value(int row, int field) const {
 }
 
 QString QueryPipeline::exactText(int row, int field) const {
-    return holds(row) ? query_.cell(first_ + row, field).asString() : QString();
+    return holds(row) ? QString::fromUtf8(query_.cellText(first_ + row, field)) : QString();
 }
 
 bool QueryPipeline::isNull(int row, int field) const {
-    return holds(row) ? query_.cell(first_ + row, field).isNull() : true;
+    return holds(row) ? query_.cellIsNull(first_ + row, field) : true;
+}
+
+Decimal QueryPipeline::decimal(int row, int field) const {
+    if (!holds(row) || query_.cellIsNull(first_ + row, field)) return Decimal();
+    if (auto d = Decimal::fromUtf8(query_.cellText(first_ + row, field))) return *d;
+    return Pipeline::decimal(row, field);  // reports the value that is not a number
+}
+
+bool QueryPipeline::sameValue(int rowA, int rowB, int field) const {
+    if (!holds(rowA) || !holds(rowB)) return Pipeline::sameValue(rowA, rowB, field);
+    const bool nullA = query_.cellIsNull(first_ + rowA, field);
+    if (nullA != query_.cellIsNull(first_ + rowB, field)) return false;
+    return nullA || query_.cellText(first_ + rowA, field) == query_.cellText(first_ + rowB, field);
 }
 
 void QueryPipeline::moved(int row) {
