@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/report/Format.h"
 #include "platform/report/Report.h"
@@ -75,6 +76,12 @@ struct ElementInfo {
     quint16 style = 0;
     const Pipeline* pipeline = nullptr;
     int field = -1;
+    // The last value of a field shown and its text: a field keeps its value over many rows
+    // (the day, the company).
+    bool shown = false;
+    QVariant shownValue;
+    QString shownFormat, shownText;
+    bool shownBlank = false;
 };
 
 }  // namespace
@@ -91,7 +98,7 @@ struct LayoutState {
     double limit = 0;
     bool hasBody = false;
     std::vector<Group*> open;
-    QHash<const Element*, ElementInfo> info;
+    std::unordered_map<const Element*, ElementInfo> info;  // references stay valid
     std::vector<std::pair<QFont, std::unique_ptr<TextMeasure>>> measures;
     PageStore::Style look_;  // the look of the item being laid out
     const QFont noFont_;     // of items without text
@@ -102,6 +109,8 @@ struct LayoutState {
     std::vector<int> sumFields;
     std::vector<Variable*> vars;
     std::vector<int> breakIndex;
+    std::vector<int> readRow;  // by field: the row whose amount readValue holds
+    std::vector<Decimal> readValue;
     int rows = 0;
     int row = 0;
 
@@ -152,7 +161,8 @@ struct LayoutState {
 
     QString fieldText(const Element& e, Pipeline& p, const QString& field, const QString& format,
                       bool blank) {
-        const int idx = fieldOf(infoOf(e), p, field);
+        ElementInfo& in = infoOf(e);
+        const int idx = fieldOf(in, p, field);
         const int row = p.currentRow();
         if (row < 0 || row >= p.rowCount() || p.isNull(row, idx)) return QString();
         QVariant v = p.value(row, idx);
@@ -165,7 +175,15 @@ struct LayoutState {
                    type.id() != QMetaType::Bool) {
             if (auto d = Decimal::fromText(p.exactText(row, idx))) v = QVariant::fromValue(*d);
         }
-        return formatValue(v, format, blank, locale);
+        if (in.shown && in.shownBlank == blank && in.shownValue == v &&
+            (in.shownFormat.constData() == format.constData() || in.shownFormat == format))
+            return in.shownText;
+        in.shownText = formatValue(v, format, blank, locale);
+        in.shownValue = std::move(v);
+        in.shownFormat = format;
+        in.shownBlank = blank;
+        in.shown = true;
+        return in.shownText;
     }
 
     QString systemText(SystemVariable& s) {
@@ -382,7 +400,7 @@ struct LayoutState {
                     auto& t = static_cast<TextElement&>(*pl.e);
                     it.kind = PageItem::Kind::Text;
                     QString text = textOf(t, p);
-                    const Font f = t.font();
+                    const Font& f = t.font();
                     ElementInfo& in = infoOf(t);
                     look.font = fontOf(in, f);
                     if (t.clipToWidth()) text = clipped(in, text, g.width(), t.alignment());
@@ -600,9 +618,23 @@ struct LayoutState {
         }
         p->setCurrentRow(at);
         for (int j = firstBreak; j < ngroups; ++j) openGroup(j);
+        // Several sums add the same field: it is read once a row.
         for (size_t i = 0; i < sums.size(); ++i) {
             Sum* s = sums[i];
-            s->add(sumFields[i] >= 0 ? p->decimal(at, sumFields[i]) : p->decimal(at, s->field()));
+            const int f = sumFields[i];
+            if (f < 0) {
+                s->add(p->decimal(at, s->field()));
+                continue;
+            }
+            if (size_t(f) >= readRow.size()) {
+                readRow.resize(size_t(f) + 1, -1);
+                readValue.resize(size_t(f) + 1);
+            }
+            if (readRow[size_t(f)] != at) {
+                readValue[size_t(f)] = p->decimal(at, f);
+                readRow[size_t(f)] = at;
+            }
+            s->add(readValue[size_t(f)]);
         }
         for (Variable* v : vars) v->calc();
         placeBand(r.detail_.get());
