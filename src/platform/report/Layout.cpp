@@ -249,17 +249,20 @@ struct LayoutState {
             in.clipWidth = widthMm;
             in.clipAlignment = a;
         }
+        TextMeasure& m = measureOf(in);
+        // Most texts fit clearly: only those near or past the width are kept.
+        if (m.clearlyFits(text, widthMm * kUnitsPerMm)) return text;
         if (auto it = in.clipped.constFind(text); it != in.clipped.constEnd()) return *it;
-        QString out = clipText(text, measureOf(in), widthMm, a);
+        QString out = clipText(text, m, widthMm, a);
         if (in.clipped.size() >= 65536) in.clipped.clear();
         in.clipped.insert(text, out);
         return out;
     }
 
     // The store's indexes of an element's name and look.
-    void tag(PageStore::Item& it, const Element& e, const QString& bandName,
-             const PageStore::Style& look) {
-        ElementInfo& in = infoOf(e);
+    // The look's font is set here, only when the look is new to the element.
+    void tag(PageStore::Item& it, const Element& e, ElementInfo& in, const QString& bandName,
+             PageStore::Style& look, const QFont& font) {
         if (in.source < 0 || (in.band.constData() != bandName.constData() && in.band != bandName)) {
             in.band = bandName;
             in.source = store->sourceIndex(e.name(), bandName);
@@ -267,6 +270,7 @@ struct LayoutState {
         it.source = quint16(in.source);
         if (!in.styled || in.alignment != look.alignment || in.color != look.color ||
             in.fill != look.fill || in.penPt != look.penPt || in.lineHeight != look.lineHeight) {
+            look.font = font;
             in.style = store->styleIndex(look);
             in.styled = true;
             in.alignment = look.alignment;
@@ -363,7 +367,6 @@ struct LayoutState {
             look.penPt = 0;
             look.alignment = Qt::AlignLeft;
             look.lineHeight = 0;
-            look.font = noFont_;
             const double h = g.height() + (pl.e->stretchWithBand() ? extra : 0);
             it.rect = QRectF(g.left(), top, g.width(), h);
             switch (pl.e->kind()) {
@@ -376,7 +379,7 @@ struct LayoutState {
                         it.rect.setHeight(0);
                     else
                         it.rect.setWidth(0);
-                    tag(it, *pl.e, bandName, look);
+                    tag(it, *pl.e, infoOf(*pl.e), bandName, look, noFont_);
                     out.items.push_back(it);
                     break;
                 }
@@ -385,7 +388,7 @@ struct LayoutState {
                     it.kind = PageItem::Kind::Box;
                     look.fill = s.fill();
                     look.penPt = s.outlineWeight();
-                    tag(it, *pl.e, bandName, look);
+                    tag(it, *pl.e, infoOf(*pl.e), bandName, look, noFont_);
                     out.items.push_back(it);
                     break;
                 }
@@ -393,7 +396,7 @@ struct LayoutState {
                     it.kind = PageItem::Kind::CheckBox;
                     it.checked = static_cast<CheckBox&>(*pl.e).isChecked();
                     look.penPt = 0.5;
-                    tag(it, *pl.e, bandName, look);
+                    tag(it, *pl.e, infoOf(*pl.e), bandName, look, noFont_);
                     out.items.push_back(it);
                     break;
                 default: {
@@ -402,11 +405,11 @@ struct LayoutState {
                     QString text = textOf(t, p);
                     const Font& f = t.font();
                     ElementInfo& in = infoOf(t);
-                    look.font = fontOf(in, f);
+                    fontOf(in, f);
                     if (t.clipToWidth()) text = clipped(in, text, g.width(), t.alignment());
                     look.color = f.color;
                     look.alignment = t.alignment();
-                    tag(it, t, bandName, look);
+                    tag(it, t, in, bandName, look, in.qfont);
                     addText(out, it, text);
                     break;
                 }
@@ -435,7 +438,7 @@ struct LayoutState {
         look.color = f.color;
         look.alignment = m.alignment();
         look.lineHeight = lineHeight;
-        tag(it, m, bandName, look);
+        tag(it, m, in, bandName, look, qf);
         it.rect = QRectF(0, 0, g.width(), out.height);
         addText(out, it, lines.join('\n'));
         return out;

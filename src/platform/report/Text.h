@@ -39,6 +39,11 @@ class TextMeasure {
     // estimate could miss where the context of a pair changed its shaping), by width()
     // otherwise.
     bool fits(QStringView text, double maxWidth);
+    // fits() answered from the estimate alone; false when that cannot tell.
+    bool clearlyFits(QStringView text, double maxWidth) {
+        const double e = estimate(text);
+        return e >= 0 && e <= maxWidth - margin_;
+    }
     // The estimate: the sum of the characters' advances and of the kerning of neighbours; < 0
     // for a text with characters outside printable Latin-1, which only width() measures.
     double estimate(QStringView text);
