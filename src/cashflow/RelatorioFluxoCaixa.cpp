@@ -615,12 +615,16 @@ void RelatorioFluxoCaixa::ppGroupFooterBand1BeforePrint() {
 }
 
 void RelatorioFluxoCaixa::ppGroupFooterBand3BeforePrint() {
-    for (const char* campo : {"VALOR_RECEITA", "VALOR_DESPESA"}) {
-        const QString c = QString::fromLatin1(campo);
-        const auto* s = analitico<Sum>("ppSumEntidade" + c);
-        analitico<platform::report::Element>("ppLineEntidade" + c)
-            ->setVisible(!s->value().isZero());
+    // Runs for every entity: the sums and their rules are looked up once.
+    if (!regrasEntidade_[0].soma) {
+        int i = 0;
+        for (const char* campo : {"VALOR_RECEITA", "VALOR_DESPESA"}) {
+            const QString c = QString::fromLatin1(campo);
+            regrasEntidade_[i].soma = analitico<Sum>("ppSumEntidade" + c);
+            regrasEntidade_[i++].regra = analitico<platform::report::Element>("ppLineEntidade" + c);
+        }
     }
+    for (const RegraEntidade& r : regrasEntidade_) r.regra->setVisible(!r.soma->value().isZero());
 }
 
 void RelatorioFluxoCaixa::ppSummaryBand3BeforePrint() {

@@ -91,6 +91,12 @@ class RelatorioFluxoCaixa {
     template <class T>
     T* analitico(const QString& nome);
     QHash<QString, platform::report::Element*> elementosAnalitico_;
+    // The entity footer's sums and the rules above them.
+    struct RegraEntidade {
+        const platform::report::Sum* soma = nullptr;
+        platform::report::Element* regra = nullptr;
+    };
+    RegraEntidade regrasEntidade_[2];
 
     Layout layout_ = Layout::ppReport1;
 };

@@ -714,6 +714,18 @@ Field Query::cell(int row, int column) const {
                  false);
 }
 
+QByteArrayView Query::cellText(int row, int column) const {
+    if (cellIsNull(row, column)) return {};
+    return QByteArrayView(PQgetvalue(result_->res, row, column),
+                          PQgetlength(result_->res, row, column));
+}
+
+bool Query::cellIsNull(int row, int column) const {
+    if (!result_ || column < 0 || column >= result_->cols || row < 0 || row >= result_->rows)
+        return true;
+    return PQgetisnull(result_->res, row, column);
+}
+
 Field Query::field(int column) const {
     // Past the end the last row stays the current one.
     const int row = std::min(row_, recordCount() - 1);

@@ -161,6 +161,10 @@ class Query {
 
     // Cell access by row for models and reports.
     Field cell(int row, int column) const;
+    // The server's text of a cell as it arrived (UTF-8), without copying it: for code that
+    // reads many cells. Empty for null and out of range; valid while the query stays open.
+    QByteArrayView cellText(int row, int column) const;
+    bool cellIsNull(int row, int column) const;  // true out of range
     QVariant value(int row, int column) const { return cell(row, column).asVariant(); }
 
     // Moves to the first row whose field equals value (text comparison of the server's text

@@ -63,4 +63,16 @@ TEST(ReportFormat, DecimalReadsExactTextAndRefusesGarbage) {
     EXPECT_EQ(Decimal::fromDouble(0.1).toString(), "0.1");
 }
 
+TEST(ReportFormat, DecimalFromTheServersBytesReadsAsFromText) {
+    for (const char* t : {"  -0012.340 ", "1.123456785", "5.", "-0.005", "+7", "\t12\n", ".5",
+                          "99999999999999999999.99999999", "", "-", "1e3", "1,5", "1.2.3",
+                          "1 2", "12\xc2\xa0", "\xef\xbc\x91"}) {
+        SCOPED_TRACE(t);
+        const auto viaText = Decimal::fromText(QString::fromUtf8(t));
+        const auto viaBytes = Decimal::fromUtf8(QByteArrayView(t));
+        ASSERT_EQ(viaBytes.has_value(), viaText.has_value());
+        if (viaText) EXPECT_EQ(viaBytes->toString(), viaText->toString());
+    }
+}
+
 }  // namespace

@@ -32,6 +32,60 @@ Decimal Decimal::fromCents(qint64 cents) {
     return fromRaw(__int128(cents) * pow10(kScale - 2));
 }
 
+namespace {
+
+// The digits of a decimal text (t: its characters as char16_t, without surrounding blanks).
+template <class Text>
+std::optional<Decimal> parseDecimal(const Text& t, Decimal (*fromRaw)(__int128)) {
+    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    int i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negative = t[i++] == u'-';
+    __int128 intPart = 0;
+    int intDigits = 0;
+    while (i < t.size() && isDigit(t[i])) {
+        intPart = intPart * 10 + (t[i++] - u'0');
+        if (++intDigits > 28) return std::nullopt;
+    }
+    __int128 frac = 0;
+    int fracDigits = 0;
+    bool roundUp = false;
+    if (i < t.size() && t[i] == u'.') {
+        ++i;
+        while (i < t.size() && isDigit(t[i])) {
+            const int digit = t[i++] - u'0';
+            if (fracDigits < Decimal::kScale) {
+                frac = frac * 10 + digit;
+                ++fracDigits;
+            } else if (fracDigits++ == Decimal::kScale) {
+                roundUp = digit >= 5;
+            }
+        }
+    }
+    if (i != t.size() || (intDigits == 0 && fracDigits == 0)) return std::nullopt;
+    for (int k = std::min(fracDigits, int(Decimal::kScale)); k < Decimal::kScale; ++k) frac *= 10;
+    const __int128 raw = intPart * kOne + frac + (roundUp ? 1 : 0);
+    return fromRaw(negative ? -raw : raw);
+}
+
+// ASCII bytes seen as characters.
+struct AsciiText {
+    QByteArrayView bytes;
+    qsizetype size() const { return bytes.size(); }
+    char16_t operator[](qsizetype i) const { return char16_t(uchar(bytes[i])); }
+};
+
+}  // namespace
+
+std::optional<Decimal> Decimal::fromUtf8(QByteArrayView text) {
+    for (char c : text)
+        if (uchar(c) >= 0x80) return fromText(QString::fromUtf8(text));
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.isEmpty() && blank(text.front())) text = text.sliced(1);
+    while (!text.isEmpty() && blank(text.back())) text.chop(1);
+    return parseDecimal(AsciiText{text}, &Decimal::fromRaw);
+}
+
 std::optional<Decimal> Decimal::fromText(const QString& text) {
     const QString t = text.trimmed();
     int i = 0;

@@ -4,6 +4,7 @@
 // decimal places held in a 128-bit integer. Amounts read from the database arrive as the
 // server's decimal text and are summed here without any binary floating point.
 
+#include <QByteArrayView>
 #include <QMetaType>
 #include <QString>
 #include <optional>
@@ -20,6 +21,8 @@ class Decimal {
     // Decimal text with '.' as decimal point ("-1234.5", "12", "1e3" is refused); surrounding
     // blanks are allowed. Digits beyond the eighth decimal are rounded half away from zero.
     static std::optional<Decimal> fromText(const QString& text);
+    // The same from UTF-8 text (the server's text of a number), without building a QString.
+    static std::optional<Decimal> fromUtf8(QByteArrayView text);
     // The shortest decimal text that reads back as the same double.
     static Decimal fromDouble(double v);
 

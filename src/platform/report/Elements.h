@@ -100,7 +100,7 @@ class Element {
 class TextElement : public Element {
   public:
     using Element::Element;
-    Font font() const { return font_; }
+    const Font& font() const { return font_; }
     void setFont(const Font& f) { font_ = f; }
     Qt::Alignment alignment() const { return alignment_; }
     void setAlignment(Qt::Alignment a) { alignment_ = a; }

@@ -8,11 +8,12 @@
 #include "platform/report/Layout.h"
 
 #include <QElapsedTimer>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/report/Format.h"
 #include "platform/report/Report.h"
@@ -63,13 +64,24 @@ struct ElementInfo {
     bool styled = false;
     Font font;
     QFont qfont;
-    std::optional<QFontMetricsF> metrics;  // of qfont, once needed
+    TextMeasure* measure = nullptr;  // of qfont, once needed
+    // Texts cut to the element's width, by the text as it came (the same names come again and
+    // again in a long report) for one width and alignment; emptied when the font changes.
+    QHash<QString, QString> clipped;
+    double clipWidth = 0;
+    Qt::Alignment clipAlignment;
     Qt::Alignment alignment;
     QColor color, fill;
     double penPt = 0, lineHeight = 0;
     quint16 style = 0;
     const Pipeline* pipeline = nullptr;
     int field = -1;
+    // The last value of a field shown and its text: a field keeps its value over many rows
+    // (the day, the company).
+    bool shown = false;
+    QVariant shownValue;
+    QString shownFormat, shownText;
+    bool shownBlank = false;
 };
 
 }  // namespace
@@ -86,7 +98,8 @@ struct LayoutState {
     double limit = 0;
     bool hasBody = false;
     std::vector<Group*> open;
-    QHash<const Element*, ElementInfo> info;
+    std::unordered_map<const Element*, ElementInfo> info;  // references stay valid
+    std::vector<std::pair<QFont, std::unique_ptr<TextMeasure>>> measures;
     PageStore::Style look_;  // the look of the item being laid out
     const QFont noFont_;     // of items without text
 
@@ -96,6 +109,8 @@ struct LayoutState {
     std::vector<int> sumFields;
     std::vector<Variable*> vars;
     std::vector<int> breakIndex;
+    std::vector<int> readRow;  // by field: the row whose amount readValue holds
+    std::vector<Decimal> readValue;
     int rows = 0;
     int row = 0;
 
@@ -146,16 +161,29 @@ struct LayoutState {
 
     QString fieldText(const Element& e, Pipeline& p, const QString& field, const QString& format,
                       bool blank) {
-        const int idx = fieldOf(infoOf(e), p, field);
+        ElementInfo& in = infoOf(e);
+        const int idx = fieldOf(in, p, field);
         const int row = p.currentRow();
         if (row < 0 || row >= p.rowCount() || p.isNull(row, idx)) return QString();
         QVariant v = p.value(row, idx);
-        const int type = v.metaType().id();
-        if (type != QMetaType::QString && type != QMetaType::QDate &&
-            type != QMetaType::QDateTime && type != QMetaType::Bool) {
+        const QMetaType type = v.metaType();
+        // Numbers as exact decimals (whole numbers are exact as they come).
+        if (type == QMetaType::fromType<qlonglong>()) {
+            v = QVariant::fromValue(Decimal::fromInteger(v.toLongLong()));
+        } else if (type != QMetaType::fromType<Decimal>() && type.id() != QMetaType::QString &&
+                   type.id() != QMetaType::QDate && type.id() != QMetaType::QDateTime &&
+                   type.id() != QMetaType::Bool) {
             if (auto d = Decimal::fromText(p.exactText(row, idx))) v = QVariant::fromValue(*d);
         }
-        return formatValue(v, format, blank, locale);
+        if (in.shown && in.shownBlank == blank && in.shownValue == v &&
+            (in.shownFormat.constData() == format.constData() || in.shownFormat == format))
+            return in.shownText;
+        in.shownText = formatValue(v, format, blank, locale);
+        in.shownValue = std::move(v);
+        in.shownFormat = format;
+        in.shownBlank = blank;
+        in.shown = true;
+        return in.shownText;
     }
 
     QString systemText(SystemVariable& s) {
@@ -195,15 +223,46 @@ struct LayoutState {
             in.styled = false;
             in.font = f;
             in.qfont = toQFont(f);
-            in.metrics.reset();
+            in.measure = nullptr;
+            in.clipped.clear();
         }
         return in.qfont;
     }
 
+    // The measures of an element's font, shared by the elements of the same font.
+    TextMeasure& measureOf(ElementInfo& in) {
+        if (!in.measure) {
+            for (auto& [font, m] : measures)
+                if (font == in.qfont) in.measure = m.get();
+            if (!in.measure) {
+                measures.emplace_back(in.qfont, std::make_unique<TextMeasure>(in.qfont));
+                in.measure = measures.back().second.get();
+            }
+        }
+        return *in.measure;
+    }
+
+    // A single-line text cut to its element's width (see clipText).
+    QString clipped(ElementInfo& in, const QString& text, double widthMm, Qt::Alignment a) {
+        if (in.clipWidth != widthMm || in.clipAlignment != a) {
+            in.clipped.clear();
+            in.clipWidth = widthMm;
+            in.clipAlignment = a;
+        }
+        TextMeasure& m = measureOf(in);
+        // Most texts fit clearly: only those near or past the width are kept.
+        if (m.clearlyFits(text, widthMm * kUnitsPerMm)) return text;
+        if (auto it = in.clipped.constFind(text); it != in.clipped.constEnd()) return *it;
+        QString out = clipText(text, m, widthMm, a);
+        if (in.clipped.size() >= 65536) in.clipped.clear();
+        in.clipped.insert(text, out);
+        return out;
+    }
+
     // The store's indexes of an element's name and look.
-    void tag(PageStore::Item& it, const Element& e, const QString& bandName,
-             const PageStore::Style& look) {
-        ElementInfo& in = infoOf(e);
+    // The look's font is set here, only when the look is new to the element.
+    void tag(PageStore::Item& it, const Element& e, ElementInfo& in, const QString& bandName,
+             PageStore::Style& look, const QFont& font) {
         if (in.source < 0 || (in.band.constData() != bandName.constData() && in.band != bandName)) {
             in.band = bandName;
             in.source = store->sourceIndex(e.name(), bandName);
@@ -211,6 +270,7 @@ struct LayoutState {
         it.source = quint16(in.source);
         if (!in.styled || in.alignment != look.alignment || in.color != look.color ||
             in.fill != look.fill || in.penPt != look.penPt || in.lineHeight != look.lineHeight) {
+            look.font = font;
             in.style = store->styleIndex(look);
             in.styled = true;
             in.alignment = look.alignment;
@@ -307,7 +367,6 @@ struct LayoutState {
             look.penPt = 0;
             look.alignment = Qt::AlignLeft;
             look.lineHeight = 0;
-            look.font = noFont_;
             const double h = g.height() + (pl.e->stretchWithBand() ? extra : 0);
             it.rect = QRectF(g.left(), top, g.width(), h);
             switch (pl.e->kind()) {
@@ -320,7 +379,7 @@ struct LayoutState {
                         it.rect.setHeight(0);
                     else
                         it.rect.setWidth(0);
-                    tag(it, *pl.e, bandName, look);
+                    tag(it, *pl.e, infoOf(*pl.e), bandName, look, noFont_);
                     out.items.push_back(it);
                     break;
                 }
@@ -329,7 +388,7 @@ struct LayoutState {
                     it.kind = PageItem::Kind::Box;
                     look.fill = s.fill();
                     look.penPt = s.outlineWeight();
-                    tag(it, *pl.e, bandName, look);
+                    tag(it, *pl.e, infoOf(*pl.e), bandName, look, noFont_);
                     out.items.push_back(it);
                     break;
                 }
@@ -337,23 +396,20 @@ struct LayoutState {
                     it.kind = PageItem::Kind::CheckBox;
                     it.checked = static_cast<CheckBox&>(*pl.e).isChecked();
                     look.penPt = 0.5;
-                    tag(it, *pl.e, bandName, look);
+                    tag(it, *pl.e, infoOf(*pl.e), bandName, look, noFont_);
                     out.items.push_back(it);
                     break;
                 default: {
                     auto& t = static_cast<TextElement&>(*pl.e);
                     it.kind = PageItem::Kind::Text;
                     QString text = textOf(t, p);
-                    const Font f = t.font();
+                    const Font& f = t.font();
                     ElementInfo& in = infoOf(t);
-                    look.font = fontOf(in, f);
-                    if (t.clipToWidth()) {
-                        if (!in.metrics) in.metrics.emplace(in.qfont);
-                        text = clipText(text, *in.metrics, g.width(), t.alignment());
-                    }
+                    fontOf(in, f);
+                    if (t.clipToWidth()) text = clipped(in, text, g.width(), t.alignment());
                     look.color = f.color;
                     look.alignment = t.alignment();
-                    tag(it, t, bandName, look);
+                    tag(it, t, in, bandName, look, in.qfont);
                     addText(out, it, text);
                     break;
                 }
@@ -367,10 +423,10 @@ struct LayoutState {
         const Font f = m.font();
         ElementInfo& in = infoOf(m);
         const QFont qf = fontOf(in, f);
-        const QFontMetricsF fm(qf);
+        TextMeasure& tm = measureOf(in);
         const QString text = textOf(m, p);
-        const QStringList lines = wrapText(text, fm, g.width());
-        const double lineHeight = fm.lineSpacing() / kUnitsPerMm;
+        const QStringList lines = wrapText(text, tm, g.width());
+        const double lineHeight = tm.metrics().lineSpacing() / kUnitsPerMm;
         Laid out;
         const double needed = lines.size() * lineHeight;
         out.height = m.stretch() ? std::max(g.height(), needed) : g.height();
@@ -382,7 +438,7 @@ struct LayoutState {
         look.color = f.color;
         look.alignment = m.alignment();
         look.lineHeight = lineHeight;
-        tag(it, m, bandName, look);
+        tag(it, m, in, bandName, look, qf);
         it.rect = QRectF(0, 0, g.width(), out.height);
         addText(out, it, lines.join('\n'));
         return out;
@@ -547,18 +603,13 @@ struct LayoutState {
         open.pop_back();
     }
 
-    QString key(int at, int idx) const {
-        Pipeline* p = r.pipeline_;
-        return p->isNull(at, idx) ? QString() : '=' + p->exactText(at, idx);
-    }
-
     void layRow(int at) {
         Pipeline* p = r.pipeline_;
         const int ngroups = int(r.groups_.size());
         int firstBreak = at == 0 ? 0 : ngroups;
         if (at > 0) {
             for (int j = 0; j < ngroups; ++j) {
-                if (key(at - 1, breakIndex[j]) != key(at, breakIndex[j])) {
+                if (!p->sameValue(at - 1, at, breakIndex[j])) {
                     firstBreak = j;
                     break;
                 }
@@ -570,9 +621,23 @@ struct LayoutState {
         }
         p->setCurrentRow(at);
         for (int j = firstBreak; j < ngroups; ++j) openGroup(j);
+        // Several sums add the same field: it is read once a row.
         for (size_t i = 0; i < sums.size(); ++i) {
             Sum* s = sums[i];
-            s->add(sumFields[i] >= 0 ? p->decimal(at, sumFields[i]) : p->decimal(at, s->field()));
+            const int f = sumFields[i];
+            if (f < 0) {
+                s->add(p->decimal(at, s->field()));
+                continue;
+            }
+            if (size_t(f) >= readRow.size()) {
+                readRow.resize(size_t(f) + 1, -1);
+                readValue.resize(size_t(f) + 1);
+            }
+            if (readRow[size_t(f)] != at) {
+                readValue[size_t(f)] = p->decimal(at, f);
+                readRow[size_t(f)] = at;
+            }
+            s->add(readValue[size_t(f)]);
         }
         for (Variable* v : vars) v->calc();
         placeBand(r.detail_.get());

@@ -3,10 +3,12 @@
 
 #include <fontconfig/fontconfig.h>
 #include <hpdf.h>
+#include <hpdf_pages.h>
 
 #include <QFontMetricsF>
 #include <QHash>
 #include <QMutex>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -36,6 +38,47 @@ char toCp1252(char16_t u) {
     for (size_t i = 0; i < kCp1252High.size(); ++i)
         if (kCp1252High[i] == u && u != 0) return char(0x80 + i);
     return '?';
+}
+
+// A number with three decimals at most (a thousandth of a point), as content streams take it.
+void appendNumber(QByteArray& out, double v) {
+    qint64 n = qRound64(v * 1000);
+    if (n < 0) {
+        out.append('-');
+        n = -n;
+    }
+    char digits[24];
+    int k = 0;
+    qint64 whole = n / 1000;
+    do {
+        digits[k++] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    while (k) out.append(digits[--k]);
+    if (int frac = int(n % 1000)) {
+        out.append('.');
+        for (int div = 100; frac && div; div /= 10) {
+            out.append(char('0' + frac / div));
+            frac %= div;
+        }
+    }
+}
+
+// A string operand: the bytes between parentheses, the delimiters and non-printables escaped.
+void appendPdfString(QByteArray& out, QByteArrayView bytes) {
+    out.append('(');
+    for (char c : bytes) {
+        const auto u = uchar(c);
+        if (u < 0x20 || u > 0x7e || c == '(' || c == ')' || c == '\\') {
+            out.append('\\');
+            out.append(char('0' + (u >> 6)));
+            out.append(char('0' + ((u >> 3) & 7)));
+            out.append(char('0' + (u & 7)));
+        } else {
+            out.append(c);
+        }
+    }
+    out.append(')');
 }
 
 void appendCp1252(QByteArray& out, QStringView text) {
@@ -246,6 +289,7 @@ class Document {
         endPath();
         HPDF_Page_BeginText(page_);
         inText_ = true;
+        textX_ = textY_ = 0;
     }
     void endText() {
         if (!inText_) return;
@@ -297,13 +341,44 @@ class Document {
                 x = X(it.rect.left() + it.rect.width() / 2) - width / 2;
             const double baseline = top + f.ascent;
             beginText();
+            // The text operators go straight into the page's content (libharu spends more on
+            // each call than on the text): font and colour when they change, the position,
+            // the string. The characters are measured through the font once, as showing them
+            // would, so that the font embeds their glyphs and widths.
+            ops_.clear();
             if (f.font != font_ || f.size != fontSize_) {
-                HPDF_Page_SetFontAndSize(page_, f.font, HPDF_REAL(f.size));
+                const char* name = HPDF_Page_GetLocalFontName(page_, f.font);
+                check();
+                ops_.append('/').append(name).append(' ');
+                appendNumber(ops_, f.size);
+                ops_.append(" Tf\n");
                 font_ = f.font;
                 fontSize_ = f.size;
             }
-            setFill(s.color);
-            HPDF_Page_TextOut(page_, HPDF_REAL(x), HPDF_REAL(Y(baseline)), bytes_.constData());
+            if (s.color != fill_) {
+                appendNumber(ops_, s.color.redF());
+                ops_.append(' ');
+                appendNumber(ops_, s.color.greenF());
+                ops_.append(' ');
+                appendNumber(ops_, s.color.blueF());
+                ops_.append(" rg\n");
+                fill_ = s.color;
+            }
+            markUsed(f.font, bytes_);
+            // Moved from the last text's start, in thousandths of a point kept exactly.
+            const qint64 tx = qRound64(x * 1000), ty = qRound64(Y(baseline) * 1000);
+            appendNumber(ops_, (tx - textX_) / 1000.0);
+            ops_.append(' ');
+            appendNumber(ops_, (ty - textY_) / 1000.0);
+            ops_.append(" Td ");
+            textX_ = tx;
+            textY_ = ty;
+            appendPdfString(ops_, bytes_);
+            ops_.append(" Tj\n");
+            auto* attr = static_cast<HPDF_PageAttr>(page_->attr);
+            HPDF_Stream_Write(attr->stream, reinterpret_cast<const HPDF_BYTE*>(ops_.constData()),
+                              HPDF_UINT(ops_.size()));
+            check();
             if (f.underlined) {
                 const double y = Y(baseline + f.underline);
                 beginPath(s.color, std::max(0.01, f.underlineWidth * kPtPerMm));
@@ -317,6 +392,21 @@ class Document {
                 draw(line, it.rect.top() + i++ * s.lineHeight);
         } else {
             draw(all, it.rect.top());
+        }
+    }
+
+    void markUsed(HPDF_Font font, const QByteArray& codes) {
+        auto it = std::find_if(used_.begin(), used_.end(),
+                               [&](const auto& u) { return u.first == font; });
+        if (it == used_.end()) {
+            used_.emplace_back(font, std::array<bool, 256>{});
+            it = used_.end() - 1;
+        }
+        for (char c : codes) {
+            bool& seen = it->second[uchar(c)];
+            if (seen) continue;
+            HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(&c), 1);
+            seen = true;
         }
     }
 
@@ -371,8 +461,11 @@ class Document {
     double height_ = 0;
     QHash<QString, HPDF_Font> fonts_;
     std::vector<std::unique_ptr<Face>> faces_;  // by style index
-    QByteArray bytes_;
+    QByteArray bytes_, ops_;
+    // The codes of each font shown so far.
+    std::vector<std::pair<HPDF_Font, std::array<bool, 256>>> used_;
     bool inText_ = false, pathOpen_ = false;
+    qint64 textX_ = 0, textY_ = 0;  // the current text line's start, thousandths of a point
     HPDF_Font font_ = nullptr;
     double fontSize_ = 0;
     QColor fill_, stroke_;

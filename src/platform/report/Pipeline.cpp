@@ -44,6 +44,12 @@ Decimal Pipeline::decimal(int row, int field) const {
     return *d;
 }
 
+bool Pipeline::sameValue(int rowA, int rowB, int field) const {
+    const bool nullA = isNull(rowA, field);
+    if (nullA != isNull(rowB, field)) return false;
+    return nullA || exactText(rowA, field) == exactText(rowB, field);
+}
+
 void Pipeline::setCurrentRow(int row) {
     row_ = row;
     moved(row);

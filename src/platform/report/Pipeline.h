@@ -40,7 +40,9 @@ class Pipeline {
     // The value as an exact decimal; null -> 0. Throws ReportError for a value that is not a
     // number.
     Decimal decimal(int row, const QString& field) const;
-    Decimal decimal(int row, int field) const;  // field by its index
+    virtual Decimal decimal(int row, int field) const;  // field by its index
+    // Whether a field holds the same value in two rows: both null, or the same exact text.
+    virtual bool sameValue(int rowA, int rowB, int field) const;
 
     // Current row, moved by the engine; the value of a field at the current row.
     int currentRow() const { return row_; }

@@ -1,5 +1,7 @@
 #include "platform/report/QueryPipeline.h"
 
+#include <optional>
+
 namespace fluxo::platform::report {
 
 void QueryPipeline::open() {
@@ -9,7 +11,40 @@ void QueryPipeline::open() {
 namespace {
 
 // Numbers travel as exact decimals, never as binary floats.
+// A date as the server writes it, "yyyy-mm-dd" (nothing else: the access layer reads the rest).
+std::optional<QDate> isoDate(QByteArrayView t) {
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
+    int n[3] = {0, 0, 0};
+    for (int i = 0, k = 0; i < 10; ++i) {
+        if (i == 4 || i == 7) {
+            ++k;
+            continue;
+        }
+        if (t[i] < '0' || t[i] > '9') return std::nullopt;
+        n[k] = n[k] * 10 + (t[i] - '0');
+    }
+    return QDate(n[0], n[1], n[2]);
+}
+
 QVariant cellValue(const Query& query, int row, int field) {
+    if (query.cellIsNull(row, field)) return QVariant();
+    // The common types straight from the server's text, as the access layer reads them.
+    const QByteArrayView text = query.cellText(row, field);
+    switch (query.fieldType(field)) {
+        case FieldType::Numeric:
+            if (auto d = Decimal::fromUtf8(text)) return QVariant::fromValue(*d);
+            break;
+        case FieldType::Text:
+            return QString::fromUtf8(text);
+        case FieldType::Integer:
+            return QVariant::fromValue<qlonglong>(
+                QByteArray::fromRawData(text.data(), text.size()).toLongLong());
+        case FieldType::Date:
+            if (auto d = isoDate(text)) return *d;
+            break;
+        default:
+            break;
+    }
     const Field f = query.cell(row, field);
     if (f.isNull()) return QVariant();
     if (f.type() == FieldType::Numeric) {
@@ -30,11 +65,24 @@ QVariant QueryPipeline::value(int row, int field) const {
 }
 
 QString QueryPipeline::exactText(int row, int field) const {
-    return holds(row) ? query_.cell(first_ + row, field).asString() : QString();
+    return holds(row) ? QString::fromUtf8(query_.cellText(first_ + row, field)) : QString();
 }
 
 bool QueryPipeline::isNull(int row, int field) const {
-    return holds(row) ? query_.cell(first_ + row, field).isNull() : true;
+    return holds(row) ? query_.cellIsNull(first_ + row, field) : true;
+}
+
+Decimal QueryPipeline::decimal(int row, int field) const {
+    if (!holds(row) || query_.cellIsNull(first_ + row, field)) return Decimal();
+    if (auto d = Decimal::fromUtf8(query_.cellText(first_ + row, field))) return *d;
+    return Pipeline::decimal(row, field);  // reports the value that is not a number
+}
+
+bool QueryPipeline::sameValue(int rowA, int rowB, int field) const {
+    if (!holds(rowA) || !holds(rowB)) return Pipeline::sameValue(rowA, rowB, field);
+    const bool nullA = query_.cellIsNull(first_ + rowA, field);
+    if (nullA != query_.cellIsNull(first_ + rowB, field)) return false;
+    return nullA || query_.cellText(first_ + rowA, field) == query_.cellText(first_ + rowB, field);
 }
 
 void QueryPipeline::moved(int row) {

@@ -28,6 +28,9 @@ class QueryPipeline : public Pipeline {
     QVariant value(int row, int field) const override;
     QString exactText(int row, int field) const override;
     bool isNull(int row, int field) const override;
+    // Read from the server's text as it arrived.
+    Decimal decimal(int row, int field) const override;
+    bool sameValue(int rowA, int rowB, int field) const override;
 
   protected:
     void moved(int row) override;

@@ -1,6 +1,9 @@
 // Fonts and text measuring in layout units (see Text.h).
 #include "platform/report/Text.h"
 
+#include <cmath>
+#include <limits>
+
 namespace fluxo::platform::report {
 
 QFont toQFont(const Font& f) {
@@ -21,7 +24,79 @@ QFont toQFont(const Font& f) {
     return q;
 }
 
-QStringList wrapText(const QString& text, const QFontMetricsF& fm, double widthMm) {
+namespace {
+
+// Printable Latin-1: the characters whose advances and pairs are kept. The soft hyphen is left
+// out (it takes no room and does not part the characters around it).
+bool keptChar(char16_t c) {
+    return (c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c <= 0xff && c != 0xad);
+}
+
+constexpr float kUnknown = std::numeric_limits<float>::quiet_NaN();
+
+}  // namespace
+
+TextMeasure::TextMeasure(const QFont& font)
+    : fm_(font), margin_((font.pixelSize() > 0 ? font.pixelSize() : fm_.height()) / 4) {
+    advance_.fill(kUnknown);
+}
+
+double TextMeasure::width(QStringView text) const {
+    return fm_.horizontalAdvance(text.toString());
+}
+
+float TextMeasure::advance(char16_t c) {
+    float& a = advance_[c];
+    if (std::isnan(a)) a = float(fm_.horizontalAdvance(QString(QChar(c))));
+    return a;
+}
+
+float TextMeasure::kerning(char16_t a, char16_t b) {
+    if (kerning_.empty()) kerning_.assign(256 * 256, kUnknown);
+    float& k = kerning_[size_t(a) * 256 + b];
+    if (std::isnan(k)) {
+        const QChar pair[] = {QChar(a), QChar(b)};
+        k = float(fm_.horizontalAdvance(QString(pair, 2)) - advance(a) - advance(b));
+    }
+    return k;
+}
+
+double TextMeasure::estimate(QStringView text) {
+    double w = 0;
+    char16_t previous = 0;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (!keptChar(c)) return -1;
+        w += advance(c);
+        if (previous) w += kerning(previous, c);
+        previous = c;
+    }
+    return w;
+}
+
+qsizetype TextMeasure::longestFitting(QStringView text, double maxWidth, bool fromEnd) {
+    double w = 0;
+    char16_t previous = 0;
+    for (qsizetype n = 0; n < text.size(); ++n) {
+        const char16_t c = text[fromEnd ? text.size() - 1 - n : n].unicode();
+        w += advance(c);
+        if (previous) w += fromEnd ? kerning(c, previous) : kerning(previous, c);
+        if (w > maxWidth) return n;
+        previous = c;
+    }
+    return text.size();
+}
+
+bool TextMeasure::fits(QStringView text, double maxWidth) {
+    const double e = estimate(text);
+    if (e >= 0) {
+        if (e <= maxWidth - margin_) return true;
+        if (e > maxWidth + margin_) return false;
+    }
+    return width(text) <= maxWidth;
+}
+
+QStringList wrapText(const QString& text, TextMeasure& m, double widthMm) {
     const double width = widthMm * kUnitsPerMm;
     QStringList lines;
     const QStringList paragraphs = QString(text).replace("\r\n", "\n").split('\n');
@@ -33,7 +108,7 @@ QStringList wrapText(const QString& text, const QFontMetricsF& fm, double widthM
         auto cutWord = [&](const QString& word) {
             QString piece;
             for (QChar c : word) {
-                if (!piece.isEmpty() && fm.horizontalAdvance(piece + c) > width) {
+                if (!piece.isEmpty() && !m.fits(QString(piece + c), width)) {
                     lines << piece;
                     piece.clear();
                 }
@@ -43,12 +118,11 @@ QStringList wrapText(const QString& text, const QFontMetricsF& fm, double widthM
         };
         for (QString word : words) {
             QString candidate = line.isEmpty() ? word : line + ' ' + word;
-            if (fm.horizontalAdvance(candidate) <= width || line.isEmpty()) {
-                line = line.isEmpty() && fm.horizontalAdvance(word) > width ? cutWord(word)
-                                                                            : candidate;
+            if (m.fits(candidate, width) || line.isEmpty()) {
+                line = line.isEmpty() && !m.fits(word, width) ? cutWord(word) : candidate;
             } else {
                 lines << line;
-                line = fm.horizontalAdvance(word) > width ? cutWord(word) : word;
+                line = !m.fits(word, width) ? cutWord(word) : word;
             }
         }
         lines << line;
@@ -57,26 +131,34 @@ QStringList wrapText(const QString& text, const QFontMetricsF& fm, double widthM
     return lines;
 }
 
-QString clipText(const QString& text, const QFontMetricsF& fm, double widthMm,
-                 Qt::Alignment alignment) {
+QString clipText(const QString& text, TextMeasure& m, double widthMm, Qt::Alignment alignment) {
     const double width = widthMm * kUnitsPerMm;
-    if (fm.horizontalAdvance(text) <= width) return text;
+    if (m.fits(text, width)) return text;
     const Qt::Alignment h = alignment & Qt::AlignHorizontal_Mask;
-    // The longest piece that fits (the advance grows with the length: bisect on it).
+    const bool right = h & Qt::AlignRight, centre = !right && (h & Qt::AlignHCenter);
     auto piece = [&](qsizetype n) {
-        if (h & Qt::AlignRight) return text.right(n);
-        if (h & Qt::AlignHCenter) return text.mid((text.size() - n) / 2, n);
-        return text.left(n);
+        const QStringView t(text);
+        if (right) return t.right(n);
+        if (centre) return t.mid((text.size() - n) / 2, n);
+        return t.left(n);
     };
+    // The longest piece that fits: the advance grows with the length. A piece kept from the
+    // start or the end: the length where the estimate passes the width, confirmed by the
+    // piece one character longer not fitting.
+    if (!centre && m.estimate(text) >= 0) {
+        const qsizetype n = m.longestFitting(text, width, right);
+        if (m.fits(piece(n), width) && (n == text.size() || !m.fits(piece(n + 1), width)))
+            return piece(n).toString();
+    }
     qsizetype lo = 0, hi = text.size();
     while (lo < hi) {
         const qsizetype mid = (lo + hi + 1) / 2;
-        if (fm.horizontalAdvance(piece(mid)) <= width)
+        if (m.fits(piece(mid), width))
             lo = mid;
         else
             hi = mid - 1;
     }
-    return piece(lo);
+    return piece(lo).toString();
 }
 
 }  // namespace fluxo::platform::report
