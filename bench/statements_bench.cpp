@@ -87,16 +87,19 @@ double serverCpuMs(long pid = serverPid) {
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// One run of `work`: the CPU time of the backend `pid` when it is known, else the wall clock.
+double runMs(long pid, const std::function<void()>& work) {
+    QElapsedTimer timer;
+    const double cpu = pid ? serverCpuMs(pid) : 0;
+    timer.start();
+    work();
+    return pid ? serverCpuMs(pid) - cpu : timer.nsecsElapsed() / 1e6;
+}
+
 double medianMs(int runs, const std::function<void()>& work) {
     std::vector<double> t;
     work();  // warm the caches and the connection's plans
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        const double cpu = serverPid ? serverCpuMs() : 0;
-        timer.start();
-        work();
-        t.push_back(serverPid ? serverCpuMs() - cpu : timer.nsecsElapsed() / 1e6);
-    }
+    for (int i = 0; i < runs; ++i) t.push_back(runMs(serverPid, work));
     // the CPU time: the mean over the runs (the clock ticks of /proc are coarse)
     if (serverPid) return std::accumulate(t.begin(), t.end(), 0.0) / double(t.size());
     std::sort(t.begin(), t.end());
@@ -116,21 +119,14 @@ std::pair<double, double> alternateMs(int runs, const std::function<void()>& a,
     a();
     b();
     double ta = 0, tb = 0;
-    auto one = [](long pid, const std::function<void()>& work) {
-        QElapsedTimer timer;
-        const double cpu = pid ? serverCpuMs(pid) : 0;
-        timer.start();
-        work();
-        return pid ? serverCpuMs(pid) - cpu : timer.nsecsElapsed() / 1e6;
-    };
     for (int i = 0; i < runs; ++i) {
         // the order alternates too, so that neither always runs on a warmer cache
         if (i % 2 == 0) {
-            ta += one(serverPid, a);
-            tb += one(serverPid2, b);
+            ta += runMs(serverPid, a);
+            tb += runMs(serverPid2, b);
         } else {
-            tb += one(serverPid2, b);
-            ta += one(serverPid, a);
+            tb += runMs(serverPid2, b);
+            ta += runMs(serverPid, a);
         }
     }
     return {ta / runs, tb / runs};
