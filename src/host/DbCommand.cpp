@@ -1,4 +1,5 @@
-// fluxo db init | db demo: the suite's database objects and the demo company.
+// fluxo db init | db demo | db verificar: the suite's database objects, the demo company and the
+// check of the settled amounts kept with the titles.
 #include <libpq-fe.h>
 
 #include <QDir>
@@ -145,16 +146,46 @@ int dbInit(QSqlDatabase& db) {
     return 0;
 }
 
+// fluxo db verificar: recomputes the settled amount kept with every title from its settlements
+// and lists the titles where they differ; status 1 when any does.
+int dbVerificar(QSqlDatabase& db) {
+    PGconn* conn = handleOf(db);
+    if (scalar(conn, "SELECT to_regprocedure('kelvo_fin.verifica_valor_baixado()') IS NOT NULL") !=
+        "t") {
+        std::fputs("fluxo: the database has no objects of the suite; run 'fluxo db init' first\n",
+                   stderr);
+        return 1;
+    }
+    PGresult* r = execParams(
+        conn, "SELECT tabela, titulo, mantido, calculado FROM kelvo_fin.verifica_valor_baixado()");
+    const int n = PQntuples(r);
+    for (int i = 0; i < n; ++i)
+        std::printf("  %s %s: kept %s, settlements %s\n", PQgetvalue(r, i, 0),
+                    PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
+    PQclear(r);
+    if (n > 0) {
+        std::fprintf(stderr,
+                     "fluxo: the kept settled amount differs from the settlements on %d title(s) "
+                     "('fluxo db init' recomputes it)\n",
+                     n);
+        return 1;
+    }
+    std::puts("fluxo: the settled amounts kept with the titles agree with their settlements");
+    return 0;
+}
+
 }  // namespace
 
 int runDbCommand(const QString& uri, const QStringList& args) {
     if (args.isEmpty()) {
-        std::fputs("usage: fluxo db init | db demo [--scale N] [--seed S] [--replace]\n", stderr);
+        std::fputs("usage: fluxo db init | db demo [--scale N] [--seed S] [--replace] | db verificar\n",
+                   stderr);
         return 2;
     }
     QSqlDatabase db = platform::openDatabaseFromUri(uri, QStringLiteral("fluxo_db_command"));
     if (args.first() == "init") return dbInit(db);
     if (args.first() == "demo") return dbDemo(db, args.mid(1));
+    if (args.first() == "verificar" && args.size() == 1) return dbVerificar(db);
     std::fprintf(stderr, "fluxo: unknown db command %s\n", qPrintable(args.first()));
     return 2;
 }

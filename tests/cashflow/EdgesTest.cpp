@@ -26,6 +26,36 @@ void settledAroundTheBaseDate(CashFlowFixture& f) {
         " VALUES (3, '2026-12-15', 5), (3, '2026-12-16', 7)");
 }
 
+// Settlements changed after they were written: moved past the base date (R1 open again, 100),
+// a value raised and another removed (R2: 200 - 60), one moved from R3 to R2 (R3 open 300, R2
+// 40), a payable's moved onto the base date (P4: 400 - 100) and all of one removed (P5 500).
+void settlementsChangedAfterwards(CashFlowFixture& f) {
+    f.receber(1, "2026-12-16", "100");
+    f.baixaReceber(1, "2026-12-14", "30");
+    f.receber(2, "2026-12-16", "200");
+    f.baixaReceber(2, "2026-12-15", "50");
+    f.baixaReceber(2, "2026-12-15", "20");
+    f.receber(3, "2026-12-16", "300");
+    f.baixaReceber(3, "2026-12-10", "100");
+    f.pagar(4, "2026-12-16", "400");
+    f.pagar(5, "2026-12-16", "500");
+    f.exec(
+        "INSERT INTO kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar, data_baixa, valor)"
+        " VALUES (4, '2026-12-16', 100), (5, '2026-12-01', 50), (5, '2026-12-02', 25)");
+    f.exec(R"(
+        UPDATE kelvo_fin.baixa_titulo_receber SET data_baixa = '2026-12-16'
+         WHERE sequencial_titulo_receber = 1;
+        UPDATE kelvo_fin.baixa_titulo_receber SET valor = 60
+         WHERE sequencial_titulo_receber = 2 AND valor = 50;
+        DELETE FROM kelvo_fin.baixa_titulo_receber WHERE sequencial_titulo_receber = 2 AND valor = 20;
+        UPDATE kelvo_fin.baixa_titulo_receber SET sequencial_titulo_receber = 2
+         WHERE sequencial_titulo_receber = 3;
+        UPDATE kelvo_fin.baixa_titulo_pagar SET data_baixa = '2026-12-15'
+         WHERE sequencial_titulo_pagar = 4;
+        DELETE FROM kelvo_fin.baixa_titulo_pagar WHERE sequencial_titulo_pagar = 5;
+    )");
+}
+
 // Documents on the edges of the dates: issued on the base date (counts), due on the period's
 // first and last days (count) and the day after its end (only the daily statement, which has no
 // upper bound), due the day before its start (overdue up to 5 days).
@@ -97,6 +127,35 @@ std::vector<StatementCase> cases() {
          },
          kSummary,
          {"PAGAR|-60.00", "RECEBER|70.00"}},
+        {"SettledOnTheDayAfterAnEarlierBaseDate",
+         "Q_Relatorio",
+         [](CashFlowFixture& f) {
+             settledAroundTheBaseDate(f);
+             f.criteria.dataBase = QDate(2026, 12, 14);
+         },
+         kDaily,
+         {"16/12/2026|100.00|100.00|0.00|0.00|0.00", "17/12/2026|50.00|0.00|0.00|0.00|0.00"}},
+        {"SettledOnTheDayBeforeALaterBaseDate",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) {
+             settledAroundTheBaseDate(f);
+             f.criteria.dataBase = QDate(2026, 12, 16);
+         },
+         kAnalytic,
+         {"01|16/12/2026|TIT R1|50.00|0.00|0.00|0.00|0.00",
+          "02|16/12/2026|TIT P2|0.00|50.00|0.00|0.00|0.00",
+          "01|17/12/2026|CHE 3|38.00|0.00|0.00|0.00|0.00"}},
+        {"SettlementsChangedAfterwardsAnalytic",
+         "Q_RelatorioAnalitico",
+         settlementsChangedAfterwards,
+         {"documento", "valor_receita", "valor_despesa"},
+         {"TIT R1|100.00|0.00", "TIT R2|40.00|0.00", "TIT R3|300.00|0.00", "TIT P4|0.00|300.00",
+          "TIT P5|0.00|500.00"}},
+        {"SettlementsChangedAfterwardsDaily",
+         "Q_Relatorio",
+         settlementsChangedAfterwards,
+         {"data", "valor_receita", "valor_despesa_bruta"},
+         {"16/12/2026|440.00|800.00"}},
         {"DatesOnTheEdgesDaily",
          "Q_Relatorio",
          datesOnTheEdges,

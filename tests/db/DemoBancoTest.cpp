@@ -278,6 +278,27 @@ TEST(DemoBanco, EverySourceHasRowsOnAnyDay) {
     }
 }
 
+// db verificar lists a settled amount changed by hand and fails; db init mends it.
+TEST(DemoBanco, VerifyFindsATamperedSettledAmountAndInitMendsIt) {
+    FLUXO_REQUIRE_DB();
+    TestDb db;
+    ASSERT_EQ(executa(db.uri(), {"db", "demo", "--seed", "7"}).status, 0);
+    Saida s = executa(db.uri(), {"db", "verificar"});
+    EXPECT_EQ(s.status, 0) << s.texto.toStdString();
+    const QString titulo = db.scalar(
+        "select min(sequencial_titulo_receber) from kelvo_fin.baixa_titulo_receber");
+    db.exec("update kelvo_fin.titulo_receber set valor_baixado = valor_baixado + 0.01"
+            " where sequencial_titulo_receber = " +
+            titulo);
+    s = executa(db.uri(), {"db", "verificar"});
+    EXPECT_EQ(s.status, 1);
+    EXPECT_TRUE(s.texto.contains("titulo_receber " + titulo + ": kept")) << s.texto.toStdString();
+    EXPECT_TRUE(s.texto.contains("differs from the settlements on 1 title(s)")) << s.texto.toStdString();
+    ASSERT_EQ(executa(db.uri(), {"db", "init"}).status, 0);
+    s = executa(db.uri(), {"db", "verificar"});
+    EXPECT_EQ(s.status, 0) << s.texto.toStdString();
+}
+
 // Bad databases: one line, non-zero status.
 TEST(DemoBanco, CommandsExplainWhatIsWrongWithTheDatabase) {
     FLUXO_REQUIRE_DB();
@@ -298,6 +319,7 @@ TEST(DemoBanco, CommandsExplainWhatIsWrongWithTheDatabase) {
          {"db", "init"},
          "cannot connect"},
         {semObjetos, {"db", "demo", "--scale", "0"}, "--scale"},
+        {semObjetos, {"db", "verificar"}, "has no objects of the suite"},
     };
     for (const auto& c : casos) {
         const Saida s = executa(c.uri, c.args);

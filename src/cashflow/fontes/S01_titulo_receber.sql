@@ -1,7 +1,8 @@
 -- Receivable titles: the open value as of the base date, on the projected due date.
 --#include colunas_titulo_receber
-       -- the open value as of the base date (value less the settlements up to it)
-       GREATEST(t.valor - COALESCE(bx.valor, 0), 0) AS valor,
+       -- the open value as of the base date: value less the settlements up to it, that is less
+       -- the kept total of every settlement plus those dated after the base date
+       GREATEST(t.valor - t.valor_baixado + COALESCE(bx.valor, 0), 0) AS valor,
 --#include classe_data
 --#if analitico resumo
        , t.codigo_empresa AS codigo_empresa
@@ -14,7 +15,7 @@
   LEFT JOIN kelvo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
   LEFT JOIN (SELECT b.sequencial_titulo_receber, SUM(b.valor) AS valor
                FROM kelvo_fin.baixa_titulo_receber b
-              WHERE b.data_baixa <= CAST(:data_base AS date)
+              WHERE b.data_baixa > CAST(:data_base AS date)
               GROUP BY b.sequencial_titulo_receber) bx
     ON bx.sequencial_titulo_receber = t.sequencial_titulo_receber
 --#if analitico resumo

@@ -3,9 +3,11 @@
 -- analytic and summary forms sum the cost rows of one document and budget item.
 --#include colunas_titulo_pagar
               -- the share of the cost row in the title; a title of value 0 gives no share
-              -- the updated value as of the base date: value less the settlements up to it,
-              -- plus surcharge, less discount
-              ROUND(GREATEST(t.valor - COALESCE(bx.valor, 0) + COALESCE(t.valor_acrescimo, 0)
+              -- the updated value as of the base date: value less the settlements up to it (the
+              -- kept total of every settlement less those dated after the base date), plus
+              -- surcharge, less discount
+              ROUND(GREATEST(t.valor - t.valor_baixado + COALESCE(bx.valor, 0)
+                                  + COALESCE(t.valor_acrescimo, 0)
                                   - COALESCE(t.valor_desconto, 0), 0)
 --#if sintetico
                     * CASE WHEN COALESCE(c.valor, 0) = 0 THEN 1
@@ -16,10 +18,10 @@
                            ELSE ((c.valor * 100) / t.valor) / 100 END, 2) AS valor
          FROM kelvo_fin.titulo_pagar t
          JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
-         -- the settlements up to the base date, grouped by title
+         -- the settlements after the base date, grouped by title
          LEFT JOIN (SELECT b.sequencial_titulo_pagar, SUM(b.valor) AS valor
                       FROM kelvo_fin.baixa_titulo_pagar b
-                     WHERE b.data_baixa <= CAST(:data_base AS date)
+                     WHERE b.data_baixa > CAST(:data_base AS date)
                      GROUP BY b.sequencial_titulo_pagar) bx
            ON bx.sequencial_titulo_pagar = t.sequencial_titulo_pagar
          LEFT JOIN kelvo_fin.custo_titulo_pagar c ON c.sequencial_titulo_pagar = t.sequencial_titulo_pagar
