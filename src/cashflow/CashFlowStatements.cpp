@@ -44,7 +44,20 @@ bool conditionHolds(const QString& arg, const QSet<QString>& words) {
     return false;
 }
 
-QString compose(const QString& text, const QSet<QString>& words, int depth);
+// The values an included text takes: "{{name}}" and what stands for it.
+using NamedValues = QList<std::pair<QString, QString>>;
+
+QString compose(const QString& text, const QSet<QString>& words, const NamedValues& values,
+                int depth);
+
+// The line with every {{name}} replaced by its value; throws for a name without a value.
+QString withValues(QString line, const NamedValues& values) {
+    for (const auto& [name, value] : values) line.replace(name, value);
+    static const QRegularExpression unnamed(QStringLiteral("\\{\\{(\\w+)\\}\\}"));
+    if (const auto m = unnamed.match(line); m.hasMatch())
+        throw std::runtime_error(("no value for " + m.captured(1)).toStdString());
+    return line;
+}
 
 // The union of every movement source, each in parentheses, in the order of their names.
 QString movements(const QSet<QString>& words, int depth) {
@@ -53,13 +66,15 @@ QString movements(const QSet<QString>& words, int depth) {
     if (files.isEmpty()) throw std::runtime_error("no movement sources under :/cashflow/fontes");
     QStringList parts;
     for (const QString& f : files) {
-        QString body = compose(readResource(kPrefix + "fontes/" + f), words, depth + 1).trimmed();
+        QString body =
+            compose(readResource(kPrefix + "fontes/" + f), words, {}, depth + 1).trimmed();
         parts << QStringLiteral("(\n%1\n)").arg(body);
     }
     return parts.join(QStringLiteral("\nUNION ALL\n"));
 }
 
-QString compose(const QString& text, const QSet<QString>& words, int depth) {
+QString compose(const QString& text, const QSet<QString>& words, const NamedValues& values,
+                int depth) {
     if (depth > 8) throw std::runtime_error("statement texts include each other too deeply");
     struct Level {
         bool parentKeeps;
@@ -79,7 +94,7 @@ QString compose(const QString& text, const QSet<QString>& words, int depth) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         QString word, arg;
         if (!parseMarker(line, word, arg)) {
-            if (keeping()) out << line;
+            if (keeping()) out << withValues(line, values);
             continue;
         }
         if (word == QLatin1String("if")) {
@@ -96,21 +111,23 @@ QString compose(const QString& text, const QSet<QString>& words, int depth) {
             if (keeping()) {
                 // "--#include NAME +word -word name=value": the included text is composed with
                 // those words added or taken away (e.g. a filter of another statement's form),
-                // and every {{name}} in it stands for its value (a column, an alias, a code)
-                QStringList parts = arg.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+                // and every {{name}} in it stands for its value (a column, an alias, a code); a
+                // value may itself be a {{name}} of the including text
+                const QString args = withValues(arg, values);
+                QStringList parts = args.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
                 if (parts.isEmpty()) throw std::runtime_error("--#include without a name");
                 QSet<QString> included = words;
-                QList<std::pair<QString, QString>> values;
+                NamedValues own;
                 for (qsizetype i = 1; i < parts.size(); ++i) {
                     const QString& w = parts[i];
                     const qsizetype eq = w.indexOf(QLatin1Char('='));
                     if (eq > 0) {
-                        values.append({"{{" + w.left(eq) + "}}", w.mid(eq + 1)});
+                        own.append({"{{" + w.left(eq) + "}}", w.mid(eq + 1)});
                         continue;
                     }
                     if (w.size() < 2 || (w[0] != QLatin1Char('+') && w[0] != QLatin1Char('-')))
                         throw std::runtime_error(
-                            ("--#include " + arg +
+                            ("--#include " + args +
                              ": a word must begin with + or -, a value be name=value")
                                 .toStdString());
                     if (w[0] == QLatin1Char('+'))
@@ -118,14 +135,13 @@ QString compose(const QString& text, const QSet<QString>& words, int depth) {
                     else
                         included.remove(w.mid(1));
                 }
-                QString body =
-                    compose(readResource(kPrefix + parts[0] + ".sql"), included, depth + 1);
-                for (const auto& [name, value] : values) body.replace(name, value);
-                static const QRegularExpression unnamed(QStringLiteral("\\{\\{(\\w+)\\}\\}"));
-                if (const auto m = unnamed.match(body); m.hasMatch())
-                    throw std::runtime_error(
-                        ("--#include " + arg + ": no value for " + m.captured(1)).toStdString());
-                out << body;
+                try {
+                    out << compose(readResource(kPrefix + parts[0] + ".sql"), included, own,
+                                   depth + 1);
+                } catch (const std::runtime_error& e) {
+                    throw std::runtime_error(("--#include " + args + ": ").toStdString() +
+                                             e.what());
+                }
             }
         } else if (word == QLatin1String("movimentos")) {
             if (keeping()) out << movements(words, depth);
@@ -151,13 +167,13 @@ QStringList statementNames() {
 }
 
 QString composeText(const QString& text, const QSet<QString>& words) {
-    return compose(text, words, 0);
+    return compose(text, words, {}, 0);
 }
 
 QString statementText(const QString& name) {
     if (!statementNames().contains(name))
         throw std::invalid_argument(("unknown cash-flow statement " + name).toStdString());
-    return compose(readResource(kPrefix + name + ".sql"), wordsOf(name), 0).trimmed() + "\n";
+    return compose(readResource(kPrefix + name + ".sql"), wordsOf(name), {}, 0).trimmed() + "\n";
 }
 
 QString analyticTextWithOrdering(int ordering) {

@@ -140,6 +140,23 @@ TEST(StatementText, IncludedTextTakesNamedValues) {
                              "entidade=x.id_entidade tipo=FC",
                              {}),
                  std::runtime_error);
+    // a value handed on to a text that the included text includes in its turn
+    const QString forecast = composeText(
+        "--#include previsao_conta_entidade +assessor lancamento=04 empenho=-11 fechamento=CC "
+        "previsao=previsao_comissao movimento=CG tipo_entidade=6",
+        {});
+    EXPECT_TRUE(forecast.contains("fc.tipo = 'CC'"));
+    EXPECT_TRUE(forecast.contains("ce.tipo = 'CG'"));
+    EXPECT_TRUE(forecast.contains("JOIN kelvo_pec.assessor_pecuario"));
+    EXPECT_FALSE(forecast.contains("{{"));
+    try {
+        composeText("--#include previsao_conta_entidade lancamento=04 empenho=-11 "
+                    "previsao=previsao_comissao movimento=CG tipo_entidade=6",
+                    {});
+        ADD_FAILURE() << "a text without its closing calendar's kind was composed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString(e.what()).contains("no value for fechamento")) << e.what();
+    }
 }
 
 // The closing calendar as the statements join it gives what the routine gives, on every day
