@@ -21,7 +21,11 @@ WITH titulo AS (
                  JOIN kelvo_fin.relacionamento_titulo_receber r
                    ON r.sequencial_pedido = k.sequencial_pedido
                  JOIN kelvo_ven.pedido p ON p.sequencial_pedido = r.sequencial_pedido) e
-         JOIN kelvo_fin.titulo_receber t ON t.sequencial_titulo_receber = e.sequencial_titulo_receber
+         -- each looked up by its key (not pulled up, so not joined by a scan of every title)
+         CROSS JOIN LATERAL (SELECT t0.*
+                               FROM kelvo_fin.titulo_receber t0
+                              WHERE t0.sequencial_titulo_receber = e.sequencial_titulo_receber
+                             OFFSET 0) t
          JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
          JOIN kelvo_ger.empenho m ON m.codigo_empenho = t.codigo_empenho
          LEFT JOIN kelvo_fin.bordero b ON b.sequencial_bordero = t.sequencial_bordero
