@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Loads the demo group at a scale (default 100, about a million titles) into the private cluster's
-# database "fluxo_bench" and times every cash-flow statement against its floor. --user runs the
-# statements logged in as that role (e.g. demo_gerente, granted the whole demo group, or
-# demo_filial, granted two companies) instead of the administrator.
+# database "fluxo_bench" (another scale N into "fluxo_bench_N", so that both stay loaded) and
+# times every cash-flow statement against its floor. --user runs the statements logged in as that
+# role (e.g. demo_gerente, granted the whole demo group, or demo_filial, granted two companies)
+# instead of the administrator.
 #   bench/statements_bench.sh [--scale N] [--runs N] [--only NAME] [--profile 0|1] [--user ROLE] [--min]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +26,10 @@ while [ $# -gt 0 ]; do
 done
 build=${FLUXO_BUILD_DIR:-$top/build}
 cmake --build "$build" --target fluxo_host statements_bench >/dev/null
-export FLUXO_DB_NAME=fluxo_bench
+case "$scale" in *[!0-9]*|"") echo "--scale: a whole number" >&2; exit 2 ;; esac
+dbname=fluxo_bench
+[ "$scale" = 100 ] || dbname=fluxo_bench_$scale
+export FLUXO_DB_NAME=$dbname
 scripts/db.sh start >/dev/null
 url=$(scripts/db.sh url)
 "$build/src/fluxo" --db "$url" db init >/dev/null
@@ -40,7 +44,7 @@ if [ -n "$user" ]; then
   hoje=$(scripts/db.sh psql -XAtq -c "SELECT hoje, escala FROM kelvo_demo.carga")
   echo "demo scale ${hoje#*|}; statements run as $user"
   extra+=(--hoje "${hoje%|*}")
-  url=$(scripts/db.sh url fluxo_bench "$user")
+  url=$(scripts/db.sh url "$dbname" "$user")
 fi
 if [ -n "$grants" ]; then
   case "$grants" in *[!a-z0-9_]*) echo "--grants: a role name of lower-case letters, digits and _" >&2; exit 2 ;; esac
@@ -57,8 +61,8 @@ SELECT '$bypass', codigo_empresa FROM kelvo.usuario_empresa WHERE usuario = '$gr
 SQL
   hoje=$(scripts/db.sh psql -XAtq -c "SELECT hoje FROM kelvo_demo.carga")
   echo "server CPU time of each statement: first without the check ($bypass), second with it ($grants)"
-  "$build/bench/statements_bench" --db "$(scripts/db.sh url fluxo_bench "$bypass")" \
-    --compare "$(scripts/db.sh url fluxo_bench "$grants")" --runs "$runs" --cpu --hoje "$hoje" \
+  "$build/bench/statements_bench" --db "$(scripts/db.sh url "$dbname" "$bypass")" \
+    --compare "$(scripts/db.sh url "$dbname" "$grants")" --runs "$runs" --cpu --hoje "$hoje" \
     ${extra[@]+"${extra[@]}"}
   exit 0
 fi
