@@ -24,6 +24,7 @@
 #include "forms/RelatorioExportar.h"
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
+#include "platform/FormatSettings.h"
 #include "platform/OutputFile.h"
 #include "platform/Query.h"
 #include "platform/SpreadsheetOpener.h"
@@ -117,7 +118,7 @@ QString displayText(const platform::Field& f) {
     switch (f.type()) {
         case FieldType::Numeric:
         case FieldType::Float:
-            return f.asString().replace('.', QLocale().decimalPoint());
+            return f.asString().replace('.', platform::formatLocale().decimalPoint());
         case FieldType::Date:
             return f.asDate().toString(QStringLiteral("dd/MM/yyyy"));
         case FieldType::DateTime:
@@ -402,7 +403,7 @@ void TF_Print_Form5::exportar_excel(Query* Q_Registro, const QString& caminho,
     {
         platform::BusyCursor busy;
         Q_Registro->first();
-        const QLocale locale;
+        const QLocale locale = platform::formatLocale();
         const int rows = Q_Registro->recordCount();
         for (int r = 0; r < rows; ++r) {
             Q_Registro->moveTo(r);

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <QDate>
-#include <QLocale>
 #include <QSqlDatabase>
 #include <atomic>
 #include <csignal>
@@ -85,9 +84,6 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
         std::fputs(qPrintable(cashflow::usoRelatorio()), stdout);
         return 0;
     }
-    // Amounts and dates as the suite's users read them, unless the system names a locale.
-    if (QLocale::system().name() == QLatin1String("C"))
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     cashflow::OpcoesRelatorio opcoes;
     try {
         opcoes = cashflow::lerOpcoesRelatorio(args, QDate::currentDate());

@@ -91,7 +91,7 @@ struct LayoutState {
     PageStore* store;    // nullptr: measuring only
     int knownPageCount;  // -1 while unknown
     QDateTime now;
-    QLocale locale;
+    QLocale locale = formatLocale();
     int pageNo = 0;
     int finished = 0;
     double y = 0;
