@@ -6,8 +6,11 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -380,6 +383,10 @@ TEST(Janela, AnalyticRunningBalanceAsPrinted) {
               QStringList({"PAGAR", "RECEBER", "PAGAR", "PECUARISTA"}));
     EXPECT_EQ(j.textos("ppResumoTotal"), QStringList({"150,00", "-500,00"}));
     EXPECT_EQ(j.textos("ppResumoFinalLabelGrupo").size(), 1);
+    // the final table has its title; the day tables none
+    EXPECT_EQ(j.textos("ppResumoFinalLabelTitulo"),
+              QStringList{"Resumo por Grupo Financeiro do Período"});
+    EXPECT_TRUE(j.textos("ppResumoLabelTitulo").isEmpty());
     EXPECT_EQ(j.textos("ppResumoFinalTotal"), QStringList({"-350,00"}));
     EXPECT_EQ(j.textos("ppSaldoAtual"), QStringList({"1.150,00", "650,00"}));
     // "Data, Entidade": entity footers, a rule only over a non-zero sum
@@ -388,6 +395,78 @@ TEST(Janela, AnalyticRunningBalanceAsPrinted) {
     EXPECT_EQ(j.textos("ppSumEntidadeVALOR_DESPESA"), QStringList({"50,00", "", "400,00", "", ""}));
     EXPECT_EQ(j.textos("ppLineEntidadeVALOR_RECEITA").size(), 1);
     EXPECT_EQ(j.textos("ppLineEntidadeVALOR_DESPESA").size(), 2);
+}
+
+// Balances below zero print red in both layouts, as drawn on the page; the report ends naming
+// the first day below zero and the lowest point.
+TEST(Janela, NegativeBalancesInRedAndTheClosingLine) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    j.f.pagar(1, "2026-12-16", "300");
+    j.f.receber(2, "2026-12-18", "500");
+    j.f.pagar(3, "2026-12-21", "700");
+    const QString linha =
+        "Saldo Atual negativo a partir de 16/12/2026; menor saldo -400,00 em 21/12/2026.";
+    // Red pixels inside an item's rectangle when the page is drawn.
+    auto vermelho = [&](const Page& p, const platform::report::PageItem& it) {
+        const double px = 8;
+        QImage img(QSizeF(p.items.isEmpty() ? 0 : 300 * px, 300 * px).toSize(),
+                   QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter painter(&img);
+            Report::renderPage(painter, p, px);
+        }
+        const QRect area = QRectF(it.rect.topLeft() * px, it.rect.size() * px).toAlignedRect();
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 90 && c.blue() < 90) ++n;
+            }
+        return n > 0;
+    };
+    struct Caso {
+        bool analitico;
+        const char* saldo;  // the running balance's element
+        QStringList saldos;
+    } casos[] = {{false, "SALDO_FINAL", {"-200,00", "300,00", "-400,00"}},
+                 {true, "ppSaldoAtual", {"-200,00", "300,00", "-400,00"}}};
+    for (const Caso& c : casos) {
+        j.exemplo(c.analitico);
+        j.w.NumEdit1->setValue(100);
+        j.visualiza();
+        ASSERT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+        EXPECT_EQ(j.textos(c.saldo), c.saldos) << c.saldo;
+        for (const Page& p : j.paginas)
+            for (const auto* it : p.findAll(c.saldo)) {
+                const bool negativo = it->text.startsWith('-');
+                EXPECT_EQ(it->color, negativo ? QColor(Qt::red) : QColor(Qt::black))
+                    << c.saldo << " " << it->text.toStdString();
+                EXPECT_EQ(vermelho(p, *it), negativo) << c.saldo << " " << it->text.toStdString();
+            }
+        // the day's own balance too; the amounts stay black
+        const QString dia = c.analitico ? "ppSaldoDia" : "SALDO_DIA";
+        for (const Page& p : j.paginas) {
+            for (const auto* it : p.findAll(dia))
+                EXPECT_EQ(it->color == QColor(Qt::red), it->text.startsWith('-'))
+                    << dia.toStdString();
+            for (const auto* it : p.findAll(c.analitico ? "ppCalcDespesa" : "VALOR_DESPESA"))
+                EXPECT_EQ(it->color, QColor(Qt::black));
+        }
+        EXPECT_EQ(j.textos("ppLabelAlertaSaldo"), QStringList{linha});
+        // it is the last thing of the report
+        const Page& ultima = j.paginas.last();
+        EXPECT_EQ(ultima.texts().filter(QRegularExpression("^Saldo Atual ")), QStringList{linha});
+        j.w.rgFormato->botao(0)->click();
+    }
+
+    // a balance that never falls below zero says so
+    j.exemplo(false);
+    j.w.NumEdit1->setValue(1000);
+    j.visualiza();
+    EXPECT_EQ(j.textos("ppLabelAlertaSaldo"),
+              QStringList{"Saldo Atual sem valores negativos no período."});
 }
 
 TEST(Janela, FooterMovedToTheNextPageKeepsItsBalances) {
