@@ -9,6 +9,7 @@
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "data/Rotinas.h"
 #include "forms/NumEdit.h"
+#include "forms/Preview.h"
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
 #include "platform/report/Report.h"
@@ -243,7 +244,11 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
 
     relatorio_->criterios = [this] { return criterios(); };
     relatorio_->vinculaParametros = [this] { return isVisible(); };
-    visualizaLayout = [this](QObject* sender, platform::report::Report& r) { Preview(sender, &r); };
+    visualizaLayout = [this](QObject*, platform::report::Report& r) {
+        forms::TF_Preview preview;
+        preview.exportaPlanilha = [this](const QString& arquivo) { exportaPlanilha(arquivo); };
+        preview.Execute(&r);
+    };
     imprimeLayout = [](platform::report::Report& r) { r.print(); };
     // Both toolbar buttons run the report through the base's run guard.
     EventoVisualizaFilho = [this](QObject* sender) { Impressao(sender); };
@@ -342,6 +347,10 @@ void TF_RFluxoCaixaFrigorifico::BuscaSaldo() {
     c.dataBase = AdrockDateTimeEdit1->lerDate(QStringLiteral("Data base"));
     const qint64 cents = relatorio_->BuscaSaldo(c);
     NumEdit1->setValue(double(cents) / 100.0);
+}
+
+void TF_RFluxoCaixaFrigorifico::exportaPlanilha(const QString& arquivo) {
+    escreveXlsx(relatorio_->linhas(), arquivo);
 }
 
 qint64 TF_RFluxoCaixaFrigorifico::saldoInicialCents() const {

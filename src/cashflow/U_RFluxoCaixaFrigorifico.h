@@ -114,6 +114,10 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     CriteriosFluxo criterios() const;
     qint64 saldoInicialCents() const;
 
+    // The lines of the run on screen as a workbook (the preview's "Exportar"): amounts as
+    // numbers in the money format, dates as dates, as `fluxo relatorio --xlsx` writes them.
+    void exportaPlanilha(const QString& arquivo);
+
     // Where a run sends its layout: the screen (by default the base's Preview, which returns
     // when the preview window closes) and the printer. Tests and the benchmark put their own
     // in place.

@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +17,7 @@
 
 #include "forms/NumEdit.h"
 #include "platform/AppException.h"
+#include "platform/BusyCursor.h"
 #include "platform/StatementWaiter.h"
 #include "platform/report/Report.h"
 
@@ -92,7 +96,10 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     B_Sair = speedButton(ToolBar1, "B_Sair", "&Sair", "Fechar a janela", "sair.png", {65, 50});
     B_Imprime = speedButton(ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório",
                             "imprime.png", {65, 50});
-    for (auto* b : {B_Sair, B_Imprime}) {
+    B_Exportar = speedButton(ToolBar1, "B_Exportar", "E&xportar", "Exportar para planilha",
+                             "detalhes.png", {65, 50});
+    B_Exportar->hide();
+    for (auto* b : {B_Sair, B_Imprime, B_Exportar}) {
         QFont f = windowFont(8, true);
         b->setFont(f);
         b->setIconSize(QSize(20, 20));
@@ -201,6 +208,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     };
     wire(B_Sair, &QToolButton::clicked, &TF_Preview::B_SairClick);
     wire(B_Imprime, &QToolButton::clicked, &TF_Preview::B_ImprimeClick);
+    wire(B_Exportar, &QToolButton::clicked, &TF_Preview::B_ExportarClick);
     wire(SpeedButton3, &QToolButton::clicked, &TF_Preview::SpeedButton3Click);
     wire(SpeedButton4, &QToolButton::clicked, &TF_Preview::SpeedButton4Click);
     wire(SpeedButton5, &QToolButton::clicked, &TF_Preview::SpeedButton5Click);
@@ -254,6 +262,7 @@ void TF_Preview::showEvent(QShowEvent* e) {
 
 void TF_Preview::FormShow(QObject*) {
     Executed = false;
+    B_Exportar->setVisible(bool(exportaPlanilha));
     esperaConsulta_ = std::make_unique<platform::StatementWaiter>();
     {
         const QSignalBlocker block(AdrockComboBox1);
@@ -407,6 +416,26 @@ void TF_Preview::Sair1Click(QObject*) {
 }
 void TF_Preview::B_CancelarClick(QObject*) {
     ppViewer1->cancelGeneration();
+}
+
+void TF_Preview::B_ExportarClick(QObject*) {
+    if (!exportaPlanilha) return;
+    QString arquivo;
+    if (escolheArquivoPlanilha) {
+        arquivo = escolheArquivoPlanilha();
+    } else {
+        arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar para planilha"),
+                                               QString(), QStringLiteral("Planilha (*.xlsx)"));
+        if (!arquivo.isEmpty() && QFileInfo(arquivo).suffix().isEmpty())
+            arquivo += QStringLiteral(".xlsx");
+    }
+    if (arquivo.isEmpty()) return;
+    {
+        platform::BusyCursor ocupado;
+        exportaPlanilha(arquivo);
+    }
+    L_Status->setText(
+        QStringLiteral("Planilha gravada em %1").arg(QDir::toNativeSeparators(arquivo)));
 }
 
 }  // namespace fluxo::forms

@@ -9,6 +9,7 @@
 // the report is running then is cancelled on the server.
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "platform/report/ReportViewer.h"
@@ -41,10 +42,17 @@ class TF_Preview : public QDialog {
 
     bool Executed = false;
 
+    // The spreadsheet export of the report shown, for a caller that offers one (the button
+    // "Exportar" shows then): writes the lines of the report into the file named.
+    std::function<void(const QString& arquivo)> exportaPlanilha;
+    // Asks for the file to write (a save dialog by default); empty when the user gives up.
+    std::function<QString()> escolheArquivoPlanilha;
+
     // Components.
     QWidget* ToolBar1 = nullptr;
     QToolButton* B_Sair = nullptr;
     QToolButton* B_Imprime = nullptr;
+    QToolButton* B_Exportar = nullptr;  // shown when exportaPlanilha is set
     QFrame* ToolButton7 = nullptr;
     QWidget* Panel4 = nullptr;
     QFrame* Panel2 = nullptr;
@@ -86,6 +94,7 @@ class TF_Preview : public QDialog {
     void Zoom1Click(QObject* sender);
     void Sair1Click(QObject* sender);
     void B_CancelarClick(QObject* sender);
+    void B_ExportarClick(QObject* sender);
 
   protected:
     void showEvent(QShowEvent* e) override;

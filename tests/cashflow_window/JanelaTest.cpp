@@ -27,6 +27,7 @@
 
 using namespace fluxo;
 using namespace fluxo::cashflow;
+using platform::report::Decimal;
 using platform::report::Page;
 using platform::report::Report;
 
@@ -251,6 +252,85 @@ TEST(Janela, PreviewWindowShowsTheRunPrintsItAndHoldsTheGuard) {
     for (const QString& pdf : impressos)
         EXPECT_TRUE(grupos.match(pdfTexto(pdf)).hasMatch()) << pdfTexto(pdf).toStdString();
     EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+}
+
+// Per column of a workbook read back by openpyxl: "name|sum|value types|formats of the cells
+// that are not zero".
+QStringList somasPlanilha(const QString& arquivo, const QStringList& colunas) {
+    const QString script = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+rows = list(ws.iter_rows())
+head = [c.value for c in rows[0]]
+for name in sys.argv[2:]:
+    cells = [r[head.index(name)] for r in rows[1:] if r[head.index(name)].value is not None]
+    total = sum(c.value for c in cells if isinstance(c.value, (int, float)))
+    types = sorted({'number' if isinstance(c.value, (int, float)) else type(c.value).__name__
+                    for c in cells})
+    fmts = sorted({c.number_format for c in cells if c.value})
+    print('%s|%.2f|%s|%s' % (name, total, ','.join(types), ','.join(fmts)))
+)";
+    QProcess p;
+    p.start("/usr/bin/python3", QStringList{"-c", script, arquivo} + colunas);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// A report total as a plain number ("1.150,00" -> "1150.00").
+QString numero(QString texto) {
+    return texto.remove('.').replace(',', '.');
+}
+
+TEST(Janela, ThePreviewExportsAWorkbookWhoseColumnsSum) {
+    FLUXO_REQUIRE_DB();
+    Janela j(true);
+    j.f.exemploTrabalhado();
+    QTemporaryDir dir;
+    struct Caso {
+        bool analitico;
+        const char* total;  // the layout's element that totals the payables
+        QString arquivo;
+    } casos[] = {{false, "ppSumVALOR_DESPESA", dir.filePath("sintetico.xlsx")},
+                 {true, "ppCalcDespesa", dir.filePath("analitico.xlsx")}};
+    for (const Caso& c : casos) {
+        j.exemplo(c.analitico);
+        bool visto = false, botao = false;
+        QString status;
+        Decimal total;
+        auto olha = std::make_shared<std::function<void()>>();
+        *olha = [&, olha] {
+            auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
+            if (!p || !p->isVisible() || !p->ppViewer1->isGenerated()) {
+                QTimer::singleShot(5, *olha);
+                return;
+            }
+            visto = true;
+            botao = p->B_Exportar->isVisible();
+            for (const Page& pg : p->ppViewer1->report()->pages())
+                for (const auto* it : pg.findAll(c.total))
+                    total += *Decimal::fromText(numero(it->text));
+            p->escolheArquivoPlanilha = [&] { return c.arquivo; };
+            p->B_Exportar->click();
+            status = p->L_Status->text();
+            p->B_Sair->click();
+        };
+        QTimer::singleShot(0, *olha);
+        j.w.B_Visualiza->click();
+        ASSERT_TRUE(visto);
+        EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+        EXPECT_TRUE(botao);
+        EXPECT_EQ(status, "Planilha gravada em " + c.arquivo);
+        const QStringList somas = somasPlanilha(c.arquivo, {"valor_despesa", "valor_receita"});
+        ASSERT_EQ(somas.size(), 2) << c.arquivo.toStdString();
+        // numbers in the money format, summing to the report's totals
+        EXPECT_EQ(somas[0],
+                  QStringLiteral("valor_despesa|%1|number|#,##0.00").arg(total.toString(2)));
+        EXPECT_EQ(somas[1], "valor_receita|200.00|number|#,##0.00");
+        if (c.analitico)
+            EXPECT_EQ(somasPlanilha(c.arquivo, {"data"}).value(0).section('|', 2),
+                      "datetime|dd/mm/yyyy");
+        j.w.rgFormato->botao(0)->click();
+    }
 }
 
 TEST(Janela, CompanyMemoSearchAndExit) {

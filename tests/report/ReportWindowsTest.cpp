@@ -343,7 +343,7 @@ TEST(Export, SpreadsheetCellsTypesAndGrowingEmptySheets) {
                                   "H1|s|sem_nome",
                                   "A2|n|1234",
                                   "B2|n|2.5",
-                                  "C2|s|1234,56",
+                                  "C2|n|1234.56",  // an amount: a number that sums
                                   "D2|date|45356",
                                   "E2|s|Razão",
                                   "F2|n|0",
