@@ -565,6 +565,50 @@ TEST(Janela, FooterMovedToTheNextPageKeepsItsBalances) {
     EXPECT_EQ(j.textos("ppSaldoAtual"), QStringList({"1.410,00", "1.310,00"}));
 }
 
+// A balance fetched from the accounts follows a change of company or base date: shown stale at
+// once and fetched again before the run; a typed value is the user's and stays.
+TEST(Janela, AStaleOpeningBalanceIsFetchedAgainBeforeTheRun) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    j.f.exec(
+        "INSERT INTO kelvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, banco,"
+        " agencia, numero_conta, descricao, saldo_inicial) VALUES (1, 1, '1', '1', '1', 'UM', "
+        "1000), (2, 2, '1', '1', '2', 'DOIS', 7)");
+    j.f.receber(1, "2026-12-16", "10");
+    j.exemplo(false);
+    auto empresa = [&](int codigo) {
+        j.w.DBLookupComboBox2->setCurrentIndex(j.w.DBLookupComboBox2->findData(codigo));
+    };
+    auto saldoImpresso = [&] {
+        j.visualiza();
+        EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+        return j.textos("P_SALDO_INICIAL").value(0);
+    };
+    empresa(1);
+    j.w.BuscaSaldo();
+    EXPECT_EQ(j.w.NumEdit1->Value(), 1000.0);
+    EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
+
+    empresa(0);  // <Todas>
+    EXPECT_TRUE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
+    EXPECT_EQ(saldoImpresso(), "1.007,00");
+    EXPECT_EQ(j.w.NumEdit1->Value(), 1007.0);
+    EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
+
+    // the base date (and the period) count as well
+    j.w.AdrockDateTimeEdit1->setDate(QDate(2026, 12, 16));
+    EXPECT_TRUE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
+    empresa(1);
+    EXPECT_EQ(saldoImpresso(), "1.000,00");
+
+    // typed over: kept as typed whatever changes
+    j.w.NumEdit1->setValue(55);
+    empresa(0);
+    EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
+    EXPECT_EQ(saldoImpresso(), "55,00");
+    EXPECT_EQ(j.w.NumEdit1->Value(), 55.0);
+}
+
 TEST(Janela, RefusedCriteriaAndDatabaseErrorsKeepTheWindow) {
     FLUXO_REQUIRE_DB();
     Janela j;
