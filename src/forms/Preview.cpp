@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QToolButton>
@@ -175,6 +176,15 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     B_Cancelar->setFocusPolicy(Qt::NoFocus);
     B_Cancelar->hide();
     status->addWidget(B_Cancelar);
+    edtLocalizar = new QLineEdit(Panel1);
+    edtLocalizar->setObjectName(QStringLiteral("edtLocalizar"));
+    edtLocalizar->setPlaceholderText(QStringLiteral("Localizar (Ctrl+F)"));
+    edtLocalizar->setToolTip(QStringLiteral("Texto a localizar nas páginas; Enter: próxima"));
+    edtLocalizar->setFixedSize(200, 15);
+    edtLocalizar->setFont(windowFont(8));
+    status->addWidget(edtLocalizar);
+    connect(edtLocalizar, &QLineEdit::returnPressed, this,
+            [this] { guard(edtLocalizar, [this] { localiza(edtLocalizar->text()); }); });
     outer->addWidget(Panel1);
 
     // The page-number field comes first in tab order and holds the focus on opening.
@@ -198,6 +208,11 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     Zoom1 = action("Zoom1", "Zoom", QKeySequence(Qt::CTRL | Qt::Key_Z));
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N3"));
     Sair1 = action("Sair1", "Sair", QKeySequence(Qt::Key_Escape));
+    Localizar1 = action("Localizar1", "Localizar ...", QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(Localizar1, &QAction::triggered, this, [this] {
+        edtLocalizar->setFocus(Qt::ShortcutFocusReason);
+        edtLocalizar->selectAll();
+    });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
@@ -348,7 +363,7 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
             // The window's menu shortcuts win over the field's own (Ctrl+Z is not undo here).
             auto* ke = static_cast<QKeyEvent*>(event);
             const QKeySequence seq(ke->keyCombination());
-            for (QAction* a : {Imprime1, Irparapgina1, Zoom1, Sair1}) {
+            for (QAction* a : {Imprime1, Irparapgina1, Zoom1, Sair1, Localizar1}) {
                 if (a->shortcut() == seq) {
                     event->ignore();
                     return true;
@@ -416,6 +431,28 @@ void TF_Preview::Sair1Click(QObject*) {
 }
 void TF_Preview::B_CancelarClick(QObject*) {
     ppViewer1->cancelGeneration();
+}
+
+bool TF_Preview::localiza(const QString& texto) {
+    platform::report::Report* r = ppViewer1->report();
+    if (!r || texto.trimmed().isEmpty()) return false;
+    {
+        platform::BusyCursor ocupado;
+        ppViewer1->finishGeneration();
+    }
+    const int atual = ppViewer1->absolutePageNo() - 1;
+    const bool mesma = texto == ultimaBusca_ && ultimaPagina_ == atual;
+    const int achada = r->pageStore().findText(texto, mesma ? atual + 1 : atual);
+    ultimaBusca_ = texto;
+    if (achada < 0) {
+        ultimaPagina_ = -1;
+        L_Status->setText(QStringLiteral("\"%1\" não foi encontrado no relatório").arg(texto));
+        return false;
+    }
+    ppViewer1->gotoPage(achada + 1);
+    ultimaPagina_ = achada;
+    L_Status->setText(QStringLiteral("\"%1\" encontrado na página %2").arg(texto).arg(achada + 1));
+    return true;
 }
 
 void TF_Preview::B_ExportarClick(QObject*) {

@@ -17,6 +17,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QToolButton;
 class QFrame;
@@ -74,6 +75,14 @@ class TF_Preview : public QDialog {
     QAction* Irparapgina1 = nullptr;
     QAction* Zoom1 = nullptr;
     QAction* Sair1 = nullptr;
+    QAction* Localizar1 = nullptr;      // Ctrl+F: the search field
+    QLineEdit* edtLocalizar = nullptr;  // Enter: the next page with the text
+
+    // Shows the next page (after the one shown when the same text was found on it, else from
+    // the one shown, round to the first) holding `texto` in a document, name, value or any
+    // text of the page; the status line says where, or that it is nowhere. The report is laid
+    // out in full first.
+    bool localiza(const QString& texto);
 
     // Handlers.
     void FormShow(QObject* sender);
@@ -101,6 +110,8 @@ class TF_Preview : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QString ultimaBusca_;
+    int ultimaPagina_ = -1;
     // The report's statements wait through the event loop while the window shows, so that
     // Cancel reaches them; one per showing.
     std::unique_ptr<platform::StatementWaiter> esperaConsulta_;
