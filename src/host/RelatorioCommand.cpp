@@ -105,10 +105,13 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
         } solta;
         preparaSessao(opcoes.empresaLocalInformada ? opcoes.criterios.empresaLocal : 0);
         const QString layout = cashflow::executaRelatorio(opcoes, *saidas);
+        // In the user's words, not the layout's name.
+        const QString formato = layout == QLatin1String("ppReport3") ? QStringLiteral("analítico")
+                                                                     : QStringLiteral("sintético");
         for (const QString& f : {opcoes.pdf, opcoes.csv, opcoes.xlsx})
             if (!f.isEmpty())
-                std::fprintf(stderr, "fluxo relatorio: %s gravado (%s)\n", qPrintable(f),
-                             qPrintable(layout));
+                std::fprintf(stderr, "fluxo relatorio: relatório %s gravado em %s\n",
+                             qPrintable(formato), qPrintable(f));
         base.unbind();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fluxo relatorio: %s\n", qPrintable(umaLinha(e)));

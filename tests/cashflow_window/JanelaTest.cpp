@@ -687,6 +687,8 @@ TEST(RelatorioSemTela, WorkedExampleAsPdfAndCsv) {
     Saida s = executaFluxo(
         f.db().uri(), base + QStringList{"--formato", "analitico", "--pdf", pdf, "--csv", csv});
     ASSERT_EQ(s.status, 0) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains("fluxo relatorio: relatório analítico gravado em " + pdf + "\n"))
+        << s.erro.toStdString();
     const QString texto = pdfTexto(pdf);
     for (const QRegularExpression& linha :
          {QRegularExpression("VENCIDOS\\s+1\\.000,00\\s+200,00\\s+50,00\\s+0,00\\s+0,00\\s+0,00"
@@ -708,6 +710,8 @@ TEST(RelatorioSemTela, WorkedExampleAsPdfAndCsv) {
     const QString pdf2 = dir.filePath("s.pdf"), csv2 = dir.filePath("s.csv");
     s = executaFluxo(f.db().uri(), base + QStringList{"--pdf", pdf2, "--csv", csv2});
     ASSERT_EQ(s.status, 0) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains("fluxo relatorio: relatório sintético gravado em " + csv2 + "\n"))
+        << s.erro.toStdString();
     EXPECT_TRUE(pdfTexto(pdf2).contains(QRegularExpression(
         "16/12/2026\\s+QUA\\s+0,00\\s+400,00\\s+100,00\\s+0,00\\s+0,00\\s+-500,00\\s+650,00\\s+"
         "30,00")));
