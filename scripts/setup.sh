@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   postgresql-15 postgresql-client-15
   xvfb xauth fonts-liberation2 poppler-utils python3 python3-openpyxl unzip
+  qt6-translations-l10n
 )
 
 missing=()

@@ -11,7 +11,7 @@
 namespace fluxo::platform {
 class OutputFile;
 class Query;
-}
+}  // namespace fluxo::platform
 
 namespace fluxo::cashflow {
 

@@ -1,5 +1,6 @@
 #include "cashflow/RelatorioFluxoCaixa.h"
 
+#include "cashflow/AlertaSaldo.h"
 #include "cashflow/CashFlowStatements.h"
 #include "data/Rotinas.h"
 
@@ -25,6 +26,8 @@ const QString kData = QStringLiteral("dd/mm/yyyy");
 const QColor kPrata(192, 192, 192);
 const QColor kAmarelo(255, 255, 128);
 const QColor kCinzaClaro(230, 230, 230);
+// Balances below zero print in red.
+const QColor kNegativo(Qt::red);
 
 Font fonte(double pt, bool negrito = false, bool italico = false) {
     return Font(pt, negrito, italico);
@@ -97,13 +100,17 @@ void caixaMarcada(platform::report::ElementContainer& b, const QString& nome, do
     b.addLabel(nome + QStringLiteral("Texto"), mm(left + 4.5, top, larguraTexto, 3.8), texto, f);
 }
 
-// A boxed two-column table of the financial groups over a statement, inside a region.
+// A boxed two-column table of the financial groups over a statement, inside a region; a title,
+// when given, stands in the gap above it.
 void tabelaGrupos(Region* regiao, const QString& prefixo, platform::report::Pipeline* p,
-                  double topoTitulo) {
+                  double topoTitulo, const QString& titulo = QString()) {
     auto* s = regiao->addSubReport(prefixo + QStringLiteral("SubReport"), mm(0, 0, 102.7, 4), p);
     const Font normal = fonte(7), negrito = fonte(7, true);
     Band* t = s->title();
     t->setHeight(topoTitulo + 4);
+    if (!titulo.isEmpty())
+        t->addLabel(prefixo + QStringLiteral("LabelTitulo"), mm(0, topoTitulo - 4.8, 102.7, 4.2),
+                    titulo, fonte(8, true));
     t->addBox(prefixo + QStringLiteral("BoxTitulo"), mm(0, topoTitulo, 102.7, 4), QColor(), 0.5);
     t->addVLine(prefixo + QStringLiteral("VTitulo"), 67.5, topoTitulo, 4);
     t->addLabel(prefixo + QStringLiteral("LabelGrupo"), mm(1, topoTitulo + 0.4, 65, 3.2),
@@ -339,9 +346,11 @@ void RelatorioFluxoCaixa::montaSintetico(Report& r, bool comPendentes) {
     Band* d = r.detail();
     d->setName(QStringLiteral("ppDetailBand") + (comPendentes ? "1" : "2"));
     d->setHeight(4.5);
-    for (const Coluna& c : cols)
-        d->addField(c.campo, mm(c.left, 0.5, c.width, 3.6), c.campo, fonte(ptColunas),
-                    c.alinhamento, c.formato);
+    for (const Coluna& c : cols) {
+        auto* campo = d->addField(c.campo, mm(c.left, 0.5, c.width, 3.6), c.campo, fonte(ptColunas),
+                                  c.alinhamento, c.formato);
+        if (c.campo.startsWith(QLatin1String("SALDO"))) campo->setNegativeColor(kNegativo);
+    }
     regrasVerticais(*d, QStringLiteral("ppLineDetalhe"), x, 0, 4.5);
     d->addHLine(QStringLiteral("ppLineDetalheAbaixo"), 0, 4.45, x.last(), 0.25);
 
@@ -359,6 +368,21 @@ void RelatorioFluxoCaixa::montaSintetico(Report& r, bool comPendentes) {
     if (comPendentes) somaFim = cols.last().left + cols.last().width;
     regrasVerticais(*sm, QStringLiteral("ppLineTotal"), x, 0, 4.5);
     sm->addHLine(QStringLiteral("ppLineTotalAbaixo"), somaInicio, 4.45, somaFim - somaInicio, 0.5);
+    // The closing line: where the running balance first falls below zero, and its lowest point.
+    sm->setHeight(10.5);
+    sm->addLabel(QStringLiteral("ppLabelAlertaSaldo"), mm(0.8, 6.0, largura - 0.8, 4.0), QString(),
+                 fonte(8, true));
+    sm->setBeforePrint([this](Band& b) {
+        AlertaSaldo alerta;
+        const int cData = Q_Relatorio.fieldIndex(QStringLiteral("DATA"));
+        const int cSaldo = Q_Relatorio.fieldIndex(QStringLiteral("SALDO_FINAL"));
+        if (Q_Relatorio.isActive() && cData >= 0 && cSaldo >= 0)
+            for (int row = 0; row < Q_Relatorio.recordCount(); ++row)
+                alerta.registra(Q_Relatorio.cell(row, cData).asString(),
+                                Q_Relatorio.cell(row, cSaldo).asCents());
+        static_cast<platform::report::Label*>(b.find(QStringLiteral("ppLabelAlertaSaldo")))
+            ->setText(alerta.texto());
+    });
 
     rodape(r, 5.3, largura, QStringLiteral("P_USERNAME"), false);
 
@@ -513,7 +537,8 @@ void RelatorioFluxoCaixa::montaAnalitico() {
                      Qt::AlignRight);
         if (c.campo.isEmpty())
             f1->addVariable(c.nome, mm(c.left, 4.8, c.width, 3.4), fonte(7, true), Qt::AlignRight,
-                            kMoeda);
+                            kMoeda)
+                ->setNegativeColor(kNegativo);
         else
             f1->addSum(c.nome, mm(c.left, 4.8, c.width, 3.4), c.campo, fonte(7, true),
                        Qt::AlignRight, kMoeda);
@@ -544,7 +569,12 @@ void RelatorioFluxoCaixa::montaAnalitico() {
     sm->setName(QStringLiteral("ppSummaryBand3"));
     sm->setHeight(4.5);
     Region* r2 = sm->addRegion(QStringLiteral("ppRegion2"), mm(87.0, 0, 102.7, 4.5));
-    tabelaGrupos(r2, QStringLiteral("ppResumoFinal"), &ppBDEPipelineResumoFinal, 9.3);
+    tabelaGrupos(r2, QStringLiteral("ppResumoFinal"), &ppBDEPipelineResumoFinal, 9.3,
+                 QStringLiteral("Resumo por Grupo Financeiro do Período"));
+    // The closing line under the final summary.
+    sm->setHeight(9.5);
+    sm->addLabel(QStringLiteral("ppLabelAlertaSaldo"), mm(0.5, 5.0, largura - 0.5, 4.0), QString(),
+                 fonte(8, true));
     sm->setBeforePrint([this](Band&) { ppSummaryBand3BeforePrint(); });
 
     rodape(r, 7.4, largura, QStringLiteral("P_USUARIO"), true);
@@ -559,6 +589,7 @@ void RelatorioFluxoCaixa::ppReport3BeforePrint() {
                     {"myCheckBox3", "myCheckBox4", "myCheckBox5", "myCheckBox6", "myCheckBox7"});
     const CriteriosFluxo c = atual();
     saldo.iniciaGeracao(c.saldoInicialCents);
+    alertaSaldo_.reinicia();
     Q_ResumoDias.close();
     ppReport3.group(QStringLiteral("ppGroup3"))
         ->footer()
@@ -600,6 +631,7 @@ void RelatorioFluxoCaixa::ppGroupFooterBand1BeforePrint() {
         ->setDecimal(Decimal::fromCents(g.anterior));
     analitico<Variable>(QStringLiteral("ppSaldoDia"))->setDecimal(Decimal::fromCents(g.dia));
     analitico<Variable>(QStringLiteral("ppSaldoAtual"))->setDecimal(Decimal::fromCents(g.atual));
+    alertaSaldo_.registra(rotulo, g.atual);
 
     if (atual().resumo()) {
         // The day summary of the current line's day: the summaries of every day come from one
@@ -628,6 +660,8 @@ void RelatorioFluxoCaixa::ppGroupFooterBand3BeforePrint() {
 }
 
 void RelatorioFluxoCaixa::ppSummaryBand3BeforePrint() {
+    analitico<platform::report::Label>(QStringLiteral("ppLabelAlertaSaldo"))
+        ->setText(alertaSaldo_.texto());
     if (!atual().resumo()) return;
     Q_ResumoFinal.close();
     if (vinculaParametros()) bind(Q_ResumoFinal);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "cashflow/AlertaSaldo.h"
 #include "cashflow/FluxoCaixaCriterios.h"
 #include "cashflow/LinhasRelatorio.h"
 #include "cashflow/SaldoAnalitico.h"
@@ -97,6 +98,7 @@ class RelatorioFluxoCaixa {
         platform::report::Element* regra = nullptr;
     };
     RegraEntidade regrasEntidade_[2];
+    AlertaSaldo alertaSaldo_;  // the analytic layout's closing line
 
     Layout layout_ = Layout::ppReport1;
 };

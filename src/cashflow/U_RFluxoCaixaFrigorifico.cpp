@@ -9,6 +9,7 @@
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "data/Rotinas.h"
 #include "forms/NumEdit.h"
+#include "forms/Preview.h"
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
 #include "platform/report/Report.h"
@@ -152,6 +153,18 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     NumEdit1->setShowSeparator(true);
     NumEdit1->setAlignment(Qt::AlignRight);
     NumEdit1->setValue(0);
+    lblSaldoDesatualizado =
+        new QLabel(QStringLiteral("desatualizado: será buscado de novo ao emitir"), area);
+    lblSaldoDesatualizado->setObjectName(QStringLiteral("lblSaldoDesatualizado"));
+    lblSaldoDesatualizado->setGeometry(238, 162, 300, 17);
+    lblSaldoDesatualizado->setStyleSheet(QStringLiteral("color: maroon"));
+    lblSaldoDesatualizado->hide();
+    // A change of the criteria the fetched balance depends on shows it stale at once.
+    connect(DBLookupComboBox2, &QComboBox::currentIndexChanged, this,
+            [this] { mostraSaldoDesatualizado(); });
+    for (CampoData* c : {AdrockDateTimeEdit1, AdrockDateTimeEdit2, AdrockDateTimeEdit3})
+        connect(c, &QLineEdit::textChanged, this, [this] { mostraSaldoDesatualizado(); });
+    connect(NumEdit1, &forms::TNumEdit::exited, this, [this] { mostraSaldoDesatualizado(); });
 
     gbOpcaoDeImpressao = new QGroupBox(QStringLiteral("Opções de Impressão"), area);
     gbOpcaoDeImpressao->setObjectName(QStringLiteral("gbOpcaoDeImpressao"));
@@ -243,7 +256,11 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
 
     relatorio_->criterios = [this] { return criterios(); };
     relatorio_->vinculaParametros = [this] { return isVisible(); };
-    visualizaLayout = [this](QObject* sender, platform::report::Report& r) { Preview(sender, &r); };
+    visualizaLayout = [this](QObject*, platform::report::Report& r) {
+        forms::TF_Preview preview;
+        preview.exportaPlanilha = [this](const QString& arquivo) { exportaPlanilha(arquivo); };
+        preview.Execute(&r);
+    };
     imprimeLayout = [](platform::report::Report& r) { r.print(); };
     // Both toolbar buttons run the report through the base's run guard.
     EventoVisualizaFilho = [this](QObject* sender) { Impressao(sender); };
@@ -342,6 +359,27 @@ void TF_RFluxoCaixaFrigorifico::BuscaSaldo() {
     c.dataBase = AdrockDateTimeEdit1->lerDate(QStringLiteral("Data base"));
     const qint64 cents = relatorio_->BuscaSaldo(c);
     NumEdit1->setValue(double(cents) / 100.0);
+    saldoBuscado_ = SaldoBuscado{c.empresaLocal, c.dataBase, c.dataInicial, c.dataFinal, cents};
+    mostraSaldoDesatualizado();
+}
+
+bool TF_RFluxoCaixaFrigorifico::saldoDesatualizado() const {
+    if (!saldoBuscado_ || saldoInicialCents() != saldoBuscado_->cents) return false;
+    const SaldoBuscado& b = *saldoBuscado_;
+    return DBLookupComboBox2->currentData().toInt() != b.empresaLocal ||
+           AdrockDateTimeEdit1->date() != b.dataBase ||
+           AdrockDateTimeEdit3->date() != b.dataInicial ||
+           AdrockDateTimeEdit2->date() != b.dataFinal;
+}
+
+void TF_RFluxoCaixaFrigorifico::mostraSaldoDesatualizado() {
+    // A value typed over the fetched one is the user's: kept as typed from then on.
+    if (saldoBuscado_ && saldoInicialCents() != saldoBuscado_->cents) saldoBuscado_.reset();
+    lblSaldoDesatualizado->setVisible(saldoDesatualizado());
+}
+
+void TF_RFluxoCaixaFrigorifico::exportaPlanilha(const QString& arquivo) {
+    escreveXlsx(relatorio_->linhas(), arquivo);
 }
 
 qint64 TF_RFluxoCaixaFrigorifico::saldoInicialCents() const {
@@ -376,6 +414,8 @@ void TF_RFluxoCaixaFrigorifico::Impressao(QObject* sender) {
     AdrockDateTimeEdit3->lerDate(QStringLiteral("Data inicial do período"));
     AdrockDateTimeEdit2->lerDate(QStringLiteral("Data final do período"));
     AdrockDateTimeEdit1->lerDate(QStringLiteral("Data base"));
+    mostraSaldoDesatualizado();
+    if (saldoDesatualizado()) BuscaSaldo();
     platform::report::Report* layout = nullptr;
     {
         platform::BusyCursor ocupado;

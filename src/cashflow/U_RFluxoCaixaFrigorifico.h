@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "cashflow/FluxoCaixaCriterios.h"
 #include "forms/Print_Form5.h"
@@ -82,6 +83,9 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     CampoData* AdrockDateTimeEdit2;  // period end
     CampoData* AdrockDateTimeEdit1;  // base date
     forms::TNumEdit* NumEdit1;
+    // Beside the opening balance: says when a balance fetched from the accounts no longer
+    // matches the local company, base date or period (it is fetched again before the run).
+    QLabel* lblSaldoDesatualizado;
 
     QGroupBox* gbOpcaoDeImpressao;
     QWidget* Panel1;
@@ -108,11 +112,18 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     void GravaListaEmpresas();
     void AdrockDateTimeEdit1Exit();
     void BuscaSaldo();
+    // The opening balance came from the accounts for other criteria than the controls hold now
+    // and has not been typed over since.
+    bool saldoDesatualizado() const;
     void Impressao(QObject* sender);
 
     // The criteria as the controls hold them now (an incomplete date is an invalid QDate).
     CriteriosFluxo criterios() const;
     qint64 saldoInicialCents() const;
+
+    // The lines of the run on screen as a workbook (the preview's "Exportar"): amounts as
+    // numbers in the money format, dates as dates, as `fluxo relatorio --xlsx` writes them.
+    void exportaPlanilha(const QString& arquivo);
 
     // Where a run sends its layout: the screen (by default the base's Preview, which returns
     // when the preview window closes) and the printer. Tests and the benchmark put their own
@@ -125,6 +136,14 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     std::function<bool(const QString& sql, QStringList& escolhidos)> pesquisaEmpresas;
 
   private:
+    void mostraSaldoDesatualizado();
+    // The criteria and the value of the last balance fetched (none: typed or never fetched).
+    struct SaldoBuscado {
+        int empresaLocal = 0;
+        QDate dataBase, dataInicial, dataFinal;
+        qint64 cents = 0;
+    };
+    std::optional<SaldoBuscado> saldoBuscado_;
     std::unique_ptr<RelatorioFluxoCaixa> relatorio_;
     QObject* filtroMemo_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "data/Rotinas.h"
+#include "platform/FormatSettings.h"
 #include "platform/Query.h"
 #include "platform/QueryModel.h"
 
@@ -93,7 +94,7 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject*) {
 }
 
 QString TF_ProcessarContabilizacaoInconsistencia::textoTotal(int linhas) {
-    return QStringLiteral("Total:") + QLocale().toString(linhas);
+    return QStringLiteral("Total:") + platform::formatLocale().toString(linhas);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::atualizaTotal() {

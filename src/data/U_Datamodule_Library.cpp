@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "platform/Configuration.h"
+#include "platform/FormatSettings.h"
 #include "platform/Query.h"
 
 namespace fluxo::data {
@@ -25,16 +26,19 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
     : QObject(owner),
       Database1(std::make_unique<Database>(QStringLiteral("Data_Base"))),
       siLangDispatcher_Main(&platform::LanguageDispatcher::instance()),
-      cxLocalizer(new platform::ToolkitTranslation(this)) {
+      cxLocalizer(new platform::ToolkitTranslation(this)),
+      qtTraducao(new platform::QtTranslation(this)) {
     setObjectName(QStringLiteral("DataModule_Library"));
     cxLocalizer->setObjectName(QStringLiteral("cxLocalizer"));
     Database1->setParams(storedParams());
     Database1->afterConnect = [this](Database& db) { Database1AfterConnect(db); };
     DataModuleCreate(this);
+    siLangDispatcher_Main->subscribe(this, [this](int language) { aplicaTraducaoQt(language); });
 }
 
 TDataModule_Library::~TDataModule_Library() {
     QCoreApplication::removeTranslator(cxLocalizer);
+    QCoreApplication::removeTranslator(qtTraducao);
     Database1.reset();  // unbinds; a host's connection stays open
 }
 
@@ -78,9 +82,22 @@ void TDataModule_Library::DataModuleCreate(QObject*) {
     const QString path = translationFolder() + QLatin1Char('/') + translationFileName();
     if (!QFileInfo(path).isFile()) return;
     QCoreApplication::removeTranslator(cxLocalizer);
+    cxLocalizerInstalado_ = false;
     if (!cxLocalizer->loadFile(path)) return;
     cxLocalizer->selectLanguage(1);
     QCoreApplication::installTranslator(cxLocalizer);
+    cxLocalizerInstalado_ = true;
+}
+
+void TDataModule_Library::aplicaTraducaoQt(int language) {
+    QCoreApplication::removeTranslator(qtTraducao);
+    if (!qtTraducao->loadLanguage(language)) return;
+    QCoreApplication::installTranslator(qtTraducao);
+    // The translator installed last is asked first: the file of the host's folder stays on top.
+    if (cxLocalizerInstalado_) {
+        QCoreApplication::removeTranslator(cxLocalizer);
+        QCoreApplication::installTranslator(cxLocalizer);
+    }
 }
 
 void TDataModule_Library::Database1AfterConnect(Database& sender) {
@@ -97,7 +114,7 @@ void TDataModule_Library::Database1AfterConnect(Database& sender) {
 
     const QString text = sender.param(QStringLiteral("DEFAULT COMPANY")).trimmed();
     bool ok = false;
-    double empresa = QLocale().toDouble(text, &ok);
+    double empresa = platform::formatLocale().toDouble(text, &ok);
     if (!ok) empresa = QLocale::c().toDouble(text, &ok);
     if (!ok) {
         // none named: the first company (by code) the user is granted

@@ -24,6 +24,9 @@ class TDataModule_Library : public QObject {
     std::unique_ptr<platform::Database> Database1;        // alias "Data_Base"
     platform::LanguageDispatcher* siLangDispatcher_Main;  // the library's dispatcher
     platform::ToolkitTranslation* cxLocalizer;            // installed only when a file was found
+    // Qt's own texts in the active language, loaded at every switch of the dispatcher; the
+    // file above, when there is one, is asked first.
+    platform::QtTranslation* qtTraducao;
 
     // Creation handler: loads "traducaodevexpress.ini" from the host executable's folder.
     void DataModuleCreate(QObject* sender);
@@ -43,6 +46,10 @@ class TDataModule_Library : public QObject {
     static QString translationFolder();
     static void setTranslationFolderForTesting(const QString& folder);
     static QString translationFileName() { return QStringLiteral("traducaodevexpress.ini"); }
+
+  private:
+    void aplicaTraducaoQt(int language);
+    bool cxLocalizerInstalado_ = false;
 };
 
 // The library-wide reference to the data module (null while none exists).

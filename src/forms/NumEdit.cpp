@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/AppException.h"
+#include "platform/FormatSettings.h"
 
 namespace fluxo::forms {
 
@@ -52,7 +53,7 @@ NumEditLogic::NumEditLogic(int decimals, QChar decimalSeparator, QChar thousands
       thousands_(thousandsSeparator) {}
 
 NumEditLogic NumEditLogic::forDefaultLocale(int decimals) {
-    const QLocale loc;
+    const QLocale loc = platform::formatLocale();
     const QString d = loc.decimalPoint();
     const QString t = loc.groupSeparator();
     return NumEditLogic(decimals, d.isEmpty() ? QLatin1Char('.') : d[0],

@@ -35,7 +35,7 @@ class NumEditLogic {
     NumEditLogic(int decimals = 2, QChar decimalSeparator = QLatin1Char(','),
                  QChar thousandsSeparator = QLatin1Char('.'));
 
-    // Separators of the process's locale (QLocale default).
+    // Separators of the library's number format (platform::formatLocale).
     static NumEditLogic forDefaultLocale(int decimals = 2);
 
     // Text to value: digits and the first decimal separator count, everything else is skipped;

@@ -2,10 +2,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QToolButton>
@@ -14,6 +18,7 @@
 
 #include "forms/NumEdit.h"
 #include "platform/AppException.h"
+#include "platform/BusyCursor.h"
 #include "platform/StatementWaiter.h"
 #include "platform/report/Report.h"
 
@@ -92,7 +97,10 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     B_Sair = speedButton(ToolBar1, "B_Sair", "&Sair", "Fechar a janela", "sair.png", {65, 50});
     B_Imprime = speedButton(ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório",
                             "imprime.png", {65, 50});
-    for (auto* b : {B_Sair, B_Imprime}) {
+    B_Exportar = speedButton(ToolBar1, "B_Exportar", "E&xportar", "Exportar para planilha",
+                             "detalhes.png", {65, 50});
+    B_Exportar->hide();
+    for (auto* b : {B_Sair, B_Imprime, B_Exportar}) {
         QFont f = windowFont(8, true);
         b->setFont(f);
         b->setIconSize(QSize(20, 20));
@@ -168,6 +176,15 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     B_Cancelar->setFocusPolicy(Qt::NoFocus);
     B_Cancelar->hide();
     status->addWidget(B_Cancelar);
+    edtLocalizar = new QLineEdit(Panel1);
+    edtLocalizar->setObjectName(QStringLiteral("edtLocalizar"));
+    edtLocalizar->setPlaceholderText(QStringLiteral("Localizar (Ctrl+F)"));
+    edtLocalizar->setToolTip(QStringLiteral("Texto a localizar nas páginas; Enter: próxima"));
+    edtLocalizar->setFixedSize(200, 15);
+    edtLocalizar->setFont(windowFont(8));
+    status->addWidget(edtLocalizar);
+    connect(edtLocalizar, &QLineEdit::returnPressed, this,
+            [this] { guard(edtLocalizar, [this] { localiza(edtLocalizar->text()); }); });
     outer->addWidget(Panel1);
 
     // The page-number field comes first in tab order and holds the focus on opening.
@@ -191,6 +208,11 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     Zoom1 = action("Zoom1", "Zoom", QKeySequence(Qt::CTRL | Qt::Key_Z));
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N3"));
     Sair1 = action("Sair1", "Sair", QKeySequence(Qt::Key_Escape));
+    Localizar1 = action("Localizar1", "Localizar ...", QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(Localizar1, &QAction::triggered, this, [this] {
+        edtLocalizar->setFocus(Qt::ShortcutFocusReason);
+        edtLocalizar->selectAll();
+    });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
@@ -201,6 +223,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     };
     wire(B_Sair, &QToolButton::clicked, &TF_Preview::B_SairClick);
     wire(B_Imprime, &QToolButton::clicked, &TF_Preview::B_ImprimeClick);
+    wire(B_Exportar, &QToolButton::clicked, &TF_Preview::B_ExportarClick);
     wire(SpeedButton3, &QToolButton::clicked, &TF_Preview::SpeedButton3Click);
     wire(SpeedButton4, &QToolButton::clicked, &TF_Preview::SpeedButton4Click);
     wire(SpeedButton5, &QToolButton::clicked, &TF_Preview::SpeedButton5Click);
@@ -254,6 +277,7 @@ void TF_Preview::showEvent(QShowEvent* e) {
 
 void TF_Preview::FormShow(QObject*) {
     Executed = false;
+    B_Exportar->setVisible(bool(exportaPlanilha));
     esperaConsulta_ = std::make_unique<platform::StatementWaiter>();
     {
         const QSignalBlocker block(AdrockComboBox1);
@@ -339,7 +363,7 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
             // The window's menu shortcuts win over the field's own (Ctrl+Z is not undo here).
             auto* ke = static_cast<QKeyEvent*>(event);
             const QKeySequence seq(ke->keyCombination());
-            for (QAction* a : {Imprime1, Irparapgina1, Zoom1, Sair1}) {
+            for (QAction* a : {Imprime1, Irparapgina1, Zoom1, Sair1, Localizar1}) {
                 if (a->shortcut() == seq) {
                     event->ignore();
                     return true;
@@ -407,6 +431,48 @@ void TF_Preview::Sair1Click(QObject*) {
 }
 void TF_Preview::B_CancelarClick(QObject*) {
     ppViewer1->cancelGeneration();
+}
+
+bool TF_Preview::localiza(const QString& texto) {
+    platform::report::Report* r = ppViewer1->report();
+    if (!r || texto.trimmed().isEmpty()) return false;
+    {
+        platform::BusyCursor ocupado;
+        ppViewer1->finishGeneration();
+    }
+    const int atual = ppViewer1->absolutePageNo() - 1;
+    const bool mesma = texto == ultimaBusca_ && ultimaPagina_ == atual;
+    const int achada = r->pageStore().findText(texto, mesma ? atual + 1 : atual);
+    ultimaBusca_ = texto;
+    if (achada < 0) {
+        ultimaPagina_ = -1;
+        L_Status->setText(QStringLiteral("\"%1\" não foi encontrado no relatório").arg(texto));
+        return false;
+    }
+    ppViewer1->gotoPage(achada + 1);
+    ultimaPagina_ = achada;
+    L_Status->setText(QStringLiteral("\"%1\" encontrado na página %2").arg(texto).arg(achada + 1));
+    return true;
+}
+
+void TF_Preview::B_ExportarClick(QObject*) {
+    if (!exportaPlanilha) return;
+    QString arquivo;
+    if (escolheArquivoPlanilha) {
+        arquivo = escolheArquivoPlanilha();
+    } else {
+        arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar para planilha"),
+                                               QString(), QStringLiteral("Planilha (*.xlsx)"));
+        if (!arquivo.isEmpty() && QFileInfo(arquivo).suffix().isEmpty())
+            arquivo += QStringLiteral(".xlsx");
+    }
+    if (arquivo.isEmpty()) return;
+    {
+        platform::BusyCursor ocupado;
+        exportaPlanilha(arquivo);
+    }
+    L_Status->setText(
+        QStringLiteral("Planilha gravada em %1").arg(QDir::toNativeSeparators(arquivo)));
 }
 
 }  // namespace fluxo::forms

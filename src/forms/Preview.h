@@ -9,6 +9,7 @@
 // the report is running then is cancelled on the server.
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "platform/report/ReportViewer.h"
@@ -16,6 +17,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QToolButton;
 class QFrame;
@@ -41,10 +43,17 @@ class TF_Preview : public QDialog {
 
     bool Executed = false;
 
+    // The spreadsheet export of the report shown, for a caller that offers one (the button
+    // "Exportar" shows then): writes the lines of the report into the file named.
+    std::function<void(const QString& arquivo)> exportaPlanilha;
+    // Asks for the file to write (a save dialog by default); empty when the user gives up.
+    std::function<QString()> escolheArquivoPlanilha;
+
     // Components.
     QWidget* ToolBar1 = nullptr;
     QToolButton* B_Sair = nullptr;
     QToolButton* B_Imprime = nullptr;
+    QToolButton* B_Exportar = nullptr;  // shown when exportaPlanilha is set
     QFrame* ToolButton7 = nullptr;
     QWidget* Panel4 = nullptr;
     QFrame* Panel2 = nullptr;
@@ -66,6 +75,14 @@ class TF_Preview : public QDialog {
     QAction* Irparapgina1 = nullptr;
     QAction* Zoom1 = nullptr;
     QAction* Sair1 = nullptr;
+    QAction* Localizar1 = nullptr;      // Ctrl+F: the search field
+    QLineEdit* edtLocalizar = nullptr;  // Enter: the next page with the text
+
+    // Shows the next page (after the one shown when the same text was found on it, else from
+    // the one shown, round to the first) holding `texto` in a document, name, value or any
+    // text of the page; the status line says where, or that it is nowhere. The report is laid
+    // out in full first.
+    bool localiza(const QString& texto);
 
     // Handlers.
     void FormShow(QObject* sender);
@@ -86,12 +103,15 @@ class TF_Preview : public QDialog {
     void Zoom1Click(QObject* sender);
     void Sair1Click(QObject* sender);
     void B_CancelarClick(QObject* sender);
+    void B_ExportarClick(QObject* sender);
 
   protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QString ultimaBusca_;
+    int ultimaPagina_ = -1;
     // The report's statements wait through the event loop while the window shows, so that
     // Cancel reaches them; one per showing.
     std::unique_ptr<platform::StatementWaiter> esperaConsulta_;

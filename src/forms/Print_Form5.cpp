@@ -24,6 +24,7 @@
 #include "forms/RelatorioExportar.h"
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
+#include "platform/FormatSettings.h"
 #include "platform/OutputFile.h"
 #include "platform/Query.h"
 #include "platform/SpreadsheetOpener.h"
@@ -117,7 +118,7 @@ QString displayText(const platform::Field& f) {
     switch (f.type()) {
         case FieldType::Numeric:
         case FieldType::Float:
-            return f.asString().replace('.', QLocale().decimalPoint());
+            return f.asString().replace('.', platform::formatLocale().decimalPoint());
         case FieldType::Date:
             return f.asDate().toString(QStringLiteral("dd/MM/yyyy"));
         case FieldType::DateTime:
@@ -310,6 +311,9 @@ void TF_Print_Form5::exportar_excel2(Query* Q_Registro, const QString& caminho) 
         format_set_num_format(dateFormat, "dd/mm/yyyy");
         lxw_format* dateTimeFormat = workbook_add_format(wb);
         format_set_num_format(dateTimeFormat, "dd/mm/yyyy hh:mm:ss");
+        // Amounts (fixed-point numbers) as numbers in the money format, so that they sum.
+        lxw_format* moneyFormat = workbook_add_format(wb);
+        format_set_num_format(moneyFormat, "#,##0.00");
 
         if (!Q_Registro->isActive()) Q_Registro->open();
         Q_Registro->first();
@@ -331,6 +335,16 @@ void TF_Print_Form5::exportar_excel2(Query* Q_Registro, const QString& caminho) 
                     case FieldType::Integer:
                         check(worksheet_write_number(ws, row, col, double(f.asInteger()), nullptr));
                         break;
+                    case FieldType::Numeric: {
+                        bool ok = true;
+                        const double v = f.isNull() ? 0.0 : f.asString().toDouble(&ok);
+                        if (ok)
+                            check(worksheet_write_number(ws, row, col, v, moneyFormat));
+                        else
+                            check(worksheet_write_string(
+                                ws, row, col, displayText(f).toUtf8().constData(), nullptr));
+                        break;
+                    }
                     case FieldType::Date:
                     case FieldType::DateTime: {
                         lxw_format* fmt = f.type() == FieldType::Date ? dateFormat : dateTimeFormat;
@@ -402,7 +416,7 @@ void TF_Print_Form5::exportar_excel(Query* Q_Registro, const QString& caminho,
     {
         platform::BusyCursor busy;
         Q_Registro->first();
-        const QLocale locale;
+        const QLocale locale = platform::formatLocale();
         const int rows = Q_Registro->recordCount();
         for (int r = 0; r < rows; ++r) {
             Q_Registro->moveTo(r);

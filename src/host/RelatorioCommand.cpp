@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <QDate>
-#include <QLocale>
 #include <QSqlDatabase>
 #include <atomic>
 #include <csignal>
@@ -85,9 +84,6 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
         std::fputs(qPrintable(cashflow::usoRelatorio()), stdout);
         return 0;
     }
-    // Amounts and dates as the suite's users read them, unless the system names a locale.
-    if (QLocale::system().name() == QLatin1String("C"))
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     cashflow::OpcoesRelatorio opcoes;
     try {
         opcoes = cashflow::lerOpcoesRelatorio(args, QDate::currentDate());
@@ -109,10 +105,13 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
         } solta;
         preparaSessao(opcoes.empresaLocalInformada ? opcoes.criterios.empresaLocal : 0);
         const QString layout = cashflow::executaRelatorio(opcoes, *saidas);
+        // In the user's words, not the layout's name.
+        const QString formato = layout == QLatin1String("ppReport3") ? QStringLiteral("analítico")
+                                                                     : QStringLiteral("sintético");
         for (const QString& f : {opcoes.pdf, opcoes.csv, opcoes.xlsx})
             if (!f.isEmpty())
-                std::fprintf(stderr, "fluxo relatorio: %s gravado (%s)\n", qPrintable(f),
-                             qPrintable(layout));
+                std::fprintf(stderr, "fluxo relatorio: relatório %s gravado em %s\n",
+                             qPrintable(formato), qPrintable(f));
         base.unbind();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fluxo relatorio: %s\n", qPrintable(umaLinha(e)));

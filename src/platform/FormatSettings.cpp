@@ -27,6 +27,11 @@ QString qtShortDateFormat() {
     return f;
 }
 
+QLocale formatLocale() {
+    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    return brasil;
+}
+
 QString dateToText(const QDate& date) {
     return date.isValid() ? date.toString(qtShortDateFormat()) : QString();
 }

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 namespace fluxo::platform {
@@ -14,6 +15,10 @@ namespace fluxo::platform {
 void setShortDateFormat(const QString& format);  // e.g. "dd/mm/yyyy"
 QString shortDateFormat();
 QString qtShortDateFormat();  // the same as a Qt date pattern ("dd/MM/yyyy")
+
+// The number formats of the library's windows and reports: Brazilian (1.234,56) whatever the
+// process's locale, as the suite's users read money.
+QLocale formatLocale();
 
 QString dateToText(const QDate& date);  // "" for an invalid date
 // The date, with " hh:mm:ss" appended when the time is not midnight.

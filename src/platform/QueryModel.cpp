@@ -1,4 +1,5 @@
 #include "platform/QueryModel.h"
+#include "platform/FormatSettings.h"
 
 #include <QLocale>
 
@@ -141,7 +142,7 @@ int QueryModel::columnCount(const QModelIndex& parent) const {
 
 QString QueryModel::displayText(const Field& f) {
     if (f.isNull()) return QString();
-    const QLocale loc;
+    const QLocale loc = formatLocale();
     switch (f.type()) {
         case FieldType::Date:
             return f.asDate().toString(QStringLiteral("dd/MM/yyyy"));

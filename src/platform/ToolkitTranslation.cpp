@@ -1,6 +1,8 @@
 #include "platform/ToolkitTranslation.h"
 
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTextStream>
 
 namespace fluxo::platform {
@@ -62,6 +64,22 @@ QString ToolkitTranslation::translate(const char* context, const char* sourceTex
     const QString key =
         QString::fromUtf8(context) + QLatin1Char('|') + QString::fromUtf8(sourceText);
     return texts_[selected_].value(key);
+}
+
+QString QtTranslation::localeName(int language) {
+    switch (language) {
+        case 2:
+            return QStringLiteral("es");
+        case 3:
+            return QStringLiteral("en");
+        default:
+            return QStringLiteral("pt_BR");
+    }
+}
+
+bool QtTranslation::loadLanguage(int language) {
+    return load(QStringLiteral("qtbase_") + localeName(language),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 }  // namespace fluxo::platform

@@ -42,4 +42,16 @@ class ToolkitTranslation : public QTranslator {
     int selected_ = -1;
 };
 
+// Qt's own translation of its built-in texts (print, file and message dialogs, edit menus): the
+// qtbase_*.qm file of Qt's translations folder for one of the library's languages.
+class QtTranslation : public QTranslator {
+    Q_OBJECT
+  public:
+    using QTranslator::QTranslator;
+    // "pt_BR" for 1 (and any number outside 1..3), "es" for 2, "en" for 3.
+    static QString localeName(int language);
+    // Loads the file of the language; false when Qt's translations are not installed.
+    bool loadLanguage(int language);
+};
+
 }  // namespace fluxo::platform

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "platform/AppException.h"
+#include "platform/FormatSettings.h"
 #include "platform/Query.h"
 
 namespace fluxo::search {
@@ -56,7 +57,7 @@ QString textoValor(const platform::Field& f) {
                 while (t.endsWith(QLatin1Char('0'))) t.chop(1);
                 if (t.endsWith(QLatin1Char('.'))) t.chop(1);
             }
-            return t.replace(QLatin1Char('.'), QLocale().decimalPoint());
+            return t.replace(QLatin1Char('.'), platform::formatLocale().decimalPoint());
         }
         default:
             return f.asString();

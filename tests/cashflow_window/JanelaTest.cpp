@@ -6,8 +6,11 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +27,7 @@
 
 using namespace fluxo;
 using namespace fluxo::cashflow;
+using platform::report::Decimal;
 using platform::report::Page;
 using platform::report::Report;
 
@@ -250,6 +254,85 @@ TEST(Janela, PreviewWindowShowsTheRunPrintsItAndHoldsTheGuard) {
     EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
 }
 
+// Per column of a workbook read back by openpyxl: "name|sum|value types|formats of the cells
+// that are not zero".
+QStringList somasPlanilha(const QString& arquivo, const QStringList& colunas) {
+    const QString script = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+rows = list(ws.iter_rows())
+head = [c.value for c in rows[0]]
+for name in sys.argv[2:]:
+    cells = [r[head.index(name)] for r in rows[1:] if r[head.index(name)].value is not None]
+    total = sum(c.value for c in cells if isinstance(c.value, (int, float)))
+    types = sorted({'number' if isinstance(c.value, (int, float)) else type(c.value).__name__
+                    for c in cells})
+    fmts = sorted({c.number_format for c in cells if c.value})
+    print('%s|%.2f|%s|%s' % (name, total, ','.join(types), ','.join(fmts)))
+)";
+    QProcess p;
+    p.start("/usr/bin/python3", QStringList{"-c", script, arquivo} + colunas);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// A report total as a plain number ("1.150,00" -> "1150.00").
+QString numero(QString texto) {
+    return texto.remove('.').replace(',', '.');
+}
+
+TEST(Janela, ThePreviewExportsAWorkbookWhoseColumnsSum) {
+    FLUXO_REQUIRE_DB();
+    Janela j(true);
+    j.f.exemploTrabalhado();
+    QTemporaryDir dir;
+    struct Caso {
+        bool analitico;
+        const char* total;  // the layout's element that totals the payables
+        QString arquivo;
+    } casos[] = {{false, "ppSumVALOR_DESPESA", dir.filePath("sintetico.xlsx")},
+                 {true, "ppCalcDespesa", dir.filePath("analitico.xlsx")}};
+    for (const Caso& c : casos) {
+        j.exemplo(c.analitico);
+        bool visto = false, botao = false;
+        QString status;
+        Decimal total;
+        auto olha = std::make_shared<std::function<void()>>();
+        *olha = [&, olha] {
+            auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
+            if (!p || !p->isVisible() || !p->ppViewer1->isGenerated()) {
+                QTimer::singleShot(5, *olha);
+                return;
+            }
+            visto = true;
+            botao = p->B_Exportar->isVisible();
+            for (const Page& pg : p->ppViewer1->report()->pages())
+                for (const auto* it : pg.findAll(c.total))
+                    total += *Decimal::fromText(numero(it->text));
+            p->escolheArquivoPlanilha = [&] { return c.arquivo; };
+            p->B_Exportar->click();
+            status = p->L_Status->text();
+            p->B_Sair->click();
+        };
+        QTimer::singleShot(0, *olha);
+        j.w.B_Visualiza->click();
+        ASSERT_TRUE(visto);
+        EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+        EXPECT_TRUE(botao);
+        EXPECT_EQ(status, "Planilha gravada em " + c.arquivo);
+        const QStringList somas = somasPlanilha(c.arquivo, {"valor_despesa", "valor_receita"});
+        ASSERT_EQ(somas.size(), 2) << c.arquivo.toStdString();
+        // numbers in the money format, summing to the report's totals
+        EXPECT_EQ(somas[0],
+                  QStringLiteral("valor_despesa|%1|number|#,##0.00").arg(total.toString(2)));
+        EXPECT_EQ(somas[1], "valor_receita|200.00|number|#,##0.00");
+        if (c.analitico)
+            EXPECT_EQ(somasPlanilha(c.arquivo, {"data"}).value(0).section('|', 2),
+                      "datetime|dd/mm/yyyy");
+        j.w.rgFormato->botao(0)->click();
+    }
+}
+
 TEST(Janela, CompanyMemoSearchAndExit) {
     FLUXO_REQUIRE_DB();
     Janela j;
@@ -380,6 +463,10 @@ TEST(Janela, AnalyticRunningBalanceAsPrinted) {
               QStringList({"PAGAR", "RECEBER", "PAGAR", "PECUARISTA"}));
     EXPECT_EQ(j.textos("ppResumoTotal"), QStringList({"150,00", "-500,00"}));
     EXPECT_EQ(j.textos("ppResumoFinalLabelGrupo").size(), 1);
+    // the final table has its title; the day tables none
+    EXPECT_EQ(j.textos("ppResumoFinalLabelTitulo"),
+              QStringList{"Resumo por Grupo Financeiro do Período"});
+    EXPECT_TRUE(j.textos("ppResumoLabelTitulo").isEmpty());
     EXPECT_EQ(j.textos("ppResumoFinalTotal"), QStringList({"-350,00"}));
     EXPECT_EQ(j.textos("ppSaldoAtual"), QStringList({"1.150,00", "650,00"}));
     // "Data, Entidade": entity footers, a rule only over a non-zero sum
@@ -388,6 +475,78 @@ TEST(Janela, AnalyticRunningBalanceAsPrinted) {
     EXPECT_EQ(j.textos("ppSumEntidadeVALOR_DESPESA"), QStringList({"50,00", "", "400,00", "", ""}));
     EXPECT_EQ(j.textos("ppLineEntidadeVALOR_RECEITA").size(), 1);
     EXPECT_EQ(j.textos("ppLineEntidadeVALOR_DESPESA").size(), 2);
+}
+
+// Balances below zero print red in both layouts, as drawn on the page; the report ends naming
+// the first day below zero and the lowest point.
+TEST(Janela, NegativeBalancesInRedAndTheClosingLine) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    j.f.pagar(1, "2026-12-16", "300");
+    j.f.receber(2, "2026-12-18", "500");
+    j.f.pagar(3, "2026-12-21", "700");
+    const QString linha =
+        "Saldo Atual negativo a partir de 16/12/2026; menor saldo -400,00 em 21/12/2026.";
+    // Red pixels inside an item's rectangle when the page is drawn.
+    auto vermelho = [&](const Page& p, const platform::report::PageItem& it) {
+        const double px = 8;
+        QImage img(QSizeF(p.items.isEmpty() ? 0 : 300 * px, 300 * px).toSize(),
+                   QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter painter(&img);
+            Report::renderPage(painter, p, px);
+        }
+        const QRect area = QRectF(it.rect.topLeft() * px, it.rect.size() * px).toAlignedRect();
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 90 && c.blue() < 90) ++n;
+            }
+        return n > 0;
+    };
+    struct Caso {
+        bool analitico;
+        const char* saldo;  // the running balance's element
+        QStringList saldos;
+    } casos[] = {{false, "SALDO_FINAL", {"-200,00", "300,00", "-400,00"}},
+                 {true, "ppSaldoAtual", {"-200,00", "300,00", "-400,00"}}};
+    for (const Caso& c : casos) {
+        j.exemplo(c.analitico);
+        j.w.NumEdit1->setValue(100);
+        j.visualiza();
+        ASSERT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+        EXPECT_EQ(j.textos(c.saldo), c.saldos) << c.saldo;
+        for (const Page& p : j.paginas)
+            for (const auto* it : p.findAll(c.saldo)) {
+                const bool negativo = it->text.startsWith('-');
+                EXPECT_EQ(it->color, negativo ? QColor(Qt::red) : QColor(Qt::black))
+                    << c.saldo << " " << it->text.toStdString();
+                EXPECT_EQ(vermelho(p, *it), negativo) << c.saldo << " " << it->text.toStdString();
+            }
+        // the day's own balance too; the amounts stay black
+        const QString dia = c.analitico ? "ppSaldoDia" : "SALDO_DIA";
+        for (const Page& p : j.paginas) {
+            for (const auto* it : p.findAll(dia))
+                EXPECT_EQ(it->color == QColor(Qt::red), it->text.startsWith('-'))
+                    << dia.toStdString();
+            for (const auto* it : p.findAll(c.analitico ? "ppCalcDespesa" : "VALOR_DESPESA"))
+                EXPECT_EQ(it->color, QColor(Qt::black));
+        }
+        EXPECT_EQ(j.textos("ppLabelAlertaSaldo"), QStringList{linha});
+        // it is the last thing of the report
+        const Page& ultima = j.paginas.last();
+        EXPECT_EQ(ultima.texts().filter(QRegularExpression("^Saldo Atual ")), QStringList{linha});
+        j.w.rgFormato->botao(0)->click();
+    }
+
+    // a balance that never falls below zero says so
+    j.exemplo(false);
+    j.w.NumEdit1->setValue(1000);
+    j.visualiza();
+    EXPECT_EQ(j.textos("ppLabelAlertaSaldo"),
+              QStringList{"Saldo Atual sem valores negativos no período."});
 }
 
 TEST(Janela, FooterMovedToTheNextPageKeepsItsBalances) {
@@ -404,6 +563,50 @@ TEST(Janela, FooterMovedToTheNextPageKeepsItsBalances) {
     EXPECT_EQ(j.textos("ppSaldoAnterior"), QStringList({"1.000,00", "1.410,00"}));
     EXPECT_EQ(j.textos("ppSaldoDia"), QStringList({"410,00", "-100,00"}));
     EXPECT_EQ(j.textos("ppSaldoAtual"), QStringList({"1.410,00", "1.310,00"}));
+}
+
+// A balance fetched from the accounts follows a change of company or base date: shown stale at
+// once and fetched again before the run; a typed value is the user's and stays.
+TEST(Janela, AStaleOpeningBalanceIsFetchedAgainBeforeTheRun) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    j.f.exec(
+        "INSERT INTO kelvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, banco,"
+        " agencia, numero_conta, descricao, saldo_inicial) VALUES (1, 1, '1', '1', '1', 'UM', "
+        "1000), (2, 2, '1', '1', '2', 'DOIS', 7)");
+    j.f.receber(1, "2026-12-16", "10");
+    j.exemplo(false);
+    auto empresa = [&](int codigo) {
+        j.w.DBLookupComboBox2->setCurrentIndex(j.w.DBLookupComboBox2->findData(codigo));
+    };
+    auto saldoImpresso = [&] {
+        j.visualiza();
+        EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+        return j.textos("P_SALDO_INICIAL").value(0);
+    };
+    empresa(1);
+    j.w.BuscaSaldo();
+    EXPECT_EQ(j.w.NumEdit1->Value(), 1000.0);
+    EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
+
+    empresa(0);  // <Todas>
+    EXPECT_TRUE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
+    EXPECT_EQ(saldoImpresso(), "1.007,00");
+    EXPECT_EQ(j.w.NumEdit1->Value(), 1007.0);
+    EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
+
+    // the base date (and the period) count as well
+    j.w.AdrockDateTimeEdit1->setDate(QDate(2026, 12, 16));
+    EXPECT_TRUE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
+    empresa(1);
+    EXPECT_EQ(saldoImpresso(), "1.000,00");
+
+    // typed over: kept as typed whatever changes
+    j.w.NumEdit1->setValue(55);
+    empresa(0);
+    EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
+    EXPECT_EQ(saldoImpresso(), "55,00");
+    EXPECT_EQ(j.w.NumEdit1->Value(), 55.0);
 }
 
 TEST(Janela, RefusedCriteriaAndDatabaseErrorsKeepTheWindow) {
@@ -484,6 +687,8 @@ TEST(RelatorioSemTela, WorkedExampleAsPdfAndCsv) {
     Saida s = executaFluxo(
         f.db().uri(), base + QStringList{"--formato", "analitico", "--pdf", pdf, "--csv", csv});
     ASSERT_EQ(s.status, 0) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains("fluxo relatorio: relatório analítico gravado em " + pdf + "\n"))
+        << s.erro.toStdString();
     const QString texto = pdfTexto(pdf);
     for (const QRegularExpression& linha :
          {QRegularExpression("VENCIDOS\\s+1\\.000,00\\s+200,00\\s+50,00\\s+0,00\\s+0,00\\s+0,00"
@@ -505,6 +710,8 @@ TEST(RelatorioSemTela, WorkedExampleAsPdfAndCsv) {
     const QString pdf2 = dir.filePath("s.pdf"), csv2 = dir.filePath("s.csv");
     s = executaFluxo(f.db().uri(), base + QStringList{"--pdf", pdf2, "--csv", csv2});
     ASSERT_EQ(s.status, 0) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains("fluxo relatorio: relatório sintético gravado em " + csv2 + "\n"))
+        << s.erro.toStdString();
     EXPECT_TRUE(pdfTexto(pdf2).contains(QRegularExpression(
         "16/12/2026\\s+QUA\\s+0,00\\s+400,00\\s+100,00\\s+0,00\\s+0,00\\s+-500,00\\s+650,00\\s+"
         "30,00")));

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "cashflow/AlertaSaldo.h"
 #include "cashflow/FluxoCaixaCriterios.h"
 #include "cashflow/LinhasRelatorio.h"
 #include "cashflow/SaldoAnalitico.h"
@@ -172,6 +173,39 @@ TEST(Criterios, PendingSettingOfTheLocalOrCurrentCompany) {
     EXPECT_EQ(lerIncluirTituloPendenteFluxo(0), 1);  // all: the current company's setting
     EXPECT_EQ(lerIncluirTituloPendenteFluxo(2), 0);
     EXPECT_EQ(lerIncluirTituloPendenteFluxo(3), 0);  // no row
+}
+
+TEST(AlertaSaldo, FirstDayBelowZeroAndTheLowestPoint) {
+    struct Caso {
+        const char* nome;
+        QList<QPair<QString, qint64>> dias;
+        QString texto;
+    } casos[] = {
+        {"positive throughout, zero included",
+         {{"VENCIDOS", 5000}, {"16/12/2026", 0}, {"17/12/2026", 100}},
+         "Saldo Atual sem valores negativos no período."},
+        {"nothing to show", {}, "Saldo Atual sem valores negativos no período."},
+        {"below zero, back above, lower again",
+         {{"15/12/2026", 10000},
+          {"16/12/2026", -20000},
+          {"18/12/2026", 30000},
+          {"21/12/2026", -40000},
+          {"22/12/2026", -40000}},
+         "Saldo Atual negativo a partir de 16/12/2026; menor saldo -400,00 em 21/12/2026."},
+        {"an overdue class first",
+         {{"VENCIDOS", -123456789}, {"16/12/2026", -5}},
+         "Saldo Atual negativo a partir de VENCIDOS; menor saldo -1.234.567,89 em VENCIDOS."},
+        // a footer laid out again on the next page counts once, with its first figure
+        {"a day seen again",
+         {{"16/12/2026", 100}, {"16/12/2026", -900}, {"17/12/2026", 50}},
+         "Saldo Atual sem valores negativos no período."},
+    };
+    AlertaSaldo a;
+    for (const Caso& c : casos) {
+        a.reinicia();
+        for (const auto& [dia, saldo] : c.dias) a.registra(dia, saldo);
+        EXPECT_EQ(a.texto(), c.texto) << c.nome;
+    }
 }
 
 TEST(SaldoAnalitico, WorkedExampleAndFootersLaidOutAgain) {

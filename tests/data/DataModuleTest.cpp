@@ -94,8 +94,8 @@ TEST(DataModule, TheToolkitTranslationFileChangesTheToolkitsTextsWhenPresent) {
     const QString file = dir.filePath(TDataModule_Library::translationFileName());
     const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
     {
-        TDataModule_Library dm;  // no file: nothing changes, no message
-        EXPECT_EQ(cancel(), "Cancel");
+        TDataModule_Library dm;  // no file: Qt's own Portuguese texts, no message
+        EXPECT_EQ(cancel(), "Cancelar");
     }
     struct Case {
         QByteArray text;
@@ -119,6 +119,47 @@ TEST(DataModule, TheToolkitTranslationFileChangesTheToolkitsTextsWhenPresent) {
         }
         EXPECT_EQ(cancel(), "Cancel");  // gone with the module
     }
+    TDataModule_Library::setTranslationFolderForTesting(QString());
+}
+
+// The toolkit's own dialogs (print, file, message boxes) speak the language of the session; a
+// translation file in the host's folder still has the last word.
+TEST(DataModule, TheLanguageLoadsQtsOwnTranslations) {
+    QTemporaryDir dir;
+    TDataModule_Library::setTranslationFolderForTesting(dir.path());
+    auto& dispatcher = LanguageDispatcher::instance();
+    const int before = dispatcher.language();
+    const auto qt = [](const char* context, const char* text) {
+        return QCoreApplication::translate(context, text);
+    };
+    {
+        TDataModule_Library dm;
+        const struct {
+            int language;
+            const char *save, *print;
+        } cases[] = {{1, "Salvar", "Imprimir"},
+                     {2, "Guardar", "Imprimir"},
+                     {3, "Save", "Print"},
+                     {1, "Salvar", "Imprimir"}};
+        for (const auto& c : cases) {
+            dispatcher.setLanguage(c.language);
+            EXPECT_EQ(qt("QPlatformTheme", "Save"), c.save) << c.language;
+            EXPECT_EQ(qt("QPrintDialog", "Print"), c.print) << c.language;
+        }
+    }
+    EXPECT_EQ(qt("QPlatformTheme", "Save"), "Save");  // gone with the module
+
+    writeFile(dir.filePath(TDataModule_Library::translationFileName()),
+              "[Portugues]\nQPlatformTheme|Save=Gravar\n", QFile::ReadOwner | QFile::WriteOwner);
+    {
+        TDataModule_Library dm;
+        for (int language : {2, 1}) {
+            dispatcher.setLanguage(language);
+            EXPECT_EQ(qt("QPlatformTheme", "Save"), "Gravar") << language;
+            EXPECT_EQ(qt("QPlatformTheme", "Cancel"), "Cancelar") << language;
+        }
+    }
+    dispatcher.setLanguage(before);
     TDataModule_Library::setTranslationFolderForTesting(QString());
 }
 

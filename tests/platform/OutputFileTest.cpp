@@ -99,6 +99,24 @@ TEST(OutputFile, TheTargetChangesOnlyAtTheCommitAndKeepsItsPermissions) {
     EXPECT_EQ(le(alvo), "pelo link");
 }
 
+// A new file gets the permissions the user's umask gives every new file, not an owner-only mode.
+TEST(OutputFile, ANewFileTakesTheUsersUmask) {
+    QTemporaryDir dir;
+    for (const auto& [mascara, modo] : {std::pair{022u, 0644u}, std::pair{027u, 0640u}}) {
+        const mode_t antes = umask(mascara);
+        const QString alvo = dir.filePath(QStringLiteral("novo%1.pdf").arg(mascara, 0, 8));
+        {
+            OutputFile f(alvo);
+            f.write("novo");
+            f.commit();
+        }
+        umask(antes);
+        struct stat st;
+        ASSERT_EQ(stat(QFile::encodeName(alvo).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, modo) << std::oct << mascara;
+    }
+}
+
 TEST(OutputFile, TheSameFileTwiceInOneRunIsRefused) {
     QTemporaryDir dir;
     const QString a = dir.filePath("a.pdf");

@@ -3,8 +3,10 @@
 #include <QDate>
 #include <QDateTime>
 
+#include "forms/NumEdit.h"
 #include "platform/report/Decimal.h"
 #include "platform/report/Format.h"
+#include "platform/report/Report.h"
 
 using namespace fluxo::platform::report;
 
@@ -65,8 +67,8 @@ TEST(ReportFormat, DecimalReadsExactTextAndRefusesGarbage) {
 
 TEST(ReportFormat, DecimalFromTheServersBytesReadsAsFromText) {
     for (const char* t : {"  -0012.340 ", "1.123456785", "5.", "-0.005", "+7", "\t12\n", ".5",
-                          "99999999999999999999.99999999", "", "-", "1e3", "1,5", "1.2.3",
-                          "1 2", "12\xc2\xa0", "\xef\xbc\x91"}) {
+                          "99999999999999999999.99999999", "", "-", "1e3", "1,5", "1.2.3", "1 2",
+                          "12\xc2\xa0", "\xef\xbc\x91"}) {
         SCOPED_TRACE(t);
         const auto viaText = Decimal::fromText(QString::fromUtf8(t));
         const auto viaBytes = Decimal::fromUtf8(QByteArrayView(t));
@@ -76,3 +78,31 @@ TEST(ReportFormat, DecimalFromTheServersBytesReadsAsFromText) {
 }
 
 }  // namespace
+
+// Amounts read the Brazilian way in every output, whatever locale the process runs under.
+TEST(ReportFormat, MoneyIsBrazilianWhateverTheProcessLocale) {
+    const QLocale before;
+    for (const QLocale& process : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                   QLocale(QLocale::Portuguese, QLocale::Brazil)}) {
+        QLocale::setDefault(process);
+        const std::string name = process.name().toStdString();
+        EXPECT_EQ(formatValue(dec("-3957797.57"), "#,0.00;-#,0.00"), "-3.957.797,57") << name;
+
+        // The same in a laid-out page (preview, printer and PDF draw these texts).
+        MemoryPipeline rows;
+        rows.setFieldNames({"VALOR"});
+        rows.append({QVariant::fromValue(*Decimal::fromText("3957797.57"))});
+        Report r("formatos");
+        r.setPipeline(&rows);
+        r.detail()->setHeight(5);
+        r.detail()->addField("valor", mm(0, 0, 40, 5), "VALOR", Font(), Qt::AlignRight,
+                             "#,0.00;-#,0.00");
+        ASSERT_EQ(r.pageCount(), 1);
+        EXPECT_EQ(r.pages()[0].find("valor")->text, "3.957.797,57") << name;
+
+        fluxo::forms::NumEditLogic edit = fluxo::forms::NumEditLogic::forDefaultLocale();
+        edit.setValue(3957797.57);
+        EXPECT_EQ(edit.displayText(true), "3.957.797,57") << name;
+    }
+    QLocale::setDefault(before);
+}

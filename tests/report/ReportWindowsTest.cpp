@@ -308,6 +308,37 @@ for c in sheet.iter('{%s}c' % ns['m']):
     return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
+// Ctrl+F: the search field; Enter shows the page of the next hit, round to the start.
+TEST(Preview, CtrlFFindsATextAcrossThePages) {
+    PreviewFixture f;
+    f.key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), f.w.edtLocalizar);
+    auto procura = [&](const QString& texto) {
+        f.w.edtLocalizar->clear();
+        QTest::keyClicks(f.w.edtLocalizar, texto);
+        f.key(Qt::Key_Return);
+        return f.viewer()->absolutePageNo();
+    };
+    // 27 lines a page; values "n,50"
+    EXPECT_EQ(procura("100,50"), 4);
+    EXPECT_EQ(f.w.L_Status->text(), "\"100,50\" encontrado na página 4");
+    EXPECT_EQ(procura("50,50"), 2);
+    EXPECT_EQ(procura("50,50"), 2);  // the only page: found there again
+    // "9,50" is on every page: from the page shown, then each next one, then round
+    f.viewer()->gotoPage(4);
+    EXPECT_EQ(procura("9,50"), 4);
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(f.viewer()->absolutePageNo(), 5);
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(f.viewer()->absolutePageNo(), 1);
+    // any text of the page, letter case aside
+    EXPECT_EQ(procura("RELATÓRIO DE"), 1);
+    // nowhere: the page stays, the status line says so
+    f.viewer()->gotoPage(3);
+    EXPECT_EQ(procura("cliente"), 3);
+    EXPECT_EQ(f.w.L_Status->text(), "\"cliente\" não foi encontrado no relatório");
+}
+
 TEST(Export, SpreadsheetCellsTypesAndGrowingEmptySheets) {
     FLUXO_REQUIRE_DB();
     test::TestDb tdb;
@@ -343,7 +374,7 @@ TEST(Export, SpreadsheetCellsTypesAndGrowingEmptySheets) {
                                   "H1|s|sem_nome",
                                   "A2|n|1234",
                                   "B2|n|2.5",
-                                  "C2|s|1234,56",
+                                  "C2|n|1234.56",  // an amount: a number that sums
                                   "D2|date|45356",
                                   "E2|s|Razão",
                                   "F2|n|0",

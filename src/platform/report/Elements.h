@@ -113,9 +113,14 @@ class TextElement : public Element {
     // loses both ends). Off by default: the text runs on past the element's edge.
     bool clipToWidth() const { return clipToWidth_; }
     void setClipToWidth(bool on) { clipToWidth_ = on; }
+    // A value shown with a leading minus prints in this colour instead of the font's (none by
+    // default).
+    QColor negativeColor() const { return negativeColor_; }
+    void setNegativeColor(const QColor& c) { negativeColor_ = c; }
 
   private:
     Font font_;
+    QColor negativeColor_;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     QString format_;
     bool blankWhenZero_ = false;

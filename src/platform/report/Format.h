@@ -5,12 +5,14 @@
 //            '0' = required digit, '#' = optional digit, other characters printed as they are)
 //   dates    "dd/mm/yyyy", "dd/mm/yyyy hh:nn" (d day, m month, y year, h hour, n minute,
 //            s second; "m" right after an hour means minutes)
-// Separators come from the locale (pt_BR: 1.234,56). Rounding is half away from zero.
+// Separators come from the locale given, by default the library's (1.234,56). Rounding is half away
+// from zero.
 
 #include <QLocale>
 #include <QString>
 #include <QVariant>
 
+#include "platform/FormatSettings.h"
 #include "platform/report/Decimal.h"
 
 namespace fluxo::platform::report {
@@ -20,7 +22,7 @@ namespace fluxo::platform::report {
 std::optional<Decimal> toDecimal(const QVariant& v);
 
 QString formatNumber(const Decimal& value, const QString& format,
-                     const QLocale& locale = QLocale());
+                     const QLocale& locale = formatLocale());
 QString formatDateTime(const QDateTime& value, const QString& format);
 
 // Formats any value a report element may show. Numbers with an empty format print plainly
@@ -28,6 +30,6 @@ QString formatDateTime(const QDateTime& value, const QString& format);
 // as "dd/mm/yyyy hh:nn:ss". blankWhenZero prints nothing for a number equal to zero. Text
 // prints as it is (a numeric format applies to text that reads as a number).
 QString formatValue(const QVariant& value, const QString& format, bool blankWhenZero = false,
-                    const QLocale& locale = QLocale());
+                    const QLocale& locale = formatLocale());
 
 }  // namespace fluxo::platform::report

@@ -91,7 +91,7 @@ struct LayoutState {
     PageStore* store;    // nullptr: measuring only
     int knownPageCount;  // -1 while unknown
     QDateTime now;
-    QLocale locale;
+    QLocale locale = formatLocale();
     int pageNo = 0;
     int finished = 0;
     double y = 0;
@@ -406,8 +406,10 @@ struct LayoutState {
                     const Font& f = t.font();
                     ElementInfo& in = infoOf(t);
                     fontOf(in, f);
+                    const bool negative =
+                        t.negativeColor().isValid() && text.startsWith(QLatin1Char('-'));
                     if (t.clipToWidth()) text = clipped(in, text, g.width(), t.alignment());
-                    look.color = f.color;
+                    look.color = negative ? t.negativeColor() : f.color;
                     look.alignment = t.alignment();
                     tag(it, t, in, bandName, look, in.qfont);
                     addText(out, it, text);

@@ -91,4 +91,18 @@ qint64 PageStore::bytes() const {
     return n;
 }
 
+int PageStore::findText(const QString& text, int from) const {
+    const int n = size();
+    if (text.isEmpty() || n == 0) return -1;
+    from = ((from % n) + n) % n;
+    for (int k = 0; k < n; ++k) {
+        const int i = (from + k) % n;
+        const StoredPage& p = at(i);
+        for (const Item& it : p.items)
+            if (it.kind == PageItem::Kind::Text && p.textOf(it).contains(text, Qt::CaseInsensitive))
+                return i;
+    }
+    return -1;
+}
+
 }  // namespace fluxo::platform::report
