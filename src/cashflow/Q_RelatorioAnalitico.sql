@@ -59,8 +59,8 @@ select --analitico
                  m.codigo_empresa, m.situacao_aprovacao
        ) a
  ORDER BY a.ordem,
-          CASE WHEN a.tipo_data IN ('VC', 'V5', 'AV') THEN a.descricao_data
-               ELSE TO_CHAR(a.data, 'YYYY/MM/DD') END,
+          -- the day within the dated class (ordem 3); the other classes hold one label each
+          CASE WHEN a.tipo_data IN ('VC', 'V5', 'AV') THEN NULL ELSE a.data END,
           /*DOCUMENTO(I)*/ a.tipo_lancamento, a.data, a.documento, a.nome_entidade /*DOCUMENTO(F)*/
           /*ENTIDADE(I)*/ CASE WHEN a.tipo_data IN ('VC', 'V5') THEN a.nome_entidade
                                ELSE TO_CHAR(a.data, 'YYYY/MM/DD') END,

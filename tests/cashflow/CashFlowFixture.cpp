@@ -340,6 +340,7 @@ QStringList CashFlowFixture::run(const QString& statement, const QStringList& co
     platform::Query q;
     q.setSqlText(statement == "Q_RelatorioAnalitico" ? cashflow::analyticTextWithOrdering(ordering)
                                                      : cashflow::statementText(statement));
+    cashflow::setStatementSettings(q);  // as the window runs them (no JIT compilation)
     if (statement == "Q_Saldo_Inicial")
         cashflow::bindOpeningBalance(q, criteria.empresaLocal, criteria.dataBase,
                                      criteria.dataInicial, criteria.dataFinal);
