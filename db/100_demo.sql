@@ -3,6 +3,12 @@
 -- around the day of loading. Loaded by "fluxo db demo" through kelvo_demo.carregar and removed by
 -- kelvo_demo.remover.
 --
+-- The amounts follow a meat-packer's month: sales are the largest inflow, cattle the largest
+-- outflow (about two thirds of the sales, most of it paid in cash on a weekly cattle payment day
+-- that falls on the day of loading or the Monday after it), the other payables smaller; old
+-- titles are nearly all settled. The coming month's running balance therefore falls below zero
+-- on the first cattle payment day and climbs back above it within a week as receivables come in.
+--
 -- Determinism: every random choice is a hash of the seed, a tag and the row number, so the same
 -- seed, scale and day give the same rows and totals whatever the plan or the order of evaluation.
 -- Ownership: the demo numbers the keys of its rows from 1 and records, per table, the highest key
@@ -44,6 +50,12 @@ $$;
 CREATE OR REPLACE FUNCTION kelvo_demo.rv(p_tag text, p_i bigint, p_de numeric, p_ate numeric)
 RETURNS numeric LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT round(p_de + CAST(kelvo_demo.r(p_tag, p_i) AS numeric) * (p_ate - p_de), 2)
+$$;
+
+-- The day itself, or the Monday after a Saturday or Sunday.
+CREATE OR REPLACE FUNCTION kelvo_demo.dia_util(p_dia date)
+RETURNS date LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT p_dia + CASE extract(isodow FROM p_dia) WHEN 6 THEN 2 WHEN 7 THEN 1 ELSE 0 END
 $$;
 
 -- One element of a list.
@@ -145,6 +157,7 @@ DECLARE
     tp_imp constant integer := ntp + nadv;         -- before the import payables
     tp_nota integer;                               -- before the payables of invoiced entries
     ntp_total integer;
+    dia_gado constant date := kelvo_demo.dia_util(p_hoje);  -- the weekly day that pays cattle
     n bigint;
 BEGIN
     IF p_escala IS NULL OR p_escala < 1 OR p_escala > 1000 THEN
@@ -534,14 +547,15 @@ BEGIN
           SELECT CASE WHEN t.id_cupom_recebimento IS NOT NULL THEN t.data_emissao
                       ELSE least(h, greatest(t.data_emissao, t.data_vencimento + kelvo_demo.ri('bxd', t.sequencial_titulo_receber, -3, 6))) END AS data,
                  CASE WHEN t.id_cupom_recebimento IS NOT NULL THEN t.valor
-                      WHEN kelvo_demo.r('bxp', t.sequencial_titulo_receber) < 0.06 THEN round(t.valor * 0.4, 2)
+                      WHEN kelvo_demo.r('bxp', t.sequencial_titulo_receber) < CASE WHEN t.data_vencimento < h - 6 THEN 0.003 ELSE 0.06 END
+                          THEN round(t.valor * 0.4, 2)
                       ELSE t.valor END AS valor,
                  CASE WHEN t.id_cupom_recebimento IS NOT NULL
                           THEN (SELECT ct.data_liquidacao_titulo = 'E' FROM kelvo_pdv.cupom_recebimento cr
                                   JOIN kelvo_pdv.cartao_tarifa ct ON ct.id_cartao_tarifa = cr.id_cartao_tarifa
                                  WHERE cr.id_cupom_recebimento = t.id_cupom_recebimento)
-                      WHEN t.data_vencimento < h - 6 THEN kelvo_demo.r('bx', t.sequencial_titulo_receber) < 0.93
-                      WHEN t.data_vencimento < h THEN kelvo_demo.r('bx', t.sequencial_titulo_receber) < 0.5
+                      WHEN t.data_vencimento < h - 6 THEN kelvo_demo.r('bx', t.sequencial_titulo_receber) < 0.99
+                      WHEN t.data_vencimento < h THEN kelvo_demo.r('bx', t.sequencial_titulo_receber) < 0.75
                       WHEN t.data_emissao <= h THEN kelvo_demo.r('bx', t.sequencial_titulo_receber) < 0.04
                       ELSE false END AS paga
       ) b ON b.paga
@@ -588,9 +602,9 @@ BEGIN
            CASE WHEN j <= 6 THEN h - kelvo_demo.ri('ced', x.ent * 100 + c * 10 + j, 1, 60)
                 WHEN j = 7 THEN h - kelvo_demo.ri('ced', x.ent * 100 + c * 10 + j, 5, 40)
                 ELSE h + kelvo_demo.ri('ced', x.ent * 100 + c * 10 + j, 0, 2) END,
-           CASE WHEN j <= 6 THEN kelvo_demo.rv('cev', x.ent * 100 + c * 10 + j, 1500, 18000)
-                WHEN j = 7 THEN -kelvo_demo.rv('cev', x.ent * 100 + c * 10 + j, 3000, 22000)
-                ELSE kelvo_demo.rv('cev', x.ent * 100 + c * 10 + j, 1200, 9000) END,
+           CASE WHEN j <= 6 THEN kelvo_demo.rv('cev', x.ent * 100 + c * 10 + j, 800, 9000)
+                WHEN j = 7 THEN -kelvo_demo.rv('cev', x.ent * 100 + c * 10 + j, 1500, 11000)
+                ELSE kelvo_demo.rv('cev', x.ent * 100 + c * 10 + j, 600, 4500) END,
            CASE WHEN j = 8 AND kelvo_demo.r('ceo', x.ent * 100 + c * 10 + j) < 0.5 THEN 'E' ELSE 'C' END,
            CASE WHEN j = 7 OR (j = 8 AND kelvo_demo.r('ceo', x.ent * 100 + c * 10 + j) < 0.5) THEN NULL
                 ELSE x.ent * 100 + c * 10 + j END,
@@ -609,8 +623,8 @@ BEGIN
            CASE WHEN j <= 4 THEN h - kelvo_demo.ri('cad', k * 100 + c * 10 + j, 1, 60)
                 WHEN j = 5 THEN h - kelvo_demo.ri('cad', k * 100 + c * 10 + j, 5, 40)
                 ELSE h + kelvo_demo.ri('cad', k * 100 + c * 10 + j, 0, 2) END,
-           CASE WHEN j = 5 THEN -kelvo_demo.rv('cav', k * 100 + c * 10 + j, 1000, 6000)
-                ELSE kelvo_demo.rv('cav', k * 100 + c * 10 + j, 600, 7000) END,
+           CASE WHEN j = 5 THEN -kelvo_demo.rv('cav', k * 100 + c * 10 + j, 500, 3000)
+                ELSE kelvo_demo.rv('cav', k * 100 + c * 10 + j, 300, 3500) END,
            CASE WHEN j <> 5 THEN k * 100 + c * 10 + j END, NULL,
            CASE WHEN j = 5 THEN 'Pagamento de comissão' ELSE 'Comissão sobre vendas' END
       FROM generate_series(1, nrep) k, unnest(ARRAY[1, 2, 3, 5]) c, generate_series(1, 6) j;
@@ -632,10 +646,10 @@ BEGIN
                                                  peso_medio, valor_arroba)
     SELECT row_number() OVER (ORDER BY k, j), k,
            (ARRAY['Boi gordo', 'Vaca gorda', 'Novilha', 'Novilho precoce'])[1 + (k + j) % 4],
-           kelvo_demo.ri('igq', k * 10 + j, 18, 180), kelvo_demo.rv('igp', k * 10 + j, 15.5, 21.5),
+           kelvo_demo.ri('igq', k * 10 + j, 4, 16), kelvo_demo.rv('igp', k * 10 + j, 15.5, 21.5),
            kelvo_demo.rv('igv', k * 10 + j, 285, 335)
       FROM generate_series(1, nog) k, generate_series(1, 3) j
-     WHERE j <= 1 + kelvo_demo.ri('ign', k, 0, 2);
+     WHERE j <= 1 + kelvo_demo.ri('ign', k, 0, 1);
     GET DIAGNOSTICS n = ROW_COUNT;
     PERFORM kelvo_demo.registra('kelvo_pec.item_ordem_compra_gado', 'id_item_ordem_compra_gado', n);
 
@@ -644,7 +658,9 @@ BEGIN
                                                        codigo_forma_pagamento, data, porcentagem)
     SELECT row_number() OVER (ORDER BY k, j), k, 1 + (k + j) % 5,
            CASE WHEN kelvo_demo.r('fgnd', k * 10 + j) < 0.08 THEN NULL
-                ELSE h + kelvo_demo.ri('fgd', k * 10 + j, -12, 38) END,
+                ELSE kelvo_demo.dia_util(h + CASE WHEN kelvo_demo.r('fgv', k * 10 + j) < 0.05
+                                                  THEN -kelvo_demo.ri('fgd', k * 10 + j, 3, 12)
+                                                  ELSE kelvo_demo.ri('fgd', k * 10 + j, 0, 40) END) END,
            CASE p WHEN 1 THEN 100 WHEN 2 THEN 50 ELSE (ARRAY[30, 70])[j] END
       FROM (SELECT k, CASE WHEN kelvo_demo.r('fgp', k) < 0.5 THEN 1 WHEN kelvo_demo.r('fgp', k) < 0.8 THEN 2 ELSE 3 END AS p
               FROM generate_series(1, nog) k) o,
@@ -744,15 +760,25 @@ BEGIN
                 ELSE e_rep + 1 + floor(kelvo_demo.r('tpfo', t.id) * nrep)::integer END,
            CASE WHEN kelvo_demo.r('tpfav', t.id) < 0.04 THEN e_sup + 1 + floor(kelvo_demo.r('tpfv', t.id) * nsup)::integer END,
            n.id,
-           CASE WHEN kelvo_demo.r('tpap', t.id) < 0.09 THEN 'P' WHEN kelvo_demo.r('tpap', t.id) < 0.12 THEN 'R' ELSE 'A' END,
+           -- recent titles may still wait for approval
+           CASE WHEN kelvo_demo.r('tpap', t.id) < 0.09 THEN CASE WHEN t.emissao >= h - 20 THEN 'P' ELSE 'A' END
+                WHEN kelvo_demo.r('tpap', t.id) < 0.12 THEN 'R' ELSE 'A' END,
            CASE WHEN n.id IS NOT NULL THEN 'N' ELSE 'M' END,
-           t.emissao, t.emissao + (ARRAY[7, 14, 21, 28, 30, 45, 60])[1 + floor(kelvo_demo.r('tppz', t.id) * 7)::integer],
-           CASE t.classe WHEN 2 THEN kelvo_demo.rv('tpv', t.id, 30000, 420000) WHEN 3 THEN kelvo_demo.rv('tpv', t.id, 1500, 25000)
-                         WHEN 4 THEN kelvo_demo.rv('tpv', t.id, 500, 15000) ELSE kelvo_demo.rv('tpv', t.id, 200, 40000) END,
+           t.emissao,
+           CASE WHEN pz.dias = 0 THEN dia_gado + 7 * ceil((t.emissao + 1 - dia_gado) / 7.0)::integer
+                ELSE kelvo_demo.dia_util(t.emissao + pz.dias) END,
+           CASE t.classe WHEN 2 THEN kelvo_demo.rv('tpv', t.id, 20000, 200000) WHEN 3 THEN kelvo_demo.rv('tpv', t.id, 1500, 25000)
+                         WHEN 4 THEN kelvo_demo.rv('tpv', t.id, 500, 15000) ELSE kelvo_demo.rv('tpv', t.id, 200, 20000) END,
            CASE WHEN kelvo_demo.r('tpac', t.id) < 0.03 THEN kelvo_demo.rv('tpacv', t.id, 10, 600) END,
            CASE WHEN kelvo_demo.r('tpds', t.id) < 0.03 THEN kelvo_demo.rv('tpdsv', t.id, 5, 150) END,
            NULL
       FROM demo_titulo t
+      -- most cattle is paid in cash on the weekly cattle payment day after slaughter (term 0),
+      -- the rest within a month
+      CROSS JOIN LATERAL (
+          SELECT CASE WHEN t.classe <> 2 THEN (ARRAY[7, 14, 21, 28, 30, 45, 60])[1 + floor(kelvo_demo.r('tppz', t.id) * 7)::integer]
+                      WHEN kelvo_demo.r('tpvista', t.id) < 0.6 THEN 0
+                      ELSE (ARRAY[14, 21, 28, 30])[1 + floor(kelvo_demo.r('tppz', t.id) * 4)::integer] END AS dias) pz
       LEFT JOIN demo_nota n ON n.tipo = 8 AND n.ref = t.id
       LEFT JOIN kelvo_mat.nota_entrada ne_ ON ne_.sequencial_nota_entrada = n.id;
 
@@ -774,7 +800,7 @@ BEGIN
            e_sup + 1 + floor(kelvo_demo.r('impf', k) * nsup)::integer, NULL, NULL,
            CASE WHEN kelvo_demo.r('impap', k) < 0.1 THEN 'P' ELSE 'A' END, 'M',
            h - kelvo_demo.ri('impd', k, 10, 60), h + kelvo_demo.ri('impv', k, -5, 40),
-           round(kelvo_demo.rv('impval', k, 20000, 150000) * 5.3, 2), NULL, NULL, 2
+           round(kelvo_demo.rv('impval', k, 3000, 25000) * 5.3, 2), NULL, NULL, 2
       FROM (SELECT k, CASE WHEN k % 3 = 0 THEN 5 ELSE 1 END AS emp FROM generate_series(1, nimp) k) i;
 
     -- bills of freight and commission entries and of sales freight
@@ -840,13 +866,16 @@ BEGIN
     SELECT row_number() OVER (ORDER BY t.sequencial_titulo_pagar), t.sequencial_titulo_pagar,
            least(h, greatest(t.data_emissao, t.data_vencimento + kelvo_demo.ri('bpd', t.sequencial_titulo_pagar, -2, 4))),
            CASE WHEN t.origem = 'A' AND t.sequencial_nota_entrada IS NOT NULL THEN round(t.valor * 0.5, 2)
-                WHEN kelvo_demo.r('bpp', t.sequencial_titulo_pagar) < 0.05 THEN round(t.valor * 0.3, 2)
+                WHEN kelvo_demo.r('bpp', t.sequencial_titulo_pagar) < CASE WHEN t.data_vencimento < h - 5 THEN 0.003 ELSE 0.05 END
+                    THEN round(t.valor * 0.3, 2)
                 ELSE t.valor END
       FROM kelvo_fin.titulo_pagar t
+      LEFT JOIN demo_titulo d ON d.id = t.sequencial_titulo_pagar AND t.sequencial_titulo_pagar <= ntp
      WHERE t.sequencial_titulo_pagar <= ntp_total AND t.situacao_aprovacao = 'A' AND t.data_emissao <= h
        AND CASE WHEN t.origem IN ('A', 'G') THEN t.data_vencimento <= h
-                WHEN t.data_vencimento < h - 5 THEN kelvo_demo.r('bp', t.sequencial_titulo_pagar) < 0.94
-                WHEN t.data_vencimento < h THEN kelvo_demo.r('bp', t.sequencial_titulo_pagar) < 0.5
+                WHEN d.classe = 2 AND t.data_vencimento < h THEN kelvo_demo.r('bp', t.sequencial_titulo_pagar) < 0.995
+                WHEN t.data_vencimento < h - 5 THEN kelvo_demo.r('bp', t.sequencial_titulo_pagar) < 0.99
+                WHEN t.data_vencimento < h THEN kelvo_demo.r('bp', t.sequencial_titulo_pagar) < 0.75
                 ELSE kelvo_demo.r('bp', t.sequencial_titulo_pagar) < 0.03 END;
     GET DIAGNOSTICS n = ROW_COUNT;
     PERFORM kelvo_demo.registra('kelvo_fin.baixa_titulo_pagar', 'sequencial_baixa_titulo_pagar', n);
@@ -998,7 +1027,7 @@ BEGIN
                   'Gás refrigerante R-404A', 'Óleo lubrificante'])[1 + (k * 3 + j) % 10],
            q, CASE WHEN rr < 0.55 THEN 0 WHEN rr < 0.75 THEN floor(q * rr) WHEN rr < 0.9 THEN q WHEN rr < 0.95 THEN q + 5 END,
            vu, round(q * vu, 2), CASE WHEN kelvo_demo.r('ica', k * 10 + j) < 0.93 THEN 1 ELSE 0 END
-      FROM (SELECT k, j, kelvo_demo.ri('icq', k * 10 + j, 10, 500) AS q, kelvo_demo.rv('icv', k * 10 + j, 2, 300) AS vu,
+      FROM (SELECT k, j, kelvo_demo.ri('icq', k * 10 + j, 10, 500) AS q, kelvo_demo.rv('icv', k * 10 + j, 2, 120) AS vu,
                    kelvo_demo.r('icr', k * 10 + j) AS rr
               FROM generate_series(1, noc) k, generate_series(1, 4) j
              WHERE j <= 1 + kelvo_demo.ri('icn', k, 0, 3)) i;

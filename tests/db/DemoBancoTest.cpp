@@ -1,8 +1,11 @@
 // The database commands of the host program and the demo group.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "platform/ConnectionUri.h"
 #include "support/TestDb.h"
@@ -211,6 +214,37 @@ void confereFontes(TestDb& db, const QString& hoje) {
     }
 }
 
+// The synthetic report that fluxo relatorio writes as CSV with the given options: per line its
+// date class (ordem: 1 overdue, 2 a day of the period, 3 after it) and the amounts of its columns.
+struct LinhaSintetica {
+    int ordem;
+    QHash<QString, double> valor;
+};
+
+QList<LinhaSintetica> sintetico(const QString& uri, const QStringList& opcoes) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("s.csv");
+    const Saida s = executa(uri, QStringList{"relatorio", "--csv", csv} + opcoes);
+    EXPECT_EQ(s.status, 0) << s.texto.toStdString();
+    QFile f(csv);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    if (linhas.isEmpty()) return {};
+    // the columns read here come before the only one that may be quoted (the company list)
+    const QStringList cabecalho = linhas.first().split(',');
+    QList<LinhaSintetica> r;
+    for (const QString& linha : linhas.mid(1)) {
+        const QStringList campos = linha.split(',');
+        LinhaSintetica l{campos.value(cabecalho.indexOf("ordem")).toInt(), {}};
+        for (const char* coluna :
+             {"valor_receita", "valor_despesa_bruta", "valor_despesa", "valor_pecuarista",
+              "valor_comissao", "valor_frete", "saldo_final"})
+            l.valor[coluna] = campos.value(cabecalho.indexOf(coluna)).toDouble();
+        r << l;
+    }
+    return r;
+}
+
 }  // namespace
 
 // fluxo db demo loads the group once, refuses a second load, reloads it with --replace; the same
@@ -328,5 +362,40 @@ TEST(DemoBanco, CommandsExplainWhatIsWrongWithTheDatabase) {
             s.texto.split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^fluxo:"));
         ASSERT_EQ(linhas.size(), 1) << s.texto.toStdString();
         EXPECT_TRUE(linhas.first().contains(c.texto)) << s.texto.toStdString();
+    }
+}
+
+// The demo group reads like a meat-packer's month in the synthetic report, with the criteria that
+// fluxo relatorio takes by default and with overdue values and every forecast: receipts exceed
+// the payments, cattle is the largest outflow, the overdue line is a small part of the month,
+// and the running balance stands above zero on most days and below it on a few.
+TEST(DemoBanco, RunningBalanceDipsBelowZeroOnAFewDaysAndCattleLeadsThePayments) {
+    FLUXO_REQUIRE_DB();
+    for (int escala : {1, 10}) {
+        TestDb db;
+        db.exec(QStringLiteral("select count(*) from kelvo_demo.carregar(%1, 1)").arg(escala));
+        for (const QStringList& opcoes :
+             {QStringList{},
+              QStringList{"--vencidos", "--previsoes", "compras,gado,comissao,frete"}}) {
+            const std::string caso =
+                "scale " + std::to_string(escala) + " " + opcoes.join(' ').toStdString();
+            const QList<LinhaSintetica> linhas = sintetico(db.uri(), opcoes);
+            QHash<QString, double> mes, vencidos;
+            int negativos = 0, positivos = 0;
+            for (const LinhaSintetica& l : linhas) {
+                if (l.ordem == 1) vencidos = l.valor;
+                if (l.ordem != 2) continue;
+                for (auto c = l.valor.cbegin(); c != l.valor.cend(); ++c) mes[c.key()] += c.value();
+                (l.valor["saldo_final"] < 0 ? negativos : positivos)++;
+            }
+            EXPECT_GT(negativos, 0) << caso;
+            EXPECT_GT(positivos, negativos) << caso;
+            const double gado = mes["valor_pecuarista"];
+            for (const char* outra : {"valor_despesa", "valor_comissao", "valor_frete"})
+                EXPECT_GT(gado, mes[outra]) << caso << " " << outra;
+            EXPECT_GT(mes["valor_receita"], mes["valor_despesa_bruta"]) << caso;
+            EXPECT_LT(vencidos["valor_receita"], mes["valor_receita"] / 4) << caso;
+            EXPECT_LT(vencidos["valor_pecuarista"], gado / 4) << caso;
+        }
     }
 }
