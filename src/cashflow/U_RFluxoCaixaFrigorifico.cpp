@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <cmath>
 
+#include "cashflow/GraficoSaldo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "data/Rotinas.h"
 #include "forms/NumEdit.h"
@@ -259,6 +260,7 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     visualizaLayout = [this](QObject*, platform::report::Report& r) {
         forms::TF_Preview preview;
         preview.exportaPlanilha = [this](const QString& arquivo) { exportaPlanilha(arquivo); };
+        preview.mostraGrafico = [this](QWidget* sobre) { abreGrafico(sobre); };
         preview.Execute(&r);
     };
     imprimeLayout = [](platform::report::Report& r) { r.print(); };
@@ -380,6 +382,14 @@ void TF_RFluxoCaixaFrigorifico::mostraSaldoDesatualizado() {
 
 void TF_RFluxoCaixaFrigorifico::exportaPlanilha(const QString& arquivo) {
     escreveXlsx(relatorio_->linhas(), arquivo);
+}
+
+void TF_RFluxoCaixaFrigorifico::abreGrafico(QWidget* sobre) {
+    const CriteriosFluxo c = criterios();
+    auto* janela = new JanelaGrafico(SerieSaldo::dasLinhas(relatorio_->linhas()),
+                                     tituloGrafico(c.dataInicial, c.dataFinal), sobre);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->show();
 }
 
 qint64 TF_RFluxoCaixaFrigorifico::saldoInicialCents() const {

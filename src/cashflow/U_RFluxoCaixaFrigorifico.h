@@ -124,6 +124,9 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     // The lines of the run on screen as a workbook (the preview's "Exportar"): amounts as
     // numbers in the money format, dates as dates, as `fluxo relatorio --xlsx` writes them.
     void exportaPlanilha(const QString& arquivo);
+    // The balance chart of the run on screen (the preview's "Gráfico"), in a window of its own
+    // over `sobre`, closed with it.
+    void abreGrafico(QWidget* sobre);
 
     // Where a run sends its layout: the screen (by default the base's Preview, which returns
     // when the preview window closes) and the printer. Tests and the benchmark put their own
