@@ -21,9 +21,10 @@ QString rotuloDia(const QString& texto) {
 
 SerieSaldo SerieSaldo::dasLinhas(const LinhasRelatorio& l) {
     const bool analitico = l.coluna(QStringLiteral("saldo_atual")) >= 0;
-    const int cDia = l.coluna(analitico ? QStringLiteral("descricao_data") : QStringLiteral("data"));
-    const int cSaldo = l.coluna(analitico ? QStringLiteral("saldo_atual")
-                                          : QStringLiteral("saldo_final"));
+    const int cDia =
+        l.coluna(analitico ? QStringLiteral("descricao_data") : QStringLiteral("data"));
+    const int cSaldo =
+        l.coluna(analitico ? QStringLiteral("saldo_atual") : QStringLiteral("saldo_final"));
     if (cDia < 0 || cSaldo < 0)
         throw std::runtime_error("the report's lines carry no running balance for the chart");
     const int cReceita = l.coluna(QStringLiteral("valor_receita"));

@@ -228,6 +228,14 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     wire(B_Imprime, &QToolButton::clicked, &TF_Preview::B_ImprimeClick);
     wire(B_Exportar, &QToolButton::clicked, &TF_Preview::B_ExportarClick);
     wire(B_Grafico, &QToolButton::clicked, &TF_Preview::B_GraficoClick);
+    connect(ppViewer1, &ReportViewer::pageDoubleClicked, this, [this](int numero, QPointF ponto) {
+        guard(ppViewer1, [&] {
+            platform::report::Report* r = ppViewer1->report();
+            if (!detalhaPonto || !r) return;
+            const platform::report::Page pagina = r->page(numero - 1);
+            detalhaPonto(this, pagina, ponto);
+        });
+    });
     wire(SpeedButton3, &QToolButton::clicked, &TF_Preview::SpeedButton3Click);
     wire(SpeedButton4, &QToolButton::clicked, &TF_Preview::SpeedButton4Click);
     wire(SpeedButton5, &QToolButton::clicked, &TF_Preview::SpeedButton5Click);

@@ -51,6 +51,9 @@ class TF_Preview : public QDialog {
     // The chart of the report shown, for a caller that offers one (the button "Gráfico" shows
     // then): opens it in a window of its own over this one.
     std::function<void(QWidget* janela)> mostraGrafico;
+    // A double click on a page shown: the caller may open the detail of what lies there.
+    std::function<void(QWidget* janela, const platform::report::Page& pagina, QPointF ponto)>
+        detalhaPonto;
 
     // Components.
     QWidget* ToolBar1 = nullptr;

@@ -900,7 +900,9 @@ TEST(RelatorioSemTela, BadInputIsRefusedWithAClearMessage) {
         {{"--formato", "diario", "--csv", csv}, 2, "--formato"},
         {{"--saldo-inicial", "10", "--saldo-automatico", "--csv", csv}, 2, "não os dois"},
         {{"--de", "15/12/2026"}, 2, "--pdf, --csv, --xlsx ou --grafico"},
-        {{"--grafico", dir.filePath("x.pdf")}, 2, "--grafico: O gráfico é gravado como .png ou .svg"},
+        {{"--grafico", dir.filePath("x.pdf")},
+         2,
+         "--grafico: O gráfico é gravado como .png ou .svg"},
         {{"--empresa-local", "77", "--csv", csv}, 1, "permissão"},  // no such company
         {{"--csv", dir.filePath("no/such/dir/x.csv")}, 1, "x.csv"},
     };
@@ -950,9 +952,9 @@ QList<PontoSaldo> pontosImpressos(const QList<Page>& paginas, bool analitico) {
     const QStringList receitas = textos(analitico ? "ppCalcReceita" : "VALOR_RECEITA");
     const QStringList saldos = textos(analitico ? "ppSaldoAtual" : "SALDO_FINAL");
     const QStringList colunasPagamento =
-        analitico ? QStringList{"ppCalcDespesa", "ppCalcPecuarista", "ppCalcComissao", "ppCalcFrete"}
-                  : QStringList{"VALOR_DESPESA", "VALOR_PECUARISTA", "VALOR_COMISSAO",
-                                "VALOR_FRETE"};
+        analitico
+            ? QStringList{"ppCalcDespesa", "ppCalcPecuarista", "ppCalcComissao", "ppCalcFrete"}
+            : QStringList{"VALOR_DESPESA", "VALOR_PECUARISTA", "VALOR_COMISSAO", "VALOR_FRETE"};
     QList<QStringList> pagamentos;
     for (const QString& n : colunasPagamento) pagamentos << textos(n);
     QList<PontoSaldo> pontos;
@@ -1032,8 +1034,7 @@ TEST(Grafico, ThePreviewsChartShowsTheReportsOwnFiguresAndSavesAsPngOrSvg) {
                                 (g->grafico()->mapToPosition(m, s) * tela.devicePixelRatio())
                                     .toPoint();
                             const QColor c = tela.pixelColor(pos);
-                            marcadoVermelho =
-                                c.red() > 200 && c.green() < 60 && c.blue() < 60;
+                            marcadoVermelho = c.red() > 200 && c.green() < 60 && c.blue() < 60;
                         }
                 for (const QString& arq : {png, svg}) {
                     g->escolheArquivo = [arq] { return arq; };
@@ -1102,10 +1103,11 @@ TEST(RelatorioSemTela, WritesTheBalanceChart) {
         SCOPED_TRACE(formato.toStdString());
         const QString png = dir.filePath(formato + ".png"), svg = dir.filePath(formato + ".svg");
         for (const QString& arq : {png, svg}) {
-            const Saida s = executaFluxo(f.db().uri(),
-                                         base + QStringList{"--formato", formato, "--grafico", arq});
+            const Saida s = executaFluxo(
+                f.db().uri(), base + QStringList{"--formato", formato, "--grafico", arq});
             ASSERT_EQ(s.status, 0) << s.erro.toStdString();
-            EXPECT_TRUE(s.erro.contains("fluxo relatorio: gráfico do saldo gravado em " + arq + "\n"))
+            EXPECT_TRUE(
+                s.erro.contains("fluxo relatorio: gráfico do saldo gravado em " + arq + "\n"))
                 << s.erro.toStdString();
         }
         const QImage imagem(png);
@@ -1115,4 +1117,110 @@ TEST(RelatorioSemTela, WritesTheBalanceChart) {
         ASSERT_TRUE(desenho.open(QIODevice::ReadOnly));
         EXPECT_TRUE(desenho.readAll().contains("21/12/2026"));
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drill-down from a line of the synthetic report
+
+TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
+    FLUXO_REQUIRE_DB();
+    Janela j(true);
+    exemploComNegativo(j.f);
+    j.f.pagar(9, "2026-12-12", "20");     // overdue by less than six days
+    j.f.receber(10, "2027-02-10", "75");  // after the period
+    j.exemplo(false);
+    struct Caso {
+        QString linha;
+        QStringList grupos;  // the analytic groups the drill-down shows
+    };
+    const QList<Caso> casos = {{"VENCIDOS", {"VENCIDOS", "VENCIDOS 5 DIAS"}},
+                               {"16/12/2026", {"16/12/2026"}},
+                               {"18/12/2026", {"18/12/2026"}},
+                               {"A VENCER", {"10/02/2027"}}};
+    struct Visto {
+        PontoSaldo linha;  // as the synthetic report printed it
+        QList<Page> detalhe;
+        QString titulo;
+    };
+    QList<Visto> vistos;
+    bool visto = false;
+    auto olha = std::make_shared<std::function<void()>>();
+    *olha = [&, olha] {
+        auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
+        if (!p || !p->isVisible() || !p->ppViewer1->isGenerated()) {
+            QTimer::singleShot(5, *olha);
+            return;
+        }
+        visto = true;
+        const QList<Page> paginas = p->ppViewer1->report()->pages();
+        const QList<PontoSaldo> linhas = pontosImpressos(paginas, false);
+        for (const Caso& c : casos) {
+            Visto v;
+            for (const PontoSaldo& l : linhas)
+                if (l.dia == c.linha) v.linha = l;
+            const platform::report::PageItem* item = nullptr;
+            for (const Page& pg : paginas)
+                for (const auto* it : pg.findAll("DATA"))
+                    if (it->text == c.linha) {
+                        item = it;
+                        p->ppViewer1->gotoPage(pg.number);
+                    }
+            if (!item) continue;
+            // the second preview, looked at and closed once it has laid out the report
+            auto detalhe = std::make_shared<std::function<void()>>();
+            *detalhe = [&, p, detalhe] {
+                auto* d = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
+                if (!d || d == p || !d->isVisible() || !d->ppViewer1->isGenerated()) {
+                    QTimer::singleShot(5, *detalhe);
+                    return;
+                }
+                v.detalhe = d->ppViewer1->report()->pages();
+                v.titulo = d->windowTitle();
+                d->B_Sair->click();
+            };
+            QTimer::singleShot(0, *detalhe);
+            // a point of the line away from its day field: the amounts' columns
+            const QPointF ponto(item->rect.right() + 40, item->rect.center().y());
+            QTest::mouseDClick(p->ppViewer1->widget(), Qt::LeftButton, {},
+                               p->ppViewer1->widgetPos(ponto));
+            vistos << v;
+        }
+        p->B_Sair->click();
+    };
+    QTimer::singleShot(0, *olha);
+    j.w.B_Visualiza->click();
+    ASSERT_TRUE(visto);
+    EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+    ASSERT_EQ(vistos.size(), casos.size());
+    for (int i = 0; i < casos.size(); ++i) {
+        const Caso& c = casos[i];
+        const Visto& v = vistos[i];
+        SCOPED_TRACE(c.linha.toStdString());
+        EXPECT_EQ(v.linha.dia, c.linha);
+        EXPECT_EQ(v.titulo, "Visualização - " + c.linha);
+        QStringList grupos;
+        for (const Page& pg : v.detalhe)
+            for (const auto* it : pg.findAll("ppDBTextDescricaoData")) grupos << it->text;
+        EXPECT_EQ(grupos, c.grupos);
+        // the drill-down's totals and closing balance are the line's
+        const QList<PontoSaldo> dias = pontosImpressos(v.detalhe, true);
+        ASSERT_FALSE(dias.isEmpty());
+        qint64 receitas = 0, pagamentos = 0;
+        for (const PontoSaldo& d : dias) {
+            receitas += d.receitasCents;
+            pagamentos += d.pagamentosCents;
+        }
+        EXPECT_EQ(receitas, v.linha.receitasCents);
+        EXPECT_EQ(pagamentos, v.linha.pagamentosCents);
+        EXPECT_EQ(dias.last().saldoCents, v.linha.saldoCents);
+        QStringList anterior;
+        for (const Page& pg : v.detalhe)
+            for (const auto* it : pg.findAll("ppSaldoAnterior")) anterior << it->text;
+        ASSERT_FALSE(anterior.isEmpty());
+        EXPECT_EQ(centavos(anterior.first()),
+                  v.linha.saldoCents - v.linha.receitasCents + v.linha.pagamentosCents);
+    }
+    // the day of the line fell below zero; the overdue line holds both overdue groups
+    EXPECT_EQ(vistos[2].linha.saldoCents, -27000);
+    EXPECT_EQ(vistos[0].linha.pagamentosCents, 7000);
 }
