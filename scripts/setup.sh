@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config make
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-psql
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-psql qt6-charts-dev qt6-svg-dev
   libxlsxwriter-dev libpq-dev libhpdf-dev libfontconfig-dev
   libgtest-dev libgmock-dev
   postgresql-15 postgresql-client-15

@@ -228,8 +228,28 @@ Report& RelatorioFluxoCaixa::preparaExecucao() {
     vIncluirTituloPendenteFluxo = lerIncluirTituloPendenteFluxo(c.empresaLocal);
     Q_Relatorio.close();
     Q_RelatorioAnalitico.close();
+    ppRelatorioAnalitico.selectAll();
     layout_ = escolheLayout(c.formato, vIncluirTituloPendenteFluxo);
     return report(layout_);
+}
+
+Report& RelatorioFluxoCaixa::preparaDetalhe(const QString& linha, const QDate& fimPeriodo) {
+    preparaExecucao();
+    layout_ = Layout::ppReport3;
+    Q_RelatorioAnalitico.open();
+    if (linha == QLatin1String("A VENCER")) {
+        ppRelatorioAnalitico.selectRun(QStringLiteral("DATA"), [fimPeriodo](const QVariant& v) {
+            return v.toDate() > fimPeriodo;
+        });
+    } else {
+        const QStringList grupos = linha == QLatin1String("VENCIDOS")
+                                       ? QStringList{linha, QStringLiteral("VENCIDOS 5 DIAS")}
+                                       : QStringList{linha};
+        ppRelatorioAnalitico.selectRun(
+            QStringLiteral("DESCRICAO_DATA"),
+            [grupos](const QVariant& v) { return grupos.contains(v.toString()); });
+    }
+    return ppReport3;
 }
 
 LinhasRelatorio RelatorioFluxoCaixa::linhas() {

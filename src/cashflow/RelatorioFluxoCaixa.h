@@ -65,6 +65,15 @@ class RelatorioFluxoCaixa {
     // and returns the chosen layout. Raises ErroCriterio or a database error.
     platform::report::Report& preparaExecucao();
     Layout layoutEscolhido() const { return layout_; }
+    // A run of the analytic layout over the documents of one line of the synthetic report
+    // ("VENCIDOS", "16/12/2026", "A VENCER"): the steps of preparaExecucao, then the analytic
+    // statement opened and narrowed to the line's date groups. The overdue line holds the groups
+    // "VENCIDOS" and "VENCIDOS 5 DIAS"; the line after the period every day after the period's
+    // end, for which the criteria must carry the period on to fimDoDetalhe().
+    platform::report::Report& preparaDetalhe(const QString& linha, const QDate& fimPeriodo);
+    // The end of the period of the drill-down of the line after the period: the analytic
+    // statement bounds most sources by the period's end, the synthetic one does not.
+    static QDate fimDoDetalhe() { return QDate(9999, 12, 31); }
     platform::report::Report& report(Layout l);
 
     // After the output (step 8 of the run).

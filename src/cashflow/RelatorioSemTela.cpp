@@ -1,5 +1,6 @@
 #include "cashflow/RelatorioSemTela.h"
 
+#include "cashflow/GraficoSaldo.h"
 #include "cashflow/LinhasRelatorio.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "data/Rotinas.h"
@@ -10,7 +11,8 @@ namespace fluxo::cashflow {
 
 QString usoRelatorio() {
     return QStringLiteral(
-        "usage: fluxo [--db URI] relatorio [options] --pdf FILE | --csv FILE | --xlsx FILE\n"
+        "usage: fluxo [--db URI] relatorio [options] --pdf FILE | --csv FILE | --xlsx FILE |\n"
+        "                                             --grafico FILE.png|FILE.svg\n"
         "  --formato sintetico|analitico      (sintetico)\n"
         "  --ordenacao documento|entidade|data (documento; analytic only)\n"
         "  --empresa-local N                  local company, 0 for all (the session's company)\n"
@@ -139,6 +141,13 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
             o.csv = arg();
         } else if (op == QLatin1String("--xlsx")) {
             o.xlsx = arg();
+        } else if (op == QLatin1String("--grafico")) {
+            o.grafico = arg();
+            try {
+                formatoGrafico(o.grafico);
+            } catch (const ErroCriterio& e) {
+                throw ErroCriterio(QStringLiteral("--grafico: ") + e.mensagem());
+            }
         } else {
             throw ErroCriterio(QStringLiteral("Opção desconhecida: %1").arg(args[i]));
         }
@@ -146,8 +155,9 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
     if (saldoInformado && o.saldoAutomatico)
         throw ErroCriterio(
             QStringLiteral("Use --saldo-inicial ou --saldo-automatico, não os dois."));
-    if (o.pdf.isEmpty() && o.csv.isEmpty() && o.xlsx.isEmpty())
-        throw ErroCriterio(QStringLiteral("Informe ao menos uma saída: --pdf, --csv ou --xlsx."));
+    if (o.pdf.isEmpty() && o.csv.isEmpty() && o.xlsx.isEmpty() && o.grafico.isEmpty())
+        throw ErroCriterio(
+            QStringLiteral("Informe ao menos uma saída: --pdf, --csv, --xlsx ou --grafico."));
     validaCriterios(c);
     return o;
 }
@@ -157,6 +167,7 @@ std::unique_ptr<SaidasRelatorio> abreSaidas(const OpcoesRelatorio& o) {
     if (!o.pdf.isEmpty()) s->pdf = &s->conjunto.add(o.pdf);
     if (!o.csv.isEmpty()) s->csv = &s->conjunto.add(o.csv);
     if (!o.xlsx.isEmpty()) s->xlsx = &s->conjunto.add(o.xlsx);
+    if (!o.grafico.isEmpty()) s->grafico = &s->conjunto.add(o.grafico);
     return s;
 }
 
@@ -173,10 +184,13 @@ QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
         layout.generate();
         layout.writePdf(*saidas.pdf);
     }
-    if (saidas.csv || saidas.xlsx) {
+    if (saidas.csv || saidas.xlsx || saidas.grafico) {
         const LinhasRelatorio linhas = rel.linhas();
         if (saidas.csv) escreveCsv(linhas, *saidas.csv);
         if (saidas.xlsx) escreveXlsx(linhas, *saidas.xlsx);
+        if (saidas.grafico)
+            gravaGrafico(SerieSaldo::dasLinhas(linhas), tituloGrafico(c.dataInicial, c.dataFinal),
+                         *saidas.grafico);
     }
     rel.terminaExecucao();
     saidas.conjunto.commit();

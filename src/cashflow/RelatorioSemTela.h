@@ -8,7 +8,7 @@
 //   --de DD/MM/AAAA  --ate DD/MM/AAAA --data-base DD/MM/AAAA
 //   --saldo-inicial VALOR | --saldo-automatico
 //   --vencidos   --previsoes compras,gado,comissao,frete   --resumo   --idioma 1|2|3
-//   --pdf FILE   --csv FILE   --xlsx FILE
+//   --pdf FILE   --csv FILE   --xlsx FILE   --grafico FILE.png|FILE.svg
 
 #include <QDate>
 #include <QString>
@@ -25,7 +25,7 @@ struct OpcoesRelatorio {
     bool empresaLocalInformada = false;
     bool saldoAutomatico = false;
     int idioma = 1;
-    QString pdf, csv, xlsx;
+    QString pdf, csv, xlsx, grafico;
 };
 
 // Reads the options over the defaults of a window opened on `hoje` (the local company is
@@ -41,6 +41,7 @@ struct SaidasRelatorio {
     platform::OutputFile* pdf = nullptr;
     platform::OutputFile* csv = nullptr;
     platform::OutputFile* xlsx = nullptr;
+    platform::OutputFile* grafico = nullptr;
 };
 // Throws platform::OutputError.
 std::unique_ptr<SaidasRelatorio> abreSaidas(const OpcoesRelatorio& opcoes);

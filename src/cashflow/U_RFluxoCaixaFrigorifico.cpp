@@ -6,12 +6,14 @@
 #include <QKeyEvent>
 #include <cmath>
 
+#include "cashflow/GraficoSaldo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "data/Rotinas.h"
 #include "forms/NumEdit.h"
 #include "forms/Preview.h"
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
+#include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
 #include "search/TF_PesquisaMultiplaSelecao.h"
 
@@ -259,6 +261,10 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     visualizaLayout = [this](QObject*, platform::report::Report& r) {
         forms::TF_Preview preview;
         preview.exportaPlanilha = [this](const QString& arquivo) { exportaPlanilha(arquivo); };
+        preview.mostraGrafico = [this](QWidget* sobre) { abreGrafico(sobre); };
+        if (relatorio_->layoutEscolhido() != Layout::ppReport3)
+            preview.detalhaPonto = [this](QWidget* sobre, const platform::report::Page& pagina,
+                                          QPointF ponto) { detalhaPonto(sobre, pagina, ponto); };
         preview.Execute(&r);
     };
     imprimeLayout = [](platform::report::Report& r) { r.print(); };
@@ -380,6 +386,60 @@ void TF_RFluxoCaixaFrigorifico::mostraSaldoDesatualizado() {
 
 void TF_RFluxoCaixaFrigorifico::exportaPlanilha(const QString& arquivo) {
     escreveXlsx(relatorio_->linhas(), arquivo);
+}
+
+void TF_RFluxoCaixaFrigorifico::abreGrafico(QWidget* sobre) {
+    const CriteriosFluxo c = criterios();
+    auto* janela = new JanelaGrafico(SerieSaldo::dasLinhas(relatorio_->linhas()),
+                                     tituloGrafico(c.dataInicial, c.dataFinal), sobre);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->show();
+}
+
+void TF_RFluxoCaixaFrigorifico::detalhaPonto(QWidget* sobre, const platform::report::Page& pagina,
+                                             QPointF ponto) {
+    // The day field of the detail line whose row holds the point (a row is 4.5 mm, the field
+    // 0.5 mm below its top).
+    for (const platform::report::PageItem* it : pagina.findAll(QStringLiteral("DATA"))) {
+        if (!it->band.startsWith(QLatin1String("ppDetailBand"))) continue;
+        if (ponto.y() >= it->rect.top() - 0.5 && ponto.y() < it->rect.bottom() + 0.4) {
+            abreDetalhe(sobre, it->text);
+            return;
+        }
+    }
+}
+
+void TF_RFluxoCaixaFrigorifico::abreDetalhe(QWidget* sobre, const QString& linha) {
+    platform::Query& q = relatorio_->Q_Relatorio;
+    if (!q.isActive()) return;
+    const int cData = q.fieldIndex(QStringLiteral("data"));
+    int row = 0;
+    while (row < q.recordCount() && q.cell(row, cData).asString() != linha) ++row;
+    if (row == q.recordCount()) return;
+    auto cents = [&](const char* campo) {
+        return q.cell(row, q.fieldIndex(QString::fromLatin1(campo))).asCents();
+    };
+    CriteriosFluxo c = criterios();
+    c.formato = Formato::Analitico;
+    c.ordenacao = Ordenacao::Documento;
+    c.resumoGrupoFinanceiro = false;
+    c.saldoInicialCents =
+        cents("saldo_final") - cents("valor_receita") + cents("valor_despesa_bruta");
+    const QDate fimPeriodo = c.dataFinal;
+    if (linha == QLatin1String("A VENCER")) c.dataFinal = RelatorioFluxoCaixa::fimDoDetalhe();
+
+    RelatorioFluxoCaixa detalhe;
+    detalhe.criterios = [c] { return c; };
+    platform::report::Report* layout = nullptr;
+    {
+        platform::BusyCursor ocupado;
+        layout = &detalhe.preparaDetalhe(linha, fimPeriodo);
+    }
+    layout->setDeviceType(QStringLiteral("Screen"));
+    forms::TF_Preview preview(sobre);
+    preview.setWindowTitle(QStringLiteral("Visualização - %1").arg(linha));
+    preview.Execute(layout);
+    detalhe.terminaExecucao();
 }
 
 qint64 TF_RFluxoCaixaFrigorifico::saldoInicialCents() const {

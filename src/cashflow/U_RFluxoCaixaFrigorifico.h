@@ -28,7 +28,8 @@ class TNumEdit;
 }
 namespace fluxo::platform::report {
 class Report;
-}
+struct Page;
+}  // namespace fluxo::platform::report
 
 namespace fluxo::cashflow {
 
@@ -124,6 +125,16 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     // The lines of the run on screen as a workbook (the preview's "Exportar"): amounts as
     // numbers in the money format, dates as dates, as `fluxo relatorio --xlsx` writes them.
     void exportaPlanilha(const QString& arquivo);
+    // The balance chart of the run on screen (the preview's "Gráfico"), in a window of its own
+    // over `sobre`, closed with it.
+    void abreGrafico(QWidget* sobre);
+    // The drill-down of the synthetic report on screen: a double click on a line of a page
+    // opens, in a second preview over `sobre`, the analytic report of the same criteria over
+    // that line's documents only (RelatorioFluxoCaixa::preparaDetalhe), starting from the
+    // running balance before the line, so that its footers end on the line's totals and
+    // balance.
+    void detalhaPonto(QWidget* sobre, const platform::report::Page& pagina, QPointF ponto);
+    void abreDetalhe(QWidget* sobre, const QString& linha);
 
     // Where a run sends its layout: the screen (by default the base's Preview, which returns
     // when the preview window closes) and the printer. Tests and the benchmark put their own

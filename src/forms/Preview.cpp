@@ -100,7 +100,10 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     B_Exportar = speedButton(ToolBar1, "B_Exportar", "E&xportar", "Exportar para planilha",
                              "detalhes.png", {65, 50});
     B_Exportar->hide();
-    for (auto* b : {B_Sair, B_Imprime, B_Exportar}) {
+    B_Grafico = speedButton(ToolBar1, "B_Grafico", "&Gráfico", "Exibir o gráfico do saldo",
+                            "grafico.png", {65, 50});
+    B_Grafico->hide();
+    for (auto* b : {B_Sair, B_Imprime, B_Exportar, B_Grafico}) {
         QFont f = windowFont(8, true);
         b->setFont(f);
         b->setIconSize(QSize(20, 20));
@@ -224,6 +227,15 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     wire(B_Sair, &QToolButton::clicked, &TF_Preview::B_SairClick);
     wire(B_Imprime, &QToolButton::clicked, &TF_Preview::B_ImprimeClick);
     wire(B_Exportar, &QToolButton::clicked, &TF_Preview::B_ExportarClick);
+    wire(B_Grafico, &QToolButton::clicked, &TF_Preview::B_GraficoClick);
+    connect(ppViewer1, &ReportViewer::pageDoubleClicked, this, [this](int numero, QPointF ponto) {
+        guard(ppViewer1, [&] {
+            platform::report::Report* r = ppViewer1->report();
+            if (!detalhaPonto || !r) return;
+            const platform::report::Page pagina = r->page(numero - 1);
+            detalhaPonto(this, pagina, ponto);
+        });
+    });
     wire(SpeedButton3, &QToolButton::clicked, &TF_Preview::SpeedButton3Click);
     wire(SpeedButton4, &QToolButton::clicked, &TF_Preview::SpeedButton4Click);
     wire(SpeedButton5, &QToolButton::clicked, &TF_Preview::SpeedButton5Click);
@@ -278,6 +290,7 @@ void TF_Preview::showEvent(QShowEvent* e) {
 void TF_Preview::FormShow(QObject*) {
     Executed = false;
     B_Exportar->setVisible(bool(exportaPlanilha));
+    B_Grafico->setVisible(bool(mostraGrafico));
     esperaConsulta_ = std::make_unique<platform::StatementWaiter>();
     {
         const QSignalBlocker block(AdrockComboBox1);
@@ -473,6 +486,12 @@ void TF_Preview::B_ExportarClick(QObject*) {
     }
     L_Status->setText(
         QStringLiteral("Planilha gravada em %1").arg(QDir::toNativeSeparators(arquivo)));
+}
+
+void TF_Preview::B_GraficoClick(QObject*) {
+    if (!mostraGrafico) return;
+    platform::BusyCursor ocupado;
+    mostraGrafico(this);
 }
 
 }  // namespace fluxo::forms

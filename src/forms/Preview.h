@@ -48,12 +48,19 @@ class TF_Preview : public QDialog {
     std::function<void(const QString& arquivo)> exportaPlanilha;
     // Asks for the file to write (a save dialog by default); empty when the user gives up.
     std::function<QString()> escolheArquivoPlanilha;
+    // The chart of the report shown, for a caller that offers one (the button "Gráfico" shows
+    // then): opens it in a window of its own over this one.
+    std::function<void(QWidget* janela)> mostraGrafico;
+    // A double click on a page shown: the caller may open the detail of what lies there.
+    std::function<void(QWidget* janela, const platform::report::Page& pagina, QPointF ponto)>
+        detalhaPonto;
 
     // Components.
     QWidget* ToolBar1 = nullptr;
     QToolButton* B_Sair = nullptr;
     QToolButton* B_Imprime = nullptr;
     QToolButton* B_Exportar = nullptr;  // shown when exportaPlanilha is set
+    QToolButton* B_Grafico = nullptr;   // shown when mostraGrafico is set
     QFrame* ToolButton7 = nullptr;
     QWidget* Panel4 = nullptr;
     QFrame* Panel2 = nullptr;
@@ -104,6 +111,7 @@ class TF_Preview : public QDialog {
     void Sair1Click(QObject* sender);
     void B_CancelarClick(QObject* sender);
     void B_ExportarClick(QObject* sender);
+    void B_GraficoClick(QObject* sender);
 
   protected:
     void showEvent(QShowEvent* e) override;

@@ -112,6 +112,9 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
             if (!f.isEmpty())
                 std::fprintf(stderr, "fluxo relatorio: relatório %s gravado em %s\n",
                              qPrintable(formato), qPrintable(f));
+        if (!opcoes.grafico.isEmpty())
+            std::fprintf(stderr, "fluxo relatorio: gráfico do saldo gravado em %s\n",
+                         qPrintable(opcoes.grafico));
         base.unbind();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fluxo relatorio: %s\n", qPrintable(umaLinha(e)));

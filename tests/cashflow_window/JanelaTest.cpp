@@ -5,18 +5,25 @@
 
 #include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QFile>
 #include <QImage>
+#include <QLineSeries>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScatterSeries>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "FluxoFixture.h"
 #include "Planilha.h"
+#include "cashflow/GraficoSaldo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 #include "forms/NumEdit.h"
@@ -892,7 +899,10 @@ TEST(RelatorioSemTela, BadInputIsRefusedWithAClearMessage) {
         {{"--empresas", "1,12a", "--csv", csv}, 2, "\"12a\""},
         {{"--formato", "diario", "--csv", csv}, 2, "--formato"},
         {{"--saldo-inicial", "10", "--saldo-automatico", "--csv", csv}, 2, "não os dois"},
-        {{"--de", "15/12/2026"}, 2, "--pdf, --csv ou --xlsx"},
+        {{"--de", "15/12/2026"}, 2, "--pdf, --csv, --xlsx ou --grafico"},
+        {{"--grafico", dir.filePath("x.pdf")},
+         2,
+         "--grafico: O gráfico é gravado como .png ou .svg"},
         {{"--empresa-local", "77", "--csv", csv}, 1, "permissão"},  // no such company
         {{"--csv", dir.filePath("no/such/dir/x.csv")}, 1, "x.csv"},
     };
@@ -903,4 +913,314 @@ TEST(RelatorioSemTela, BadInputIsRefusedWithAClearMessage) {
         EXPECT_TRUE(s.erro.contains(QString::fromUtf8(c.mensagem))) << s.erro.toStdString();
     }
     EXPECT_FALSE(QFile::exists(csv));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The balance chart
+
+namespace fluxo::cashflow {
+void PrintTo(const PontoSaldo& p, std::ostream* os) {
+    *os << p.dia.toStdString() << " +" << p.receitasCents << " -" << p.pagamentosCents << " = "
+        << p.saldoCents;
+}
+}  // namespace fluxo::cashflow
+
+namespace {
+
+// The worked example with a payment that takes the running balance below zero on 18/12 and a
+// receipt that brings it back on 21/12.
+void exemploComNegativo(test::FluxoFixture& f) {
+    f.exemploTrabalhado();
+    f.pagar(7, "2026-12-18", "900");
+    f.receber(8, "2026-12-21", "1000");
+}
+
+qint64 centavos(const QString& impresso) {
+    return Decimal::fromText(numero(impresso)).value_or(Decimal()).toCents();
+}
+
+// The points as the layout printed them: the day, its receipts, the four payment columns
+// together and the running balance.
+QList<PontoSaldo> pontosImpressos(const QList<Page>& paginas, bool analitico) {
+    auto textos = [&](const QString& nome) {
+        QStringList t;
+        for (const Page& p : paginas)
+            for (const auto* it : p.findAll(nome)) t << it->text;
+        return t;
+    };
+    const QStringList dias = textos(analitico ? "ppDBTextDescricaoData" : "DATA");
+    const QStringList receitas = textos(analitico ? "ppCalcReceita" : "VALOR_RECEITA");
+    const QStringList saldos = textos(analitico ? "ppSaldoAtual" : "SALDO_FINAL");
+    const QStringList colunasPagamento =
+        analitico
+            ? QStringList{"ppCalcDespesa", "ppCalcPecuarista", "ppCalcComissao", "ppCalcFrete"}
+            : QStringList{"VALOR_DESPESA", "VALOR_PECUARISTA", "VALOR_COMISSAO", "VALOR_FRETE"};
+    QList<QStringList> pagamentos;
+    for (const QString& n : colunasPagamento) pagamentos << textos(n);
+    QList<PontoSaldo> pontos;
+    for (int i = 0; i < dias.size(); ++i) {
+        PontoSaldo p;
+        p.dia = dias[i];
+        p.receitasCents = centavos(receitas.value(i));
+        for (const QStringList& col : pagamentos) p.pagamentosCents += centavos(col.value(i));
+        p.saldoCents = centavos(saldos.value(i));
+        pontos << p;
+    }
+    return pontos;
+}
+
+int pixelsVermelhos(const QImage& img) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++n;
+        }
+    return n;
+}
+
+}  // namespace
+
+TEST(Grafico, ThePreviewsChartShowsTheReportsOwnFiguresAndSavesAsPngOrSvg) {
+    FLUXO_REQUIRE_DB();
+    Janela j(true);
+    exemploComNegativo(j.f);
+    QTemporaryDir dir;
+    const QList<QString> diasSintetico = {"VENCIDOS", "16/12/2026", "18/12/2026", "21/12/2026"};
+    for (const bool analitico : {false, true}) {
+        SCOPED_TRACE(analitico ? "analitico" : "sintetico");
+        j.exemplo(analitico);
+        bool visto = false, botao = false, marcadoVermelho = false;
+        QList<PontoSaldo> impressos;
+        SerieSaldo serie;
+        QList<QPointF> linha, marcas;
+        QList<qreal> receitas, pagamentos;
+        QString titulo;
+        const QString png = dir.filePath(analitico ? "a.png" : "s.png");
+        const QString svg = dir.filePath(analitico ? "a.svg" : "s.svg");
+        auto olha = std::make_shared<std::function<void()>>();
+        *olha = [&, olha] {
+            auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
+            if (!p || !p->isVisible() || !p->ppViewer1->isGenerated()) {
+                QTimer::singleShot(5, *olha);
+                return;
+            }
+            visto = true;
+            botao = p->B_Grafico->isVisible();
+            impressos = pontosImpressos(p->ppViewer1->report()->pages(), analitico);
+            p->B_Grafico->click();
+            auto* g = p->findChild<JanelaGrafico*>();
+            if (g) {
+                EXPECT_TRUE(g->isVisible());
+                serie = g->serie();
+                titulo = g->grafico()->title();
+                for (QAbstractSeries* s : g->grafico()->series()) {
+                    if (s->name() == kSerieSaldo)
+                        linha = static_cast<QLineSeries*>(s)->points();
+                    else if (s->name() == kSerieNegativo)
+                        marcas = static_cast<QScatterSeries*>(s)->points();
+                    else if (auto* b = qobject_cast<QBarSeries*>(s))
+                        for (QBarSet* set : b->barSets())
+                            for (int i = 0; i < set->count(); ++i)
+                                (set->label() == kSerieReceitas ? receitas : pagamentos)
+                                    << set->at(i);
+                }
+                // the mark is drawn red where the day's balance stands
+                const QImage tela = g->vista->grab().toImage();
+                for (QAbstractSeries* s : g->grafico()->series())
+                    if (s->name() == kSerieNegativo)
+                        for (const QPointF& m : static_cast<QScatterSeries*>(s)->points()) {
+                            const QPoint pos =
+                                (g->grafico()->mapToPosition(m, s) * tela.devicePixelRatio())
+                                    .toPoint();
+                            const QColor c = tela.pixelColor(pos);
+                            marcadoVermelho = c.red() > 200 && c.green() < 60 && c.blue() < 60;
+                        }
+                for (const QString& arq : {png, svg}) {
+                    g->escolheArquivo = [arq] { return arq; };
+                    g->B_Salvar->click();
+                }
+            }
+            p->B_Sair->click();
+        };
+        QTimer::singleShot(0, *olha);
+        j.w.B_Visualiza->click();
+        ASSERT_TRUE(visto);
+        EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+        EXPECT_TRUE(botao);
+
+        // the chart's points are the lines the layout printed
+        ASSERT_EQ(impressos.size(), 4);
+        QStringList dias;
+        for (const PontoSaldo& p : impressos) dias << p.dia;
+        EXPECT_EQ(dias, diasSintetico);
+        EXPECT_EQ(impressos[1].pagamentosCents, 50000);  // payables and cattle together
+        EXPECT_EQ(impressos[2].saldoCents, -25000);
+        EXPECT_EQ(serie.pontos, impressos);
+        EXPECT_EQ(titulo, "Saldo Atual de 15/12/2026 a 14/01/2027");
+        ASSERT_EQ(linha.size(), impressos.size());
+        ASSERT_EQ(receitas.size(), impressos.size());
+        ASSERT_EQ(pagamentos.size(), impressos.size());
+        for (int i = 0; i < impressos.size(); ++i) {
+            EXPECT_EQ(linha[i], QPointF(i, impressos[i].saldoCents / 100.0));
+            EXPECT_EQ(receitas[i], impressos[i].receitasCents / 100.0);
+            EXPECT_EQ(pagamentos[i], impressos[i].pagamentosCents / 100.0);
+        }
+        // only the day below zero is marked
+        EXPECT_EQ(marcas, QList<QPointF>{QPointF(2, -250.0)});
+        EXPECT_TRUE(marcadoVermelho);
+
+        // saved as a picture with the red mark, and as a drawing
+        QImage imagem(png);
+        ASSERT_FALSE(imagem.isNull());
+        EXPECT_GT(imagem.width(), 700);
+        EXPECT_GT(pixelsVermelhos(imagem), 20);
+        QFile f(svg);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray desenho = f.readAll();
+        EXPECT_TRUE(desenho.contains("<svg"));
+        EXPECT_TRUE(desenho.contains("18/12/2026"));
+        j.w.rgFormato->botao(0)->click();
+    }
+
+    // a balance that stays positive has no red mark, nor its legend
+    SerieSaldo positivo;
+    positivo.pontos = {{"16/12/2026", 100000, 0, 100000}, {"17/12/2026", 0, 50000, 50000}};
+    const QString arquivo = dir.filePath("positivo.png");
+    gravaGrafico(positivo, "t", arquivo);
+    EXPECT_EQ(pixelsVermelhos(QImage(arquivo)), 0);
+}
+
+TEST(RelatorioSemTela, WritesTheBalanceChart) {
+    FLUXO_REQUIRE_DB();
+    test::FluxoFixture f;
+    exemploComNegativo(f);
+    QTemporaryDir dir;
+    const QStringList base = {"--de",       "15/12/2026",      "--ate",
+                              "14/01/2027", "--data-base",     "15/12/2026",
+                              "--vencidos", "--saldo-inicial", "1.000,00"};
+    for (const QString formato : {"sintetico", "analitico"}) {
+        SCOPED_TRACE(formato.toStdString());
+        const QString png = dir.filePath(formato + ".png"), svg = dir.filePath(formato + ".svg");
+        for (const QString& arq : {png, svg}) {
+            const Saida s = executaFluxo(
+                f.db().uri(), base + QStringList{"--formato", formato, "--grafico", arq});
+            ASSERT_EQ(s.status, 0) << s.erro.toStdString();
+            EXPECT_TRUE(
+                s.erro.contains("fluxo relatorio: gráfico do saldo gravado em " + arq + "\n"))
+                << s.erro.toStdString();
+        }
+        const QImage imagem(png);
+        ASSERT_FALSE(imagem.isNull());
+        EXPECT_GT(pixelsVermelhos(imagem), 20);
+        QFile desenho(svg);
+        ASSERT_TRUE(desenho.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(desenho.readAll().contains("21/12/2026"));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drill-down from a line of the synthetic report
+
+TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
+    FLUXO_REQUIRE_DB();
+    Janela j(true);
+    exemploComNegativo(j.f);
+    j.f.pagar(9, "2026-12-12", "20");     // overdue by less than six days
+    j.f.receber(10, "2027-02-10", "75");  // after the period
+    j.exemplo(false);
+    struct Caso {
+        QString linha;
+        QStringList grupos;  // the analytic groups the drill-down shows
+    };
+    const QList<Caso> casos = {{"VENCIDOS", {"VENCIDOS", "VENCIDOS 5 DIAS"}},
+                               {"16/12/2026", {"16/12/2026"}},
+                               {"18/12/2026", {"18/12/2026"}},
+                               {"A VENCER", {"10/02/2027"}}};
+    struct Visto {
+        PontoSaldo linha;  // as the synthetic report printed it
+        QList<Page> detalhe;
+        QString titulo;
+    };
+    QList<Visto> vistos;
+    bool visto = false;
+    auto olha = std::make_shared<std::function<void()>>();
+    *olha = [&, olha] {
+        auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
+        if (!p || !p->isVisible() || !p->ppViewer1->isGenerated()) {
+            QTimer::singleShot(5, *olha);
+            return;
+        }
+        visto = true;
+        const QList<Page> paginas = p->ppViewer1->report()->pages();
+        const QList<PontoSaldo> linhas = pontosImpressos(paginas, false);
+        for (const Caso& c : casos) {
+            Visto v;
+            for (const PontoSaldo& l : linhas)
+                if (l.dia == c.linha) v.linha = l;
+            const platform::report::PageItem* item = nullptr;
+            for (const Page& pg : paginas)
+                for (const auto* it : pg.findAll("DATA"))
+                    if (it->text == c.linha) {
+                        item = it;
+                        p->ppViewer1->gotoPage(pg.number);
+                    }
+            if (!item) continue;
+            // the second preview, looked at and closed once it has laid out the report
+            auto detalhe = std::make_shared<std::function<void()>>();
+            *detalhe = [&, p, detalhe] {
+                auto* d = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
+                if (!d || d == p || !d->isVisible() || !d->ppViewer1->isGenerated()) {
+                    QTimer::singleShot(5, *detalhe);
+                    return;
+                }
+                v.detalhe = d->ppViewer1->report()->pages();
+                v.titulo = d->windowTitle();
+                d->B_Sair->click();
+            };
+            QTimer::singleShot(0, *detalhe);
+            // a point of the line away from its day field: the amounts' columns
+            const QPointF ponto(item->rect.right() + 40, item->rect.center().y());
+            QTest::mouseDClick(p->ppViewer1->widget(), Qt::LeftButton, {},
+                               p->ppViewer1->widgetPos(ponto));
+            vistos << v;
+        }
+        p->B_Sair->click();
+    };
+    QTimer::singleShot(0, *olha);
+    j.w.B_Visualiza->click();
+    ASSERT_TRUE(visto);
+    EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+    ASSERT_EQ(vistos.size(), casos.size());
+    for (int i = 0; i < casos.size(); ++i) {
+        const Caso& c = casos[i];
+        const Visto& v = vistos[i];
+        SCOPED_TRACE(c.linha.toStdString());
+        EXPECT_EQ(v.linha.dia, c.linha);
+        EXPECT_EQ(v.titulo, "Visualização - " + c.linha);
+        QStringList grupos;
+        for (const Page& pg : v.detalhe)
+            for (const auto* it : pg.findAll("ppDBTextDescricaoData")) grupos << it->text;
+        EXPECT_EQ(grupos, c.grupos);
+        // the drill-down's totals and closing balance are the line's
+        const QList<PontoSaldo> dias = pontosImpressos(v.detalhe, true);
+        ASSERT_FALSE(dias.isEmpty());
+        qint64 receitas = 0, pagamentos = 0;
+        for (const PontoSaldo& d : dias) {
+            receitas += d.receitasCents;
+            pagamentos += d.pagamentosCents;
+        }
+        EXPECT_EQ(receitas, v.linha.receitasCents);
+        EXPECT_EQ(pagamentos, v.linha.pagamentosCents);
+        EXPECT_EQ(dias.last().saldoCents, v.linha.saldoCents);
+        QStringList anterior;
+        for (const Page& pg : v.detalhe)
+            for (const auto* it : pg.findAll("ppSaldoAnterior")) anterior << it->text;
+        ASSERT_FALSE(anterior.isEmpty());
+        EXPECT_EQ(centavos(anterior.first()),
+                  v.linha.saldoCents - v.linha.receitasCents + v.linha.pagamentosCents);
+    }
+    // the day of the line fell below zero; the overdue line holds both overdue groups
+    EXPECT_EQ(vistos[2].linha.saldoCents, -27000);
+    EXPECT_EQ(vistos[0].linha.pagamentosCents, 7000);
 }

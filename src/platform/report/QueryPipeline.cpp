@@ -102,4 +102,18 @@ void QueryPipeline::selectRun(const QString& field, const QVariant& value) {
     count_ = row - first_;
 }
 
+void QueryPipeline::selectRun(const QString& field,
+                              const std::function<bool(const QVariant&)>& passa) {
+    run_ = true;
+    first_ = count_ = 0;
+    const int column = query_.isActive() ? query_.fieldIndex(field) : -1;
+    if (column < 0) return;
+    const int rows = query_.recordCount();
+    int row = 0;
+    while (row < rows && !passa(query_.cell(row, column).asVariant())) ++row;
+    first_ = row;
+    while (row < rows && passa(query_.cell(row, column).asVariant())) ++row;
+    count_ = row - first_;
+}
+
 }  // namespace fluxo::platform::report

@@ -5,6 +5,8 @@
 // during the report (a band's before-print) sees the row being printed. Numbers keep the
 // server's exact text.
 
+#include <functional>
+
 #include "platform/Query.h"
 #include "platform/report/Pipeline.h"
 
@@ -21,6 +23,11 @@ class QueryPipeline : public Pipeline {
     // the query is closed or no row matches). The rows of one day of a statement ordered by
     // day, say. Until it is called the pipeline holds every row of the query.
     void selectRun(const QString& field, const QVariant& value);
+    // The same for the first run of consecutive rows whose field's value passes the test: the
+    // groups of a day and of the days before it, or the days after a date, say.
+    void selectRun(const QString& field, const std::function<bool(const QVariant&)>& passa);
+    // Every row of the query again.
+    void selectAll() { run_ = false; }
 
     void open() override;
     int rowCount() const override;

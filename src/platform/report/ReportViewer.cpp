@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -37,6 +38,16 @@ class ReportViewer::PageWidget : public QWidget {
         p.translate(m, m);
         r->renderPage(p, viewer_->page_, k);
         emit viewer_->pagePainted(viewer_->page_ + 1);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        Report* r = viewer_->report_;
+        if (!r || e->button() != Qt::LeftButton || viewer_->page_ >= viewer_->pageCount()) {
+            QWidget::mouseDoubleClickEvent(e);
+            return;
+        }
+        emit viewer_->pageDoubleClicked(viewer_->page_ + 1,
+                                        viewer_->pointOnPage(e->position().toPoint()));
     }
 
   private:
@@ -218,6 +229,16 @@ void ReportViewer::finishGeneration() {
     }
     inStep_ = false;
     generationEnded();
+}
+
+QPointF ReportViewer::pointOnPage(const QPoint& pos) const {
+    const double k = pixelsPerMm();
+    return QPointF((pos.x() - pageMargin()) / k, (pos.y() - pageMargin()) / k);
+}
+
+QPoint ReportViewer::widgetPos(const QPointF& p) const {
+    const double k = pixelsPerMm();
+    return QPointF(pageMargin() + p.x() * k, pageMargin() + p.y() * k).toPoint();
 }
 
 int ReportViewer::pageCount() const {

@@ -59,6 +59,10 @@ class ReportViewer : public QScrollArea {
 
     QString statusText() const { return status_; }
     int pageMargin() const { return 30; }  // free pixels around the page
+    // The point of the page shown (mm from the paper's top left) under a point of the page's
+    // drawing widget (widget()), and back.
+    QPointF pointOnPage(const QPoint& widgetPos) const;
+    QPoint widgetPos(const QPointF& pointOnPage) const;
 
     // Prints the pages shown, through the print dialog (page ranges, printing to a file).
     // A generation under way is finished first.
@@ -71,6 +75,8 @@ class ReportViewer : public QScrollArea {
     void generationFinished();
     void generationCancelled();
     void pagePainted(int number);  // a page was drawn on screen (1-based)
+    // A double click on the page shown (1-based), at a point in mm from the paper's top left.
+    void pageDoubleClicked(int number, QPointF pointOnPage);
 
   protected:
     void resizeEvent(QResizeEvent* e) override;
