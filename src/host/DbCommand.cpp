@@ -116,6 +116,18 @@ int dbDemo(QSqlDatabase& db, QStringList args) {
         const QString hoje =
             scalar(conn, "SELECT to_char(hoje, 'DD/MM/YYYY') FROM kelvo_demo.carga");
         PQclear(execParams(conn, "COMMIT"));
+        // statistics for the new rows, so that the first report after a load is planned on
+        // them rather than on the empty tables' (a run could take minutes instead of seconds);
+        // the load itself is committed whatever happens here
+        try {
+            PQclear(execParams(conn, "SET client_min_messages = error"));
+            PQclear(execParams(conn, "ANALYZE"));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr,
+                         "fluxo: the demo is loaded, but its statistics were not gathered (%s); "
+                         "run ANALYZE before the first report\n",
+                         e.what());
+        }
         std::printf("fluxo: demo group loaded (scale %d, seed %d, dated around %s)\n", scale, seed,
                     qPrintable(hoje));
         for (int i = 0; i < PQntuples(r); ++i) {
@@ -160,8 +172,8 @@ int dbVerificar(QSqlDatabase& db) {
         conn, "SELECT tabela, titulo, mantido, calculado FROM kelvo_fin.verifica_valor_baixado()");
     const int n = PQntuples(r);
     for (int i = 0; i < n; ++i)
-        std::printf("  %s %s: kept %s, settlements %s\n", PQgetvalue(r, i, 0),
-                    PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
+        std::printf("  %s %s: kept %s, settlements %s\n", PQgetvalue(r, i, 0), PQgetvalue(r, i, 1),
+                    PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
     PQclear(r);
     if (n > 0) {
         std::fprintf(stderr,
@@ -178,8 +190,9 @@ int dbVerificar(QSqlDatabase& db) {
 
 int runDbCommand(const QString& uri, const QStringList& args) {
     if (args.isEmpty()) {
-        std::fputs("usage: fluxo db init | db demo [--scale N] [--seed S] [--replace] | db verificar\n",
-                   stderr);
+        std::fputs(
+            "usage: fluxo db init | db demo [--scale N] [--seed S] [--replace] | db verificar\n",
+            stderr);
         return 2;
     }
     QSqlDatabase db = platform::openDatabaseFromUri(uri, QStringLiteral("fluxo_db_command"));

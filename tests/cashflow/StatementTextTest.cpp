@@ -150,9 +150,10 @@ TEST(StatementText, IncludedTextTakesNamedValues) {
     EXPECT_TRUE(forecast.contains("JOIN kelvo_pec.assessor_pecuario"));
     EXPECT_FALSE(forecast.contains("{{"));
     try {
-        composeText("--#include previsao_conta_entidade lancamento=04 empenho=-11 "
-                    "previsao=previsao_comissao movimento=CG tipo_entidade=6",
-                    {});
+        composeText(
+            "--#include previsao_conta_entidade lancamento=04 empenho=-11 "
+            "previsao=previsao_comissao movimento=CG tipo_entidade=6",
+            {});
         ADD_FAILURE() << "a text without its closing calendar's kind was composed";
     } catch (const std::runtime_error& e) {
         EXPECT_TRUE(QString(e.what()).contains("no value for fechamento")) << e.what();

@@ -256,6 +256,10 @@ TEST(DemoBanco, DemoCommandLoadsRefusesAndReplaces) {
     ASSERT_EQ(s.status, 0) << s.texto.toStdString();
     EXPECT_TRUE(s.texto.contains("títulos a receber")) << s.texto.toStdString();
     const QString primeira = impressaoDigital(db);
+    // the load leaves statistics behind, so the first report is planned on the loaded rows
+    EXPECT_EQ(db.scalar("select last_analyze is not null from pg_stat_user_tables"
+                        " where relid = 'kelvo_fin.titulo_receber'::regclass"),
+              "t");
     const QString hoje = db.scalar("select current_date");
     confereFontes(db, hoje);
 
@@ -319,15 +323,17 @@ TEST(DemoBanco, VerifyFindsATamperedSettledAmountAndInitMendsIt) {
     ASSERT_EQ(executa(db.uri(), {"db", "demo", "--seed", "7"}).status, 0);
     Saida s = executa(db.uri(), {"db", "verificar"});
     EXPECT_EQ(s.status, 0) << s.texto.toStdString();
-    const QString titulo = db.scalar(
-        "select min(sequencial_titulo_receber) from kelvo_fin.baixa_titulo_receber");
-    db.exec("update kelvo_fin.titulo_receber set valor_baixado = valor_baixado + 0.01"
-            " where sequencial_titulo_receber = " +
-            titulo);
+    const QString titulo =
+        db.scalar("select min(sequencial_titulo_receber) from kelvo_fin.baixa_titulo_receber");
+    db.exec(
+        "update kelvo_fin.titulo_receber set valor_baixado = valor_baixado + 0.01"
+        " where sequencial_titulo_receber = " +
+        titulo);
     s = executa(db.uri(), {"db", "verificar"});
     EXPECT_EQ(s.status, 1);
     EXPECT_TRUE(s.texto.contains("titulo_receber " + titulo + ": kept")) << s.texto.toStdString();
-    EXPECT_TRUE(s.texto.contains("differs from the settlements on 1 title(s)")) << s.texto.toStdString();
+    EXPECT_TRUE(s.texto.contains("differs from the settlements on 1 title(s)"))
+        << s.texto.toStdString();
     ASSERT_EQ(executa(db.uri(), {"db", "init"}).status, 0);
     s = executa(db.uri(), {"db", "verificar"});
     EXPECT_EQ(s.status, 0) << s.texto.toStdString();

@@ -108,8 +108,7 @@ TEST(ValorBaixado, KeptTotalFollowsEveryChangeOfTheSettlements) {
          "insert into kelvo_fin.baixa_titulo_receber (sequencial_titulo_receber, data_baixa,"
          " valor) values (1, '2026-02-01', 30), (1, '2026-02-05', 20), (2, '2026-02-01', 50.25)",
          "50.00 50.25 0.00"},
-        {"a value changed",
-         "update kelvo_fin.baixa_titulo_receber set valor = 35 where valor = 30",
+        {"a value changed", "update kelvo_fin.baixa_titulo_receber set valor = 35 where valor = 30",
          "55.00 50.25 0.00"},
         {"a date changed",
          "update kelvo_fin.baixa_titulo_receber set data_baixa = '2027-01-01'"
@@ -141,16 +140,19 @@ TEST(ValorBaixado, TwoWritersSettlingOneTitleAtOnceBothCount) {
     FLUXO_REQUIRE_DB();
     TestDb db;
     titulos(db);
-    db.exec("insert into kelvo_fin.baixa_titulo_receber (sequencial_titulo_receber, data_baixa,"
-            " valor) values (1, '2026-02-01', 7)");
+    db.exec(
+        "insert into kelvo_fin.baixa_titulo_receber (sequencial_titulo_receber, data_baixa,"
+        " valor) values (1, '2026-02-01', 7)");
     Escritor a(db.uriAs(dono(db)));
     Escritor b(db.uriAs(dono(db)));
 
     a.run("begin");
-    a.run("insert into kelvo_fin.baixa_titulo_receber (sequencial_titulo_receber, data_baixa,"
-          " valor) values (1, '2026-02-02', 100), (2, '2026-02-02', 1)");
-    b.envia("begin; insert into kelvo_fin.baixa_titulo_receber (sequencial_titulo_receber,"
-            " data_baixa, valor) values (2, '2026-02-03', 2), (1, '2026-02-03', 40); commit");
+    a.run(
+        "insert into kelvo_fin.baixa_titulo_receber (sequencial_titulo_receber, data_baixa,"
+        " valor) values (1, '2026-02-02', 100), (2, '2026-02-02', 1)");
+    b.envia(
+        "begin; insert into kelvo_fin.baixa_titulo_receber (sequencial_titulo_receber,"
+        " data_baixa, valor) values (2, '2026-02-03', 2), (1, '2026-02-03', 40); commit");
     ASSERT_TRUE(esperaTrava(db, b.pid()));
     a.run("commit");
     EXPECT_EQ(b.espera(), "");
@@ -171,10 +173,11 @@ TEST(ValorBaixado, CheckFindsATotalChangedByHand) {
     FLUXO_REQUIRE_DB();
     TestDb db;
     titulos(db);
-    db.exec("insert into kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar, data_baixa, valor)"
-            " values (1, '2026-02-01', 10);"
-            " update kelvo_fin.titulo_pagar set valor_baixado = 9.99;"
-            " update kelvo_fin.titulo_receber set valor_baixado = 1"
-            " where sequencial_titulo_receber = 2");
+    db.exec(
+        "insert into kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar, data_baixa, valor)"
+        " values (1, '2026-02-01', 10);"
+        " update kelvo_fin.titulo_pagar set valor_baixado = 9.99;"
+        " update kelvo_fin.titulo_receber set valor_baixado = 1"
+        " where sequencial_titulo_receber = 2");
     EXPECT_EQ(diferencas(db).toStdString(), "titulo_pagar|1|9.99|10.00;titulo_receber|2|1.00|0");
 }

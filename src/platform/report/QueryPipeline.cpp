@@ -90,16 +90,7 @@ void QueryPipeline::moved(int row) {
 }
 
 void QueryPipeline::selectRun(const QString& field, const QVariant& value) {
-    run_ = true;
-    first_ = count_ = 0;
-    const int column = query_.isActive() ? query_.fieldIndex(field) : -1;
-    if (column < 0) return;
-    const int rows = query_.recordCount();
-    int row = 0;
-    while (row < rows && query_.cell(row, column).asVariant() != value) ++row;
-    first_ = row;
-    while (row < rows && query_.cell(row, column).asVariant() == value) ++row;
-    count_ = row - first_;
+    selectRun(field, [&value](const QVariant& v) { return v == value; });
 }
 
 void QueryPipeline::selectRun(const QString& field,
