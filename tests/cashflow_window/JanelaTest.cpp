@@ -40,6 +40,22 @@ using platform::report::Report;
 
 namespace {
 
+// Calls `faz` with the modal preview (other than `alemDe`) once it is shown and has laid the
+// report out, looking from the event loop every few milliseconds.
+void quandoPreviewPronto(std::function<void(forms::TF_Preview*)> faz,
+                         const forms::TF_Preview* alemDe = nullptr) {
+    auto* t = new QTimer;
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, [t, faz = std::move(faz), alemDe] {
+        auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
+        if (!p || p == alemDe || !p->isVisible() || !p->ppViewer1->isGenerated()) return;
+        t->stop();
+        t->deleteLater();
+        faz(p);
+    });
+    t->start();
+}
+
 QString pdfTexto(const QString& pdf) {
     QProcess p;
     p.start("pdftotext", {"-layout", pdf, "-"});
@@ -218,13 +234,7 @@ TEST(Janela, PreviewWindowShowsTheRunPrintsItAndHoldsTheGuard) {
     int paginaMostrada = 0, paginas = 0, impressosNaPrevia = -1;
     QStringList saldos;
     bool visto = false;
-    auto olha = std::make_shared<std::function<void()>>();
-    *olha = [&, olha] {
-        auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
-        if (!p || !p->isVisible() || !p->ppViewer1->isGenerated()) {
-            QTimer::singleShot(5, *olha);
-            return;
-        }
+    quandoPreviewPronto([&](forms::TF_Preview* p) {
         visto = true;
         titulo = p->windowTitle();
         status = p->L_Status->text();
@@ -236,8 +246,7 @@ TEST(Janela, PreviewWindowShowsTheRunPrintsItAndHoldsTheGuard) {
         p->B_Imprime->click();  // the preview prints the pages it shows
         impressosNaPrevia = int(impressos.size());
         p->B_Sair->click();
-    };
-    QTimer::singleShot(0, *olha);
+    });
     w.B_Visualiza->click();
     ASSERT_TRUE(visto);
     EXPECT_EQ(titulo, "Visualização");
@@ -304,13 +313,7 @@ TEST(Janela, ThePreviewExportsAWorkbookWhoseColumnsSum) {
         bool visto = false, botao = false;
         QString status;
         Decimal total;
-        auto olha = std::make_shared<std::function<void()>>();
-        *olha = [&, olha] {
-            auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
-            if (!p || !p->isVisible() || !p->ppViewer1->isGenerated()) {
-                QTimer::singleShot(5, *olha);
-                return;
-            }
+        quandoPreviewPronto([&](forms::TF_Preview* p) {
             visto = true;
             botao = p->B_Exportar->isVisible();
             for (const Page& pg : p->ppViewer1->report()->pages())
@@ -320,8 +323,7 @@ TEST(Janela, ThePreviewExportsAWorkbookWhoseColumnsSum) {
             p->B_Exportar->click();
             status = p->L_Status->text();
             p->B_Sair->click();
-        };
-        QTimer::singleShot(0, *olha);
+        });
         j.w.B_Visualiza->click();
         ASSERT_TRUE(visto);
         EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
@@ -998,13 +1000,7 @@ TEST(Grafico, ThePreviewsChartShowsTheReportsOwnFiguresAndSavesAsPngOrSvg) {
         QString titulo;
         const QString png = dir.filePath(analitico ? "a.png" : "s.png");
         const QString svg = dir.filePath(analitico ? "a.svg" : "s.svg");
-        auto olha = std::make_shared<std::function<void()>>();
-        *olha = [&, olha] {
-            auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
-            if (!p || !p->isVisible() || !p->ppViewer1->isGenerated()) {
-                QTimer::singleShot(5, *olha);
-                return;
-            }
+        quandoPreviewPronto([&](forms::TF_Preview* p) {
             visto = true;
             botao = p->B_Grafico->isVisible();
             impressos = pontosImpressos(p->ppViewer1->report()->pages(), analitico);
@@ -1042,8 +1038,7 @@ TEST(Grafico, ThePreviewsChartShowsTheReportsOwnFiguresAndSavesAsPngOrSvg) {
                 }
             }
             p->B_Sair->click();
-        };
-        QTimer::singleShot(0, *olha);
+        });
         j.w.B_Visualiza->click();
         ASSERT_TRUE(visto);
         EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
@@ -1144,13 +1139,7 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
     };
     QList<Visto> vistos;
     bool visto = false;
-    auto olha = std::make_shared<std::function<void()>>();
-    *olha = [&, olha] {
-        auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
-        if (!p || !p->isVisible() || !p->ppViewer1->isGenerated()) {
-            QTimer::singleShot(5, *olha);
-            return;
-        }
+    quandoPreviewPronto([&](forms::TF_Preview* p) {
         visto = true;
         const QList<Page> paginas = p->ppViewer1->report()->pages();
         const QList<PontoSaldo> linhas = pontosImpressos(paginas, false);
@@ -1167,18 +1156,13 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
                     }
             if (!item) continue;
             // the second preview, looked at and closed once it has laid out the report
-            auto detalhe = std::make_shared<std::function<void()>>();
-            *detalhe = [&, p, detalhe] {
-                auto* d = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
-                if (!d || d == p || !d->isVisible() || !d->ppViewer1->isGenerated()) {
-                    QTimer::singleShot(5, *detalhe);
-                    return;
-                }
-                v.detalhe = d->ppViewer1->report()->pages();
-                v.titulo = d->windowTitle();
-                d->B_Sair->click();
-            };
-            QTimer::singleShot(0, *detalhe);
+            quandoPreviewPronto(
+                [&, p](forms::TF_Preview* d) {
+                    v.detalhe = d->ppViewer1->report()->pages();
+                    v.titulo = d->windowTitle();
+                    d->B_Sair->click();
+                },
+                p);
             // a point of the line away from its day field: the amounts' columns
             const QPointF ponto(item->rect.right() + 40, item->rect.center().y());
             QTest::mouseDClick(p->ppViewer1->widget(), Qt::LeftButton, {},
@@ -1186,8 +1170,7 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
             vistos << v;
         }
         p->B_Sair->click();
-    };
-    QTimer::singleShot(0, *olha);
+    });
     j.w.B_Visualiza->click();
     ASSERT_TRUE(visto);
     EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
