@@ -68,6 +68,13 @@ std::optional<Decimal> parseDecimal(const Text& t, Decimal (*fromRaw)(__int128))
     return fromRaw(negative ? -raw : raw);
 }
 
+// A QString's UTF-16 units seen as characters.
+struct Utf16Text {
+    const QString& text;
+    qsizetype size() const { return text.size(); }
+    char16_t operator[](qsizetype i) const { return text[i].unicode(); }
+};
+
 // ASCII bytes seen as characters.
 struct AsciiText {
     QByteArrayView bytes;
@@ -88,34 +95,7 @@ std::optional<Decimal> Decimal::fromUtf8(QByteArrayView text) {
 
 std::optional<Decimal> Decimal::fromText(const QString& text) {
     const QString t = text.trimmed();
-    int i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
-    __int128 intPart = 0;
-    int intDigits = 0;
-    while (i < t.size() && t[i].isDigit()) {
-        intPart = intPart * 10 + (t[i++].unicode() - '0');
-        if (++intDigits > 28) return std::nullopt;
-    }
-    __int128 frac = 0;
-    int fracDigits = 0;
-    bool roundUp = false;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && t[i].isDigit()) {
-            const int digit = t[i++].unicode() - '0';
-            if (fracDigits < kScale) {
-                frac = frac * 10 + digit;
-                ++fracDigits;
-            } else if (fracDigits++ == kScale) {
-                roundUp = digit >= 5;
-            }
-        }
-    }
-    if (i != t.size() || (intDigits == 0 && fracDigits == 0)) return std::nullopt;
-    for (int k = std::min(fracDigits, int(kScale)); k < kScale; ++k) frac *= 10;
-    __int128 raw = intPart * kOne + frac + (roundUp ? 1 : 0);
-    return fromRaw(negative ? -raw : raw);
+    return parseDecimal(Utf16Text{t}, &Decimal::fromRaw);
 }
 
 Decimal Decimal::fromDouble(double v) {
