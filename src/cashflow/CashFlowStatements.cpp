@@ -1,25 +1,20 @@
 #include "cashflow/CashFlowStatements.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <stdexcept>
 
 #include "data/Rotinas.h"
 #include "platform/Query.h"
+#include "platform/Resource.h"
 
 namespace fluxo::cashflow {
 
 namespace {
 
-const QString kPrefix = QStringLiteral(":/cashflow/");
+using platform::readResource;
 
-QString readResource(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("cannot read the statement text " + path).toStdString());
-    return QString::fromUtf8(f.readAll());
-}
+const QString kPrefix = QStringLiteral(":/cashflow/");
 
 // The marker word of a line ("--#if", "--#else", ...) and its argument, or an empty word.
 bool parseMarker(const QString& line, QString& word, QString& arg) {

@@ -1,6 +1,5 @@
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -13,6 +12,7 @@
 #include "forms/Preview.h"
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
+#include "platform/Resource.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
 #include "search/TF_PesquisaMultiplaSelecao.h"
@@ -20,13 +20,6 @@
 namespace fluxo::cashflow {
 
 namespace {
-QString lerRecurso(const QString& caminho) {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("cannot read " + caminho).toStdString());
-    return QString::fromUtf8(f.readAll());
-}
-
 // An event filter given as a function (true: the event is consumed).
 class FiltroEventos : public QObject {
   public:
@@ -348,7 +341,8 @@ void TF_RFluxoCaixaFrigorifico::btnEmpresaClick() {
     GravaListaEmpresas();
     edtEmpresa->setFocus();
     QStringList escolhidos;
-    if (!pesquisaEmpresas(lerRecurso(QStringLiteral(":/cashflow/PesquisaEmpresa.sql")), escolhidos))
+    if (!pesquisaEmpresas(platform::readResource(QStringLiteral(":/cashflow/PesquisaEmpresa.sql")),
+                          escolhidos))
         return;
     for (const QString& codigo : escolhidos) edtEmpresa->appendPlainText(codigo);
     edtEmpresaExit();
