@@ -216,11 +216,4 @@ void bindOpeningBalance(platform::Query& q, int empresaLocal, const QDate& dataB
     q.paramByName("data_final").setDate(dataFinal);
 }
 
-void resetTotalizacao(platform::MemDataSet& list) {
-    list.setFieldNames({QStringLiteral("data_saldo")});
-    list.clear();
-    list.append({QString(15, QLatin1Char(' '))});
-    list.first();
-}
-
 }  // namespace fluxo::cashflow

@@ -28,8 +28,7 @@
 
 namespace fluxo::platform {
 class Query;
-class MemDataSet;
-}  // namespace fluxo::platform
+}
 
 namespace fluxo::cashflow {
 
@@ -84,9 +83,5 @@ void bindCriteria(platform::Query& query, const CashFlowCriteria& criteria);
 // Binds the four parameters of Q_Saldo_Inicial.
 void bindOpeningBalance(platform::Query& query, int empresaLocal, const QDate& dataBase,
                         const QDate& dataInicial, const QDate& dataFinal);
-
-// Q_Totalizacao, the list of date groups already totalled: one text column data_saldo, reset
-// to a single row of fifteen blanks.
-void resetTotalizacao(platform::MemDataSet& list);
 
 }  // namespace fluxo::cashflow

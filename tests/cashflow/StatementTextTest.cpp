@@ -114,19 +114,6 @@ TEST(StatementText, PayableOfValueZeroWithAValuedCostRowFailsNoStatement) {
     EXPECT_EQ(f.run("Q_ResumoFinal", {"grupo_empenho", "valor"}), QStringList{"RECEBER|10.00"});
 }
 
-TEST(StatementText, TotalizacaoStartsWithOneBlankRow) {
-    platform::MemDataSet list;
-    list.append({"x"});
-    cashflow::resetTotalizacao(list);
-    ASSERT_EQ(list.recordCount(), 1);
-    EXPECT_EQ(list.value("data_saldo").toString(), QString(15, ' '));
-    list.append({"VENCIDOS 5 DIAS"});
-    EXPECT_TRUE(list.locate("data_saldo", "VENCIDOS 5 DIAS"));
-    cashflow::resetTotalizacao(list);
-    EXPECT_FALSE(list.locate("data_saldo", "VENCIDOS 5 DIAS"));
-    EXPECT_EQ(list.recordCount(), 1);
-}
-
 // Named values of an included text: every {{name}} takes its value; one left without fails.
 TEST(StatementText, IncludedTextTakesNamedValues) {
     const QString t = composeText(
