@@ -274,7 +274,7 @@ void RelatorioFluxoCaixa::copiaCheckBoxes(Report& r, const QStringList& nomes) {
 
 void RelatorioFluxoCaixa::montaSintetico(Report& r, bool comPendentes) {
     r.setA4(false);
-    r.setMargins(6.35, 6.35, 8.0, 6.35);
+    r.setMargins(QMarginsF(8.0, 6.35, 6.35, 6.35));
     r.setJobName(QStringLiteral("Relatório"));
     r.setTwoPass(true);
     r.setPipeline(&ppRelatorio);
@@ -421,7 +421,7 @@ void RelatorioFluxoCaixa::montaSintetico(Report& r, bool comPendentes) {
 void RelatorioFluxoCaixa::montaAnalitico() {
     Report& r = ppReport3;
     r.setA4(true);
-    r.setMargins(6.35, 6.35, 6.35, 6.35);
+    r.setMargins(QMarginsF(6.35, 6.35, 6.35, 6.35));
     r.setJobName(QStringLiteral("Report"));
     r.setTwoPass(false);
     r.setPipeline(&ppRelatorioAnalitico);
