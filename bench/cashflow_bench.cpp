@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         // the statement alone, bound as the run binds it
         QElapsedTimer t;
         auto& rel = w.relatorio();
-        rel.preparaExecucao();
+        rel.preparaExecucao(w.criterios());
         platform::Query& q = c.formato ? rel.Q_RelatorioAnalitico : rel.Q_Relatorio;
         t.start();
         q.open();

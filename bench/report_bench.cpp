@@ -62,7 +62,7 @@ struct Setup {
 Setup setupFor(int pages) {
     Report r;
     r.setA4(false);
-    r.setMargins(kTop, 6.35, kLeft, 6.35);
+    r.setMargins(QMarginsF(kLeft, kTop, 6.35, 6.35));
     return {pages, int((r.printableSize().height() - kHeader - kFooter) / kLine)};
 }
 
@@ -78,7 +78,7 @@ double runEngine(const Setup& s, const QString& out, int* pagesOut = nullptr,
     }
     Report r("bench");
     r.setA4(false);
-    r.setMargins(kTop, 6.35, kLeft, 6.35);
+    r.setMargins(QMarginsF(kLeft, kTop, 6.35, 6.35));
     r.setJobName("Fluxo de Caixa");
     r.setPipeline(&data);
     r.setTwoPass(true);

@@ -243,28 +243,28 @@ int main(int argc, char** argv) {
         double totalFirst = 0, totalSecond = 0;  // --compare
         for (int profile = 0; profile < 2; ++profile) {
             if (profileOnly >= 0 && profile != profileOnly) continue;
-            cashflow::CashFlowCriteria c;  // the window's defaults, all local companies
-            c.dataBase = c.dataInicial = hoje;
-            c.dataFinal = hoje.addDays(30);
+            // the window's defaults, all local companies
+            cashflow::CriteriosFluxo c = cashflow::CriteriosFluxo::padrao(hoje, 0);
             if (profile == 1) {
                 c.incluiVencidos = true;
                 c.previsaoCompras = c.previsaoGado = c.previsaoComissao = c.previsaoFrete = true;
             }
-            c.dataResumo = hoje.addDays(1);
+            const QDate dataResumo = hoje.addDays(1);
             const char* label = profile == 0 ? "defaults" : "overdue+forecasts";
             for (const QString& name : cashflow::statementNames()) {
                 if (profile == 1 && (name == "Q_Saldo_Inicial" || name == "Q_EmpresaLocal"))
                     continue;
                 if (!only.isEmpty() && name != only) continue;
                 platform::Query q;
-                q.setSqlText(name == "Q_RelatorioAnalitico" ? cashflow::analyticTextWithOrdering(0)
+                q.setSqlText(name == "Q_RelatorioAnalitico" ? cashflow::analyticTextWithOrdering(
+                                                                  cashflow::Ordenacao::Documento)
                                                             : cashflow::statementText(name));
                 if (name != "Q_Saldo_Inicial" && name != "Q_EmpresaLocal")
                     cashflow::setStatementSettings(q);  // as the window runs them
                 if (name == "Q_Saldo_Inicial")
-                    cashflow::bindOpeningBalance(q, 0, c.dataBase, c.dataInicial, c.dataFinal);
+                    cashflow::bindOpeningBalance(q, c);
                 else
-                    cashflow::bindCriteria(q, c);
+                    cashflow::bindCriteria(q, c, 0, dataResumo);
                 if (explain) {
                     platform::Query plan;
                     plan.setSqlText("EXPLAIN (ANALYZE, COSTS off) " + q.sqlText());

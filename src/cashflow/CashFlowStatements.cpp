@@ -1,25 +1,20 @@
 #include "cashflow/CashFlowStatements.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <stdexcept>
 
 #include "data/Rotinas.h"
 #include "platform/Query.h"
+#include "platform/Resource.h"
 
 namespace fluxo::cashflow {
 
 namespace {
 
-const QString kPrefix = QStringLiteral(":/cashflow/");
+using platform::readResource;
 
-QString readResource(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("cannot read the statement text " + path).toStdString());
-    return QString::fromUtf8(f.readAll());
-}
+const QString kPrefix = QStringLiteral(":/cashflow/");
 
 // The marker word of a line ("--#if", "--#else", ...) and its argument, or an empty word.
 bool parseMarker(const QString& line, QString& word, QString& arg) {
@@ -176,15 +171,18 @@ QString statementText(const QString& name) {
     return compose(readResource(kPrefix + name + ".sql"), wordsOf(name), {}, 0).trimmed() + "\n";
 }
 
-QString analyticTextWithOrdering(int ordering) {
+QString analyticTextWithOrdering(Ordenacao ordenacao) {
     const QString s =
         data::AlternaBlocosTexto(statementText(QStringLiteral("Q_RelatorioAnalitico")),
                                  {"DOCUMENTO", "ENTIDADE", "DATA"}, false);
-    const char* chosen = ordering == 0 ? "DOCUMENTO" : ordering == 1 ? "ENTIDADE" : "DATA";
+    const char* chosen = ordenacao == Ordenacao::Documento  ? "DOCUMENTO"
+                         : ordenacao == Ordenacao::Entidade ? "ENTIDADE"
+                                                            : "DATA";
     return data::AlternaBlocosTexto(s, {chosen}, true);
 }
 
-void bindCriteria(platform::Query& q, const CashFlowCriteria& c) {
+void bindCriteria(platform::Query& q, const CriteriosFluxo& c, int incluirTituloPendenteFluxo,
+                  const QDate& dataResumo) {
     auto integer = [&](const char* name, qint64 v) {
         if (q.hasParam(name)) q.paramByName(name).setInteger(v);
     };
@@ -194,38 +192,30 @@ void bindCriteria(platform::Query& q, const CashFlowCriteria& c) {
     auto text = [&](const char* name, bool yes) {
         if (q.hasParam(name)) q.paramByName(name).setText(yes ? "S" : "N");
     };
-    integer("filtrarEmpresa", c.filtrarEmpresa ? 1 : 0);
+    integer("filtrarEmpresa", c.filtraEmpresas() ? 1 : 0);
     integer("empresa_local", c.empresaLocal);
     if (q.hasParam("saldo_inicial")) q.paramByName("saldo_inicial").setCents(c.saldoInicialCents);
     date("data_inicial", c.dataInicial);
     date("data_final", c.dataFinal);
     date("data_base", c.dataBase);
-    integer("incluir_titulo_pendente_fluxo", c.incluirTituloPendenteFluxo);
+    integer("incluir_titulo_pendente_fluxo", incluirTituloPendenteFluxo);
     integer("inclui_vencidos", c.incluiVencidos ? 1 : 0);
     text("previsao_compras", c.previsaoCompras);
     text("previsao_gado", c.previsaoGado);
     text("previsao_comissao", c.previsaoComissao);
     text("previsao_frete", c.previsaoFrete);
-    date("data", c.dataResumo);
+    date("data", dataResumo);
 }
 
 void setStatementSettings(platform::Query& q) {
     q.setRunSettings({{QStringLiteral("jit"), QStringLiteral("off")}});
 }
 
-void bindOpeningBalance(platform::Query& q, int empresaLocal, const QDate& dataBase,
-                        const QDate& dataInicial, const QDate& dataFinal) {
-    q.paramByName("codigo_empresa_local").setInteger(empresaLocal);
-    q.paramByName("data_base").setDate(dataBase);
-    q.paramByName("data_inicial").setDate(dataInicial);
-    q.paramByName("data_final").setDate(dataFinal);
-}
-
-void resetTotalizacao(platform::MemDataSet& list) {
-    list.setFieldNames({QStringLiteral("data_saldo")});
-    list.clear();
-    list.append({QString(15, QLatin1Char(' '))});
-    list.first();
+void bindOpeningBalance(platform::Query& q, const CriteriosFluxo& c) {
+    q.paramByName("codigo_empresa_local").setInteger(c.empresaLocal);
+    q.paramByName("data_base").setDate(c.dataBase);
+    q.paramByName("data_inicial").setDate(c.dataInicial);
+    q.paramByName("data_final").setDate(c.dataFinal);
 }
 
 }  // namespace fluxo::cashflow

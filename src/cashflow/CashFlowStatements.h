@@ -26,10 +26,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "cashflow/FluxoCaixaCriterios.h"
+
 namespace fluxo::platform {
 class Query;
-class MemDataSet;
-}  // namespace fluxo::platform
+}
 
 namespace fluxo::cashflow {
 
@@ -38,16 +39,16 @@ namespace fluxo::cashflow {
 // one statement (column DATA besides those of Q_Resumo), which the analytic report splits by day.
 QStringList statementNames();
 
-// The composed text of a statement, as the window puts it into its query. The analytic
-// statement comes with its three ordering blocks DOCUMENTO, ENTIDADE and DATA all on
-// ("/*NAME(I)*/ ... /*NAME(F)*/"); the window switches them before every opening.
-// Throws std::invalid_argument for an unknown name, std::runtime_error for a broken text.
+// The composed text of a statement. The analytic statement comes with its three ordering
+// blocks DOCUMENTO, ENTIDADE and DATA all on ("/*NAME(I)*/ ... /*NAME(F)*/"): run it as
+// analyticTextWithOrdering gives it. Throws std::invalid_argument for an unknown name,
+// std::runtime_error for a broken text.
 QString statementText(const QString& name);
 
-// The analytic statement with only the chosen ordering block on, the other two in their off
-// form ("/*NAME(R) ... NAME(R)*/", colons doubled), as the window's switch leaves it.
-// ordering: 0 DOCUMENTO, 1 ENTIDADE, anything else DATA.
-QString analyticTextWithOrdering(int ordering);
+// The analytic statement with only the chosen ordering block on (DOCUMENTO, ENTIDADE or DATA),
+// the other two in their off form ("/*NAME(R) ... NAME(R)*/", colons doubled): the one way the
+// ordering is switched, for the window's run, the headless report and the tools alike.
+QString analyticTextWithOrdering(Ordenacao ordenacao);
 
 // Gives a query of one of the four movement statements (Q_Relatorio, Q_RelatorioAnalitico,
 // Q_Resumo, Q_ResumoFinal) the server settings it runs under: no JIT compilation. The planner
@@ -59,34 +60,17 @@ void setStatementSettings(platform::Query& query);
 // Composes a text with the given words in force (exposed for tests and tools).
 QString composeText(const QString& text, const QSet<QString>& words);
 
-// The criteria of a report run, as the window (or a headless run) collects them.
-struct CashFlowCriteria {
-    int empresaLocal = 0;          // 0: all local companies
-    bool filtrarEmpresa = false;   // restrict to the companies under key 2 of the IN-list
-    qint64 saldoInicialCents = 0;  // opening balance, exact
-    QDate dataInicial;
-    QDate dataFinal;
-    QDate dataBase;
-    int incluirTituloPendenteFluxo = 0;
-    bool incluiVencidos = false;
-    bool previsaoCompras = false;
-    bool previsaoGado = false;
-    bool previsaoComissao = false;
-    bool previsaoFrete = false;
-    QDate dataResumo;  // the day of the day summary (Q_Resumo only)
-};
+// Binds a run's criteria to every parameter of that name the query's text holds (names match
+// without regard to case, so filtrarEmpresa also fills FiltrarEmpresa): filtrarEmpresa is 1
+// when the company list holds a code (its codes are the IN-list rows of key 2). Besides the
+// criteria, the run gives the company's pending-payables setting it read, and Q_Resumo the day
+// of its summary (data). Parameters the text does not hold are skipped (the summaries have no
+// saldo_inicial, only Q_Resumo has data).
+void bindCriteria(platform::Query& query, const CriteriosFluxo& criterios,
+                  int incluirTituloPendenteFluxo, const QDate& dataResumo = QDate());
 
-// Binds the criteria to every parameter of that name the query's text holds (names match
-// without regard to case, so filtrarEmpresa also fills FiltrarEmpresa). Parameters the text
-// does not hold are skipped (the summaries have no saldo_inicial, only Q_Resumo has data).
-void bindCriteria(platform::Query& query, const CashFlowCriteria& criteria);
-
-// Binds the four parameters of Q_Saldo_Inicial.
-void bindOpeningBalance(platform::Query& query, int empresaLocal, const QDate& dataBase,
-                        const QDate& dataInicial, const QDate& dataFinal);
-
-// Q_Totalizacao, the list of date groups already totalled: one text column data_saldo, reset
-// to a single row of fifteen blanks.
-void resetTotalizacao(platform::MemDataSet& list);
+// Binds the four parameters of Q_Saldo_Inicial: the local company, the base date and the
+// period of the criteria.
+void bindOpeningBalance(platform::Query& query, const CriteriosFluxo& criterios);
 
 }  // namespace fluxo::cashflow

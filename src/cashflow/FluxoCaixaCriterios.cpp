@@ -20,6 +20,12 @@ QString nomeLayout(Layout layout) {
     return QString();
 }
 
+Ordenacao ordenacaoDoIndice(int indice) {
+    return indice == 0   ? Ordenacao::Documento
+           : indice == 1 ? Ordenacao::Entidade
+                         : Ordenacao::DataEntidade;
+}
+
 CriteriosFluxo CriteriosFluxo::padrao(const QDate& hoje, int empresaCorrente) {
     CriteriosFluxo c;
     c.empresaLocal = empresaCorrente;

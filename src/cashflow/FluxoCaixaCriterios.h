@@ -1,8 +1,9 @@
 #pragma once
 
-// The criteria of the cash-flow report as the window collects them, without any widget: the
-// defaults of a fresh window, the company list typed one code per line, the checks made before
-// any statement runs and the choice of the layout.
+// The criteria of the cash-flow report, without any widget: one value read from the window's
+// controls (or the command line) once per run and handed down to the binding of the statements'
+// parameters; the defaults of a fresh window, the company list typed one code per line, the
+// checks made before any statement runs and the choice of the layout.
 
 #include <QDate>
 #include <QList>
@@ -25,10 +26,14 @@ class ErroCriterio : public std::runtime_error {
 
 enum class Formato { Sintetico = 0, Analitico = 1 };
 enum class Ordenacao { Documento = 0, Entidade = 1, DataEntidade = 2 };
+// The ordering of an index of the ordering choice: 0 document, 1 entity, anything else date and
+// entity.
+Ordenacao ordenacaoDoIndice(int indice);
 enum class Layout { ppReport1, ppReport2, ppReport3 };
 
 QString nomeLayout(Layout layout);
 
+// The criteria of one run. Named after the statements' parameters they fill (bindCriteria).
 struct CriteriosFluxo {
     int empresaLocal = 0;  // 0: every local company ("<Todas>")
     QString empresas;      // the memo: one company code per line; blank: every company

@@ -1,18 +1,13 @@
 #include "cashflow/LinhasRelatorio.h"
 
-#include <xlsxwriter.h>
-
 #include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <cerrno>
 #include <stdexcept>
 
 #include "cashflow/SaldoAnalitico.h"
 #include "platform/OutputFile.h"
 #include "platform/Query.h"
+#include "platform/XlsxWriter.h"
 #include "platform/report/Decimal.h"
 
 namespace fluxo::cashflow {
@@ -173,62 +168,32 @@ void escreveCsv(const LinhasRelatorio& l, const QString& arquivo) {
 }
 
 void escreveXlsx(const LinhasRelatorio& l, platform::OutputFile& arquivo) {
-    auto falha = [&](const QString& motivo) {
-        return platform::OutputError(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
-                                         .arg(QDir::toNativeSeparators(arquivo.target()), motivo));
-    };
-    // The writer opens the file by name: the name of the open temporary file itself.
-    const QByteArray nome = QFile::encodeName(arquivo.writerPath());
-    lxw_workbook* wb = workbook_new(nome.constData());
-    if (!wb) throw falha(QStringLiteral("a planilha não pôde ser criada"));
-    lxw_worksheet* ws = workbook_add_worksheet(wb, "Fluxo de Caixa");
-    lxw_format* negrito = workbook_add_format(wb);
-    format_set_bold(negrito);
-    lxw_format* valor = workbook_add_format(wb);
-    format_set_num_format(valor, "#,##0.00");
-    lxw_format* data = workbook_add_format(wb);
-    format_set_num_format(data, "dd/mm/yyyy");
-    lxw_error e = LXW_NO_ERROR;
-    auto confere = [&e](lxw_error r) {
-        if (e == LXW_NO_ERROR) e = r;
-    };
-    for (int c = 0; c < l.colunas.size(); ++c)
-        confere(worksheet_write_string(ws, 0, lxw_col_t(c), l.colunas[c].toUtf8().constData(),
-                                       negrito));
+    using Format = platform::XlsxWriter::Format;
+    platform::XlsxWriter xlsx(arquivo);
+    platform::XlsxWriter::Sheet ws = xlsx.addSheet(QStringLiteral("Fluxo de Caixa"));
+    for (int c = 0; c < l.colunas.size(); ++c) ws.writeText(0, c, l.colunas[c], Format::Bold);
     for (int r = 0; r < l.linhas.size(); ++r) {
         const QStringList& linha = l.linhas[r];
         for (int c = 0; c < linha.size() && c < l.tipos.size(); ++c) {
             const QString& v = linha[c];
             if (v.isEmpty()) continue;
-            const lxw_row_t row = lxw_row_t(r + 1);
-            const lxw_col_t col = lxw_col_t(c);
             bool ok = false;
             if (l.tipos[c] == LinhasRelatorio::Tipo::Numero) {
                 const double d = v.toDouble(&ok);
                 if (ok) {
-                    confere(
-                        worksheet_write_number(ws, row, col, d, v.contains('.') ? valor : nullptr));
+                    ws.writeNumber(r + 1, c, d, v.contains('.') ? Format::Money : Format::None);
                     continue;
                 }
             }
             const QDate dt = QDate::fromString(v, Qt::ISODate);
             if (dt.isValid() && v.size() == 10) {
-                lxw_datetime x{dt.year(), dt.month(), dt.day(), 0, 0, 0};
-                confere(worksheet_write_datetime(ws, row, col, &x, data));
+                ws.writeDateTime(r + 1, c, QDateTime(dt, QTime(0, 0)), Format::Date);
                 continue;
             }
-            confere(worksheet_write_string(ws, row, col, v.toUtf8().constData(), nullptr));
+            ws.writeText(r + 1, c, v);
         }
     }
-    errno = 0;
-    const lxw_error fechamento = workbook_close(wb);
-    const int erroSistema = errno;
-    confere(fechamento);
-    if (fechamento != LXW_NO_ERROR && erroSistema != 0) arquivo.fail(erroSistema);
-    if (e != LXW_NO_ERROR) throw falha(QString::fromUtf8(lxw_strerror(e)));
-    // The writer does not check every write of the archive; a cut one is refused here.
-    if (!platform::endsAsZipArchive(arquivo.writerPath()))
-        throw falha(QStringLiteral("a planilha ficou incompleta (falta espaço no disco?)"));
+    xlsx.close();
 }
 
 void escreveXlsx(const LinhasRelatorio& l, const QString& arquivo) {

@@ -2,7 +2,6 @@
 
 #include "cashflow/AlertaSaldo.h"
 #include "cashflow/CashFlowStatements.h"
-#include "data/Rotinas.h"
 
 namespace fluxo::cashflow {
 
@@ -142,9 +141,10 @@ RelatorioFluxoCaixa::RelatorioFluxoCaixa()
       ppBDEPipelineResumoFinal(Q_ResumoFinal, QStringLiteral("ppBDEPipelineResumoFinal")),
       ppReport1(QStringLiteral("ppReport1")),
       ppReport2(QStringLiteral("ppReport2")),
-      ppReport3(QStringLiteral("ppReport3")) {
+      ppReport3(QStringLiteral("ppReport3")),
+      criterios_(CriteriosFluxo::padrao(QDate::currentDate(), 0)) {
     Q_Relatorio.setSqlText(statementText(QStringLiteral("Q_Relatorio")));
-    Q_RelatorioAnalitico.setSqlText(statementText(QStringLiteral("Q_RelatorioAnalitico")));
+    Q_RelatorioAnalitico.setSqlText(analyticTextWithOrdering(criterios_.ordenacao));
     Q_Resumo.setSqlText(statementText(QStringLiteral("Q_Resumo")));
     Q_ResumoFinal.setSqlText(statementText(QStringLiteral("Q_ResumoFinal")));
     Q_Saldo_Inicial.setSqlText(statementText(QStringLiteral("Q_Saldo_Inicial")));
@@ -156,17 +156,8 @@ RelatorioFluxoCaixa::RelatorioFluxoCaixa()
     Q_Relatorio.addBeforeOpen([this](Query& q) {
         if (vinculaParametros()) bind(q);
     });
+    // The analytic statement's ordering is the run's, set when the run starts.
     Q_RelatorioAnalitico.addBeforeOpen([this](Query& q) {
-        // The ordering switch runs whether or not the parameters are bound.
-        data::AlternaBlocosSQL(
-            q, {QStringLiteral("DOCUMENTO"), QStringLiteral("ENTIDADE"), QStringLiteral("DATA")},
-            false);
-        const Ordenacao o = atual().ordenacao;
-        data::AlternaBlocosSQL(q,
-                               {o == Ordenacao::Documento  ? QStringLiteral("DOCUMENTO")
-                                : o == Ordenacao::Entidade ? QStringLiteral("ENTIDADE")
-                                                           : QStringLiteral("DATA")},
-                               true);
         if (vinculaParametros()) bind(q);
     });
 
@@ -176,10 +167,6 @@ RelatorioFluxoCaixa::RelatorioFluxoCaixa()
 }
 
 RelatorioFluxoCaixa::~RelatorioFluxoCaixa() = default;
-
-CriteriosFluxo RelatorioFluxoCaixa::atual() const {
-    return criterios ? criterios() : CriteriosFluxo::padrao(QDate::currentDate(), 0);
-}
 
 Report& RelatorioFluxoCaixa::report(Layout l) {
     switch (l) {
@@ -194,47 +181,33 @@ Report& RelatorioFluxoCaixa::report(Layout l) {
 }
 
 void RelatorioFluxoCaixa::bind(Query& q, const QDate& dataResumo) {
-    const CriteriosFluxo c = atual();
-    CashFlowCriteria p;
-    p.empresaLocal = c.empresaLocal;
-    p.filtrarEmpresa = c.filtraEmpresas();
-    p.saldoInicialCents = c.saldoInicialCents;
-    p.dataInicial = c.dataInicial;
-    p.dataFinal = c.dataFinal;
-    p.dataBase = c.dataBase;
-    p.incluirTituloPendenteFluxo = vIncluirTituloPendenteFluxo;
-    p.incluiVencidos = c.incluiVencidos;
-    p.previsaoCompras = c.previsaoCompras;
-    p.previsaoGado = c.previsaoGado;
-    p.previsaoComissao = c.previsaoComissao;
-    p.previsaoFrete = c.previsaoFrete;
-    p.dataResumo = dataResumo;
-    bindCriteria(q, p);
+    bindCriteria(q, criterios_, vIncluirTituloPendenteFluxo, dataResumo);
 }
 
 qint64 RelatorioFluxoCaixa::BuscaSaldo(const CriteriosFluxo& c) {
     Q_Saldo_Inicial.close();
-    bindOpeningBalance(Q_Saldo_Inicial, c.empresaLocal, c.dataBase, c.dataInicial, c.dataFinal);
+    bindOpeningBalance(Q_Saldo_Inicial, c);
     Q_Saldo_Inicial.open();
     if (Q_Saldo_Inicial.isEmpty()) return 0;
     return Q_Saldo_Inicial.fieldByName(QStringLiteral("saldo")).asCents();
 }
 
-Report& RelatorioFluxoCaixa::preparaExecucao() {
-    const CriteriosFluxo c = atual();
-    validaCriterios(c);
+Report& RelatorioFluxoCaixa::preparaExecucao(const CriteriosFluxo& c) {
+    criterios_ = c;
     GravaListaEmpresas(c.empresas);
     saldo.iniciaExecucao();
     vIncluirTituloPendenteFluxo = lerIncluirTituloPendenteFluxo(c.empresaLocal);
     Q_Relatorio.close();
     Q_RelatorioAnalitico.close();
+    Q_RelatorioAnalitico.setSqlText(analyticTextWithOrdering(c.ordenacao));
     ppRelatorioAnalitico.selectAll();
     layout_ = escolheLayout(c.formato, vIncluirTituloPendenteFluxo);
     return report(layout_);
 }
 
-Report& RelatorioFluxoCaixa::preparaDetalhe(const QString& linha, const QDate& fimPeriodo) {
-    preparaExecucao();
+Report& RelatorioFluxoCaixa::preparaDetalhe(const CriteriosFluxo& criterios, const QString& linha,
+                                            const QDate& fimPeriodo) {
+    preparaExecucao(criterios);
     layout_ = Layout::ppReport3;
     Q_RelatorioAnalitico.open();
     if (linha == QLatin1String("A VENCER")) {
@@ -262,7 +235,7 @@ LinhasRelatorio RelatorioFluxoCaixa::linhas() {
 }
 
 void RelatorioFluxoCaixa::copiaCheckBoxes(Report& r, const QStringList& nomes) {
-    const CriteriosFluxo c = atual();
+    const CriteriosFluxo& c = criterios_;
     const bool estados[] = {c.incluiVencidos, c.previsaoCompras, c.previsaoGado, c.previsaoComissao,
                             c.previsaoFrete};
     for (int i = 0; i < nomes.size() && i < 5; ++i)
@@ -274,7 +247,7 @@ void RelatorioFluxoCaixa::copiaCheckBoxes(Report& r, const QStringList& nomes) {
 
 void RelatorioFluxoCaixa::montaSintetico(Report& r, bool comPendentes) {
     r.setA4(false);
-    r.setMargins(6.35, 6.35, 8.0, 6.35);
+    r.setMargins(QMarginsF(8.0, 6.35, 6.35, 6.35));
     r.setJobName(QStringLiteral("Relatório"));
     r.setTwoPass(true);
     r.setPipeline(&ppRelatorio);
@@ -421,7 +394,7 @@ void RelatorioFluxoCaixa::montaSintetico(Report& r, bool comPendentes) {
 void RelatorioFluxoCaixa::montaAnalitico() {
     Report& r = ppReport3;
     r.setA4(true);
-    r.setMargins(6.35, 6.35, 6.35, 6.35);
+    r.setMargins(QMarginsF(6.35, 6.35, 6.35, 6.35));
     r.setJobName(QStringLiteral("Report"));
     r.setTwoPass(false);
     r.setPipeline(&ppRelatorioAnalitico);
@@ -607,7 +580,7 @@ void RelatorioFluxoCaixa::montaAnalitico() {
 void RelatorioFluxoCaixa::ppReport3BeforePrint() {
     copiaCheckBoxes(ppReport3,
                     {"myCheckBox3", "myCheckBox4", "myCheckBox5", "myCheckBox6", "myCheckBox7"});
-    const CriteriosFluxo c = atual();
+    const CriteriosFluxo& c = criterios_;
     saldo.iniciaGeracao(c.saldoInicialCents);
     alertaSaldo_.reinicia();
     Q_ResumoDias.close();
@@ -653,7 +626,7 @@ void RelatorioFluxoCaixa::ppGroupFooterBand1BeforePrint() {
     analitico<Variable>(QStringLiteral("ppSaldoAtual"))->setDecimal(Decimal::fromCents(g.atual));
     alertaSaldo_.registra(rotulo, g.atual);
 
-    if (atual().resumo()) {
+    if (criterios_.resumo()) {
         // The day summary of the current line's day: the summaries of every day come from one
         // statement per layout, opened at the first footer, split here by day.
         if (!Q_ResumoDias.isActive()) {
@@ -682,7 +655,7 @@ void RelatorioFluxoCaixa::ppGroupFooterBand3BeforePrint() {
 void RelatorioFluxoCaixa::ppSummaryBand3BeforePrint() {
     analitico<platform::report::Label>(QStringLiteral("ppLabelAlertaSaldo"))
         ->setText(alertaSaldo_.texto());
-    if (!atual().resumo()) return;
+    if (!criterios_.resumo()) return;
     Q_ResumoFinal.close();
     if (vinculaParametros()) bind(Q_ResumoFinal);
     Q_ResumoFinal.open();

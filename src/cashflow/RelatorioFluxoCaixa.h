@@ -4,8 +4,8 @@
 // pipelines, the three layouts, the binding of the criteria before every opening, the run
 // (company list, list of totalled groups, pending-payables setting, layout choice) and the
 // computations of the analytic layout while it prints. The window and the headless command
-// drive it; criteria come from a function so that the window reads its controls at the moment
-// a statement opens.
+// drive it; a run is given its criteria once, when it starts (preparaExecucao), and every
+// statement of the run, the layout and its computations use that value.
 
 #include <QHash>
 #include <functional>
@@ -28,8 +28,8 @@ class RelatorioFluxoCaixa {
     RelatorioFluxoCaixa(const RelatorioFluxoCaixa&) = delete;
     RelatorioFluxoCaixa& operator=(const RelatorioFluxoCaixa&) = delete;
 
-    // The criteria as they stand now (the window reads its controls).
-    std::function<CriteriosFluxo()> criterios;
+    // The criteria of the current (or last) run; a window's defaults before the first run.
+    const CriteriosFluxo& criterios() const { return criterios_; }
     // False while the statements must open with the values their parameters already hold (a
     // window that is not showing); the command line always binds.
     std::function<bool()> vinculaParametros = [] { return true; };
@@ -60,17 +60,20 @@ class RelatorioFluxoCaixa {
     // no qualifying account gives 0. The query stays open.
     qint64 BuscaSaldo(const CriteriosFluxo& c);
 
-    // Steps of a run before the output: checks the criteria, writes the company list, empties
-    // the list of totalled groups, reads the pending-payables setting, closes the statements
-    // and returns the chosen layout. Raises ErroCriterio or a database error.
-    platform::report::Report& preparaExecucao();
+    // Steps of a run before the output: takes the criteria (checked by validaCriterios
+    // already) for the whole run, writes the company list, empties the list of totalled groups,
+    // reads the pending-payables setting, closes the statements, puts the analytic statement in
+    // the chosen ordering and returns the chosen layout. Raises ErroCriterio (a bad company
+    // line) or a database error.
+    platform::report::Report& preparaExecucao(const CriteriosFluxo& criterios);
     Layout layoutEscolhido() const { return layout_; }
     // A run of the analytic layout over the documents of one line of the synthetic report
     // ("VENCIDOS", "16/12/2026", "A VENCER"): the steps of preparaExecucao, then the analytic
     // statement opened and narrowed to the line's date groups. The overdue line holds the groups
     // "VENCIDOS" and "VENCIDOS 5 DIAS"; the line after the period every day after the period's
     // end, for which the criteria must carry the period on to fimDoDetalhe().
-    platform::report::Report& preparaDetalhe(const QString& linha, const QDate& fimPeriodo);
+    platform::report::Report& preparaDetalhe(const CriteriosFluxo& criterios, const QString& linha,
+                                             const QDate& fimPeriodo);
     // The end of the period of the drill-down of the line after the period: the analytic
     // statement bounds most sources by the period's end, the synthetic one does not.
     static QDate fimDoDetalhe() { return QDate(9999, 12, 31); }
@@ -94,8 +97,6 @@ class RelatorioFluxoCaixa {
     void ppGroupFooterBand3BeforePrint();
     void ppSummaryBand3BeforePrint();
 
-    CriteriosFluxo atual() const;
-
     // An element of the analytic layout by name, looked up once: the band code runs for every
     // group, and the layout's elements never change after it is built.
     template <class T>
@@ -109,6 +110,7 @@ class RelatorioFluxoCaixa {
     RegraEntidade regrasEntidade_[2];
     AlertaSaldo alertaSaldo_;  // the analytic layout's closing line
 
+    CriteriosFluxo criterios_;
     Layout layout_ = Layout::ppReport1;
 };
 

@@ -177,9 +177,8 @@ QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
     if (!o.empresaLocalInformada) c.empresaLocal = data::EmpresaCorrente().toInt();
 
     RelatorioFluxoCaixa rel;
-    rel.criterios = [&c] { return c; };
     if (o.saldoAutomatico) c.saldoInicialCents = rel.BuscaSaldo(c);
-    platform::report::Report& layout = rel.preparaExecucao();
+    platform::report::Report& layout = rel.preparaExecucao(c);
     if (saidas.pdf) {
         layout.generate();
         layout.writePdf(*saidas.pdf);

@@ -1,6 +1,5 @@
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -13,6 +12,7 @@
 #include "forms/Preview.h"
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
+#include "platform/Resource.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
 #include "search/TF_PesquisaMultiplaSelecao.h"
@@ -20,13 +20,6 @@
 namespace fluxo::cashflow {
 
 namespace {
-QString lerRecurso(const QString& caminho) {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("cannot read " + caminho).toStdString());
-    return QString::fromUtf8(f.readAll());
-}
-
 // An event filter given as a function (true: the event is consumed).
 class FiltroEventos : public QObject {
   public:
@@ -256,7 +249,6 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     });
     edtEmpresa->installEventFilter(filtroMemo_);
 
-    relatorio_->criterios = [this] { return criterios(); };
     relatorio_->vinculaParametros = [this] { return isVisible(); };
     visualizaLayout = [this](QObject*, platform::report::Report& r) {
         forms::TF_Preview preview;
@@ -348,7 +340,8 @@ void TF_RFluxoCaixaFrigorifico::btnEmpresaClick() {
     GravaListaEmpresas();
     edtEmpresa->setFocus();
     QStringList escolhidos;
-    if (!pesquisaEmpresas(lerRecurso(QStringLiteral(":/cashflow/PesquisaEmpresa.sql")), escolhidos))
+    if (!pesquisaEmpresas(platform::readResource(QStringLiteral(":/cashflow/PesquisaEmpresa.sql")),
+                          escolhidos))
         return;
     for (const QString& codigo : escolhidos) edtEmpresa->appendPlainText(codigo);
     edtEmpresaExit();
@@ -359,23 +352,23 @@ void TF_RFluxoCaixaFrigorifico::AdrockDateTimeEdit1Exit() {
 }
 
 void TF_RFluxoCaixaFrigorifico::BuscaSaldo() {
-    CriteriosFluxo c = criterios();
-    c.dataInicial = AdrockDateTimeEdit3->lerDate(QStringLiteral("Data inicial do período"));
-    c.dataFinal = AdrockDateTimeEdit2->lerDate(QStringLiteral("Data final do período"));
-    c.dataBase = AdrockDateTimeEdit1->lerDate(QStringLiteral("Data base"));
+    buscaSaldo(criterios());
+}
+
+qint64 TF_RFluxoCaixaFrigorifico::buscaSaldo(const CriteriosFluxo& c) {
     const qint64 cents = relatorio_->BuscaSaldo(c);
     NumEdit1->setValue(double(cents) / 100.0);
     saldoBuscado_ = SaldoBuscado{c.empresaLocal, c.dataBase, c.dataInicial, c.dataFinal, cents};
     mostraSaldoDesatualizado();
+    return cents;
 }
 
 bool TF_RFluxoCaixaFrigorifico::saldoDesatualizado() const {
-    if (!saldoBuscado_ || saldoInicialCents() != saldoBuscado_->cents) return false;
-    const SaldoBuscado& b = *saldoBuscado_;
-    return DBLookupComboBox2->currentData().toInt() != b.empresaLocal ||
-           AdrockDateTimeEdit1->date() != b.dataBase ||
-           AdrockDateTimeEdit3->date() != b.dataInicial ||
-           AdrockDateTimeEdit2->date() != b.dataFinal;
+    // For the label, while the user types: an incomplete date reads as none.
+    return saldoBuscado_ &&
+           saldoBuscado_->desatualizadoPara(
+               DBLookupComboBox2->currentData().toInt(), AdrockDateTimeEdit1->date(),
+               AdrockDateTimeEdit3->date(), AdrockDateTimeEdit2->date(), saldoInicialCents());
 }
 
 void TF_RFluxoCaixaFrigorifico::mostraSaldoDesatualizado() {
@@ -389,7 +382,7 @@ void TF_RFluxoCaixaFrigorifico::exportaPlanilha(const QString& arquivo) {
 }
 
 void TF_RFluxoCaixaFrigorifico::abreGrafico(QWidget* sobre) {
-    const CriteriosFluxo c = criterios();
+    const CriteriosFluxo& c = relatorio_->criterios();
     auto* janela = new JanelaGrafico(SerieSaldo::dasLinhas(relatorio_->linhas()),
                                      tituloGrafico(c.dataInicial, c.dataFinal), sobre);
     janela->setAttribute(Qt::WA_DeleteOnClose);
@@ -419,7 +412,7 @@ void TF_RFluxoCaixaFrigorifico::abreDetalhe(QWidget* sobre, const QString& linha
     auto cents = [&](const char* campo) {
         return q.cell(row, q.fieldIndex(QString::fromLatin1(campo))).asCents();
     };
-    CriteriosFluxo c = criterios();
+    CriteriosFluxo c = relatorio_->criterios();  // of the run on screen
     c.formato = Formato::Analitico;
     c.ordenacao = Ordenacao::Documento;
     c.resumoGrupoFinanceiro = false;
@@ -429,11 +422,10 @@ void TF_RFluxoCaixaFrigorifico::abreDetalhe(QWidget* sobre, const QString& linha
     if (linha == QLatin1String("A VENCER")) c.dataFinal = RelatorioFluxoCaixa::fimDoDetalhe();
 
     RelatorioFluxoCaixa detalhe;
-    detalhe.criterios = [c] { return c; };
     platform::report::Report* layout = nullptr;
     {
         platform::BusyCursor ocupado;
-        layout = &detalhe.preparaDetalhe(linha, fimPeriodo);
+        layout = &detalhe.preparaDetalhe(c, linha, fimPeriodo);
     }
     layout->setDeviceType(QStringLiteral("Screen"));
     forms::TF_Preview preview(sobre);
@@ -450,15 +442,12 @@ CriteriosFluxo TF_RFluxoCaixaFrigorifico::criterios() const {
     CriteriosFluxo c;
     c.empresaLocal = DBLookupComboBox2->currentData().toInt();
     c.empresas = edtEmpresa->toPlainText();
-    c.dataInicial = AdrockDateTimeEdit3->date();
-    c.dataFinal = AdrockDateTimeEdit2->date();
-    c.dataBase = AdrockDateTimeEdit1->date();
+    c.dataInicial = AdrockDateTimeEdit3->lerDate(QStringLiteral("Data inicial do período"));
+    c.dataFinal = AdrockDateTimeEdit2->lerDate(QStringLiteral("Data final do período"));
+    c.dataBase = AdrockDateTimeEdit1->lerDate(QStringLiteral("Data base"));
     c.saldoInicialCents = saldoInicialCents();
     c.formato = rgFormato->itemIndex() == 1 ? Formato::Analitico : Formato::Sintetico;
-    const int o = rgOrdenacao->itemIndex();
-    c.ordenacao = o == 0   ? Ordenacao::Documento
-                  : o == 1 ? Ordenacao::Entidade
-                           : Ordenacao::DataEntidade;
+    c.ordenacao = ordenacaoDoIndice(rgOrdenacao->itemIndex());
     c.resumoGrupoFinanceiro =
         CheckGrupoFinanceiro->isChecked() && CheckGrupoFinanceiro->isEnabled();
     c.incluiVencidos = cbIncluirValoresVencidos->isChecked();
@@ -470,16 +459,19 @@ CriteriosFluxo TF_RFluxoCaixaFrigorifico::criterios() const {
 }
 
 void TF_RFluxoCaixaFrigorifico::Impressao(QObject* sender) {
-    // Dates typed incompletely and a reversed period are refused before any statement runs.
-    AdrockDateTimeEdit3->lerDate(QStringLiteral("Data inicial do período"));
-    AdrockDateTimeEdit2->lerDate(QStringLiteral("Data final do período"));
-    AdrockDateTimeEdit1->lerDate(QStringLiteral("Data base"));
     mostraSaldoDesatualizado();
-    if (saldoDesatualizado()) BuscaSaldo();
+    // The run's criteria: dates typed incompletely and a reversed period are refused before
+    // any statement runs.
+    CriteriosFluxo c = criterios();
+    validaCriterios(c);
+    // A balance fetched for other criteria is fetched again for these.
+    if (saldoBuscado_ && saldoBuscado_->desatualizadoPara(c.empresaLocal, c.dataBase, c.dataInicial,
+                                                          c.dataFinal, c.saldoInicialCents))
+        c.saldoInicialCents = buscaSaldo(c);
     platform::report::Report* layout = nullptr;
     {
         platform::BusyCursor ocupado;
-        layout = &relatorio_->preparaExecucao();
+        layout = &relatorio_->preparaExecucao(c);
     }
     if (sender == B_Visualiza) {
         layout->setDeviceType(QStringLiteral("Screen"));

@@ -112,13 +112,19 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     void edtEmpresaExit();
     void GravaListaEmpresas();
     void AdrockDateTimeEdit1Exit();
+    // Fetches the opening balance for the local company, base date and period the controls
+    // hold into NumEdit1.
     void BuscaSaldo();
     // The opening balance came from the accounts for other criteria than the controls hold now
     // and has not been typed over since.
     bool saldoDesatualizado() const;
+    // A run (B_Visualiza or B_Imprime): the criteria are read from the controls once, checked,
+    // and that value is the run's from the first statement to the last.
     void Impressao(QObject* sender);
 
-    // The criteria as the controls hold them now (an incomplete date is an invalid QDate).
+    // The criteria as the controls hold them, each control read once. A date typed
+    // incompletely raises ErroCriterio naming its field; nothing else is checked here
+    // (validaCriterios).
     CriteriosFluxo criterios() const;
     qint64 saldoInicialCents() const;
 
@@ -148,11 +154,19 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
 
   private:
     void mostraSaldoDesatualizado();
+    // Fetches the opening balance for the criteria into NumEdit1; returns it.
+    qint64 buscaSaldo(const CriteriosFluxo& c);
     // The criteria and the value of the last balance fetched (none: typed or never fetched).
     struct SaldoBuscado {
         int empresaLocal = 0;
         QDate dataBase, dataInicial, dataFinal;
         qint64 cents = 0;
+        // Fetched for other criteria than these, and not typed over (the value is the same).
+        bool desatualizadoPara(int empresa, const QDate& base, const QDate& inicial,
+                               const QDate& final, qint64 saldo) const {
+            return saldo == cents && (empresa != empresaLocal || base != dataBase ||
+                                      inicial != dataInicial || final != dataFinal);
+        }
     };
     std::optional<SaldoBuscado> saldoBuscado_;
     std::unique_ptr<RelatorioFluxoCaixa> relatorio_;

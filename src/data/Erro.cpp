@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -16,6 +15,7 @@
 #include "data/ProcessarContabilizacaoInconsistencia.h"
 #include "platform/AppException.h"
 #include "platform/Query.h"
+#include "platform/Resource.h"
 
 namespace fluxo::data {
 
@@ -26,10 +26,7 @@ namespace {
 const QColor kNavy(0x00, 0x00, 0x80);
 
 QString sqlResource(const QString& name) {
-    QFile f(QStringLiteral(":/data/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("missing resource " + name.toStdString());
-    return QString::fromUtf8(f.readAll()).trimmed();
+    return platform::readResource(QStringLiteral(":/data/") + name).trimmed();
 }
 
 void executa(const QString& resource) {

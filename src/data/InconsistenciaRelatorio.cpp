@@ -12,7 +12,7 @@ RelatorioInconsistencia montaRelatorioInconsistencia(TF_ProcessarContabilizacaoI
     out.Relatorio = std::make_unique<Report>("Relatorio");
     Report& r = *out.Relatorio;
     r.setA4(false);
-    r.setMargins(6.35, 19.05, 6.35, 6.35);
+    r.setMargins(QMarginsF(6.35, 6.35, 6.35, 19.05));
     r.setJobName(QStringLiteral("Relação Inconsistências Contabilização"));
     r.setPipeline(out.Q_Relatorio.get());
     const double width = r.printableSize().width();  // 197.3

@@ -1,6 +1,5 @@
 #include "data/ProcessarContabilizacaoInconsistencia.h"
 
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -13,6 +12,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Query.h"
 #include "platform/QueryModel.h"
+#include "platform/Resource.h"
 
 namespace fluxo::data {
 
@@ -24,10 +24,7 @@ TF_ProcessarContabilizacaoInconsistencia::Impressao& impressao() {
 }
 
 QString sqlResource(const QString& name) {
-    QFile f(QStringLiteral(":/data/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("missing resource " + name.toStdString());
-    return QString::fromUtf8(f.readAll()).trimmed();
+    return platform::readResource(QStringLiteral(":/data/") + name).trimmed();
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "forms/Print_Form5.h"
 
-#include <xlsxwriter.h>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -16,7 +14,6 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
-#include <cerrno>
 #include <memory>
 
 #include "forms/Preview.h"
@@ -28,12 +25,14 @@
 #include "platform/OutputFile.h"
 #include "platform/Query.h"
 #include "platform/SpreadsheetOpener.h"
+#include "platform/XlsxWriter.h"
 #include "platform/report/Report.h"
 
 namespace fluxo::forms {
 
 using platform::FieldType;
 using platform::Query;
+using Format = platform::XlsxWriter::Format;
 
 namespace {
 
@@ -64,52 +63,6 @@ const QHash<QString, QStringList>& dialogTexts() {
         {"Help", {"&Help", "&Ayudar", "&Help"}},
     };
     return t;
-}
-
-// The workbook is written completely or not at all (platform/OutputFile.h): a failure never
-// leaves a half-written file where a good one stood.
-class XlsxFile {
-  public:
-    explicit XlsxFile(const QString& target) : file_(target) {
-        lxw_workbook_options options = {};
-        options.constant_memory = LXW_FALSE;
-        workbook_ = workbook_new_opt(QFile::encodeName(file_.writerPath()).constData(), &options);
-        if (!workbook_) fail(QStringLiteral("a planilha não pôde ser criada"));
-    }
-    ~XlsxFile() {
-        if (workbook_) workbook_close(workbook_);
-    }
-    lxw_workbook* workbook() const { return workbook_; }
-    void commit() {
-        errno = 0;
-        const lxw_error e = workbook_close(workbook_);
-        const int systemError = errno;
-        workbook_ = nullptr;
-        if (e != LXW_NO_ERROR && systemError != 0) file_.fail(systemError);
-        if (e != LXW_NO_ERROR) fail(QString::fromUtf8(lxw_strerror(e)));
-        if (!platform::endsAsZipArchive(file_.writerPath()))
-            fail(QStringLiteral("a planilha ficou incompleta"));
-        file_.commit();
-    }
-
-  private:
-    [[noreturn]] void fail(const QString& why) const {
-        throw platform::OutputError(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
-                                        .arg(QDir::toNativeSeparators(file_.target()), why));
-    }
-    platform::OutputFile file_;
-    lxw_workbook* workbook_ = nullptr;
-};
-
-lxw_datetime toLxw(const QDateTime& dt) {
-    const QDate d = dt.date();
-    const QTime t = dt.time();
-    return lxw_datetime{d.year(), d.month(),  d.day(),
-                        t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
-}
-
-void check(lxw_error e) {
-    if (e != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(e));
 }
 
 // The text a field shows: numbers with the locale's decimal point, dates as dd/mm/yyyy.
@@ -302,71 +255,64 @@ void TF_Print_Form5::exportar_excel2(Query* Q_Registro, const QString& caminho) 
         if (!Q_Registro) throw std::runtime_error("Nenhuma consulta para exportar");
         // Every export of this instance adds one more empty worksheet after the data sheet.
         ++planilhasVazias_;
-        XlsxFile file(caminho);
-        lxw_workbook* wb = file.workbook();
-        lxw_worksheet* ws = workbook_add_worksheet(wb, "Relatório");
+        // The workbook is written completely or not at all (platform/OutputFile.h): a failure
+        // never leaves a half-written file where a good one stood.
+        platform::OutputFile file(caminho);
+        platform::XlsxWriter xlsx(file);
+        platform::XlsxWriter::Sheet ws = xlsx.addSheet(QStringLiteral("Relatório"));
         for (int i = 0; i < planilhasVazias_; ++i)
-            workbook_add_worksheet(wb, QStringLiteral("Sheet%1").arg(i + 2).toUtf8().constData());
-        lxw_format* dateFormat = workbook_add_format(wb);
-        format_set_num_format(dateFormat, "dd/mm/yyyy");
-        lxw_format* dateTimeFormat = workbook_add_format(wb);
-        format_set_num_format(dateTimeFormat, "dd/mm/yyyy hh:mm:ss");
-        // Amounts (fixed-point numbers) as numbers in the money format, so that they sum.
-        lxw_format* moneyFormat = workbook_add_format(wb);
-        format_set_num_format(moneyFormat, "#,##0.00");
+            xlsx.addSheet(QStringLiteral("Sheet%1").arg(i + 2));
 
         if (!Q_Registro->isActive()) Q_Registro->open();
         Q_Registro->first();
         const int cols = Q_Registro->fieldCount();
-        for (int c = 0; c < cols; ++c)
-            check(worksheet_write_string(ws, 0, c, Q_Registro->fieldName(c).toUtf8().constData(),
-                                         nullptr));
+        for (int c = 0; c < cols; ++c) ws.writeText(0, c, Q_Registro->fieldName(c));
         const int rows = Q_Registro->recordCount();
         for (int r = 0; r < rows; ++r) {
             Q_Registro->moveTo(r);
             for (int c = 0; c < cols; ++c) {
                 const platform::Field f = Q_Registro->field(c);
-                const lxw_row_t row = lxw_row_t(r + 1);
-                const lxw_col_t col = lxw_col_t(c);
+                const int row = r + 1;
                 switch (f.type()) {
                     case FieldType::Float:
-                        check(worksheet_write_number(ws, row, col, f.asFloat(), nullptr));
+                        ws.writeNumber(row, c, f.asFloat());
                         break;
                     case FieldType::Integer:
-                        check(worksheet_write_number(ws, row, col, double(f.asInteger()), nullptr));
+                        ws.writeNumber(row, c, double(f.asInteger()));
                         break;
                     case FieldType::Numeric: {
+                        // Amounts (fixed-point numbers) as numbers in the money format, so that
+                        // they sum.
                         bool ok = true;
                         const double v = f.isNull() ? 0.0 : f.asString().toDouble(&ok);
                         if (ok)
-                            check(worksheet_write_number(ws, row, col, v, moneyFormat));
+                            ws.writeNumber(row, c, v, Format::Money);
                         else
-                            check(worksheet_write_string(
-                                ws, row, col, displayText(f).toUtf8().constData(), nullptr));
+                            ws.writeText(row, c, displayText(f));
                         break;
                     }
                     case FieldType::Date:
                     case FieldType::DateTime: {
-                        lxw_format* fmt = f.type() == FieldType::Date ? dateFormat : dateTimeFormat;
-                        if (f.isNull()) {
-                            check(worksheet_write_number(ws, row, col, 0, fmt));
-                        } else {
-                            const QDateTime dt = f.type() == FieldType::Date
-                                                     ? QDateTime(f.asDate(), QTime(0, 0))
-                                                     : f.asDateTime();
-                            lxw_datetime v = toLxw(dt);
-                            check(worksheet_write_datetime(ws, row, col, &v, fmt));
-                        }
+                        const Format fmt =
+                            f.type() == FieldType::Date ? Format::Date : Format::DateTime;
+                        if (f.isNull())
+                            ws.writeNumber(row, c, 0, fmt);
+                        else
+                            ws.writeDateTime(row, c,
+                                             f.type() == FieldType::Date
+                                                 ? QDateTime(f.asDate(), QTime(0, 0))
+                                                 : f.asDateTime(),
+                                             fmt);
                         break;
                     }
                     default:
-                        check(worksheet_write_string(ws, row, col,
-                                                     displayText(f).toUtf8().constData(), nullptr));
+                        ws.writeText(row, c, displayText(f));
                         break;
                 }
             }
         }
         Q_Registro->first();
+        xlsx.close();
         file.commit();
         if (mensagem(this, QMessageBox::Question, QStringLiteral(".:: Processo Concluído ::."),
                      QStringLiteral("Exportação concluída! \nDeseja visualizar a planilha?"),
@@ -407,11 +353,9 @@ void TF_Print_Form5::exportar_excel(Query* Q_Registro, const QString& caminho,
     if (!Q_Registro->isActive()) Q_Registro->open();
     const int fields = Q_Registro->fieldCount();
     const int n = NumeroTotalColunas <= 0 ? fields : std::min(NumeroTotalColunas, fields);
-    XlsxFile file(caminho);
-    lxw_workbook* wb = file.workbook();
-    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    lxw_format* dateFormat = workbook_add_format(wb);
-    format_set_num_format(dateFormat, "dd/mm/yyyy");
+    platform::OutputFile file(caminho);
+    platform::XlsxWriter xlsx(file);
+    platform::XlsxWriter::Sheet ws = xlsx.addSheet();
     std::vector<double> widths(n, 8.43);  // the spreadsheet's standard column width
     {
         platform::BusyCursor busy;
@@ -425,7 +369,7 @@ void TF_Print_Form5::exportar_excel(Query* Q_Registro, const QString& caminho,
                 if (r == 0) {
                     const QString label = Q_Registro->fieldName(c);
                     if (widths[c] < label.size()) widths[c] = label.size() + 3;
-                    check(worksheet_write_string(ws, 0, c, label.toUtf8().constData(), nullptr));
+                    ws.writeText(0, c, label);
                 }
                 const QString text = displayText(f);
                 if (!f.isNull() && widths[c] < text.size()) widths[c] = text.size() + 10;
@@ -434,20 +378,18 @@ void TF_Print_Form5::exportar_excel(Query* Q_Registro, const QString& caminho,
                 const QDateTime date = QDateTime::fromString(
                     text, text.size() > 10 ? QStringLiteral("dd/MM/yyyy HH:mm:ss")
                                            : QStringLiteral("dd/MM/yyyy"));
-                const lxw_row_t row = lxw_row_t(r + 1);
-                if (isNumber) {
-                    check(worksheet_write_number(ws, row, c, number, nullptr));
-                } else if (date.isValid()) {
-                    lxw_datetime v = toLxw(date);
-                    check(worksheet_write_datetime(ws, row, c, &v, dateFormat));
-                } else {
-                    check(worksheet_write_string(ws, row, c, text.toUtf8().constData(), nullptr));
-                }
+                if (isNumber)
+                    ws.writeNumber(r + 1, c, number);
+                else if (date.isValid())
+                    ws.writeDateTime(r + 1, c, date, Format::Date);
+                else
+                    ws.writeText(r + 1, c, text);
             }
         }
-        for (int c = 0; c < n; ++c) worksheet_set_column(ws, c, c, widths[c], nullptr);
+        for (int c = 0; c < n; ++c) ws.setColumnWidth(c, widths[c]);
         Q_Registro->first();
     }
+    xlsx.close();
     file.commit();
     mensagem(this, QMessageBox::Information, textoDialogo("Information"), kExportado,
              QMessageBox::Ok);

@@ -29,9 +29,10 @@ int runSqlCommand(const QString&, const QStringList& args) {
             return 2;
         }
     }
-    const QString text = args.first() == "Q_RelatorioAnalitico"
-                             ? cashflow::analyticTextWithOrdering(ordering)
-                             : cashflow::statementText(args.first());
+    const QString text =
+        args.first() == "Q_RelatorioAnalitico"
+            ? cashflow::analyticTextWithOrdering(cashflow::ordenacaoDoIndice(ordering))
+            : cashflow::statementText(args.first());
     std::fputs(text.toUtf8().constData(), stdout);
     std::fputs(";\n", stdout);
     return 0;

@@ -84,7 +84,7 @@ std::vector<StatementCase> analyticCases() {
         {"PendingPayableCountsWithItsColumnWhenTheCompanySaysSo",
          "Q_RelatorioAnalitico",
          [](CashFlowFixture& f) {
-             f.criteria.incluirTituloPendenteFluxo = 1;
+             f.incluirTituloPendenteFluxo = 1;
              f.pagar(2, "2026-12-16", "2", "situacao_aprovacao = 'P'");
              f.custo(2, 192, "2");
          },
@@ -217,7 +217,7 @@ void groups(CashFlowFixture& f) {
     f.pagar(5, "2026-12-16", "999", "situacao_aprovacao = 'P'");
     f.custo(5, 102, "999");
     f.receber(6, "2026-12-17", "300");
-    f.criteria.dataResumo = QDate(2026, 12, 16);
+    f.dataResumo = QDate(2026, 12, 16);
 }
 
 // Freight to pay on a sales invoice that was cancelled, due 18/12.
@@ -225,7 +225,7 @@ void cancelledInvoiceFreight(CashFlowFixture& f) {
     f.transportadora(1, 600, "TRANSPORTES");
     f.fechamento("FV", 10, 8);
     f.freteVenda(1, 1, "45", "situacao = 'C'");
-    f.criteria.dataResumo = QDate(2026, 12, 18);
+    f.dataResumo = QDate(2026, 12, 18);
 }
 
 std::vector<StatementCase> summaryCases() {
@@ -364,7 +364,7 @@ TEST(DaySummaries, EveryDayAsItsOwnSummary) {
         if (!days.contains(row.section('|', 0, 0))) days << row.section('|', 0, 0);
     EXPECT_EQ(days, QStringList({"2026-12-01", "2026-12-16", "2026-12-17"}));
     for (const QString& day : days) {
-        f.criteria.dataResumo = QDate::fromString(day, Qt::ISODate);
+        f.dataResumo = QDate::fromString(day, Qt::ISODate);
         QStringList expected;
         for (const QString& row : f.run("Q_Resumo", {"grupo_empenho", "valor"}))
             expected << day + '|' + row;

@@ -68,7 +68,11 @@ void CashFlowFixture::empresa(int codigo, const QString& nome) {
 }
 
 void CashFlowFixture::escolheEmpresas(const QList<int>& codigos) {
-    criteria.filtrarEmpresa = true;
+    // Any text in the company list switches the filter on; the statements read the rows
+    // written here (none: the filter on over an empty list).
+    QStringList linhas;
+    for (int c : codigos) linhas << QString::number(c);
+    criteria.empresas = codigos.isEmpty() ? QStringLiteral("nenhuma") : linhas.join('\n');
     exec("DELETE FROM kelvo.clausula_in WHERE chave = 2");
     for (int c : codigos)
         exec(QStringLiteral("INSERT INTO kelvo.clausula_in (chave, numero) VALUES (2, %1)").arg(c));
@@ -338,14 +342,14 @@ void CashFlowFixture::gadoEmDuasParcelas() {
 QStringList CashFlowFixture::run(const QString& statement, const QStringList& columns,
                                  int ordering) {
     platform::Query q;
-    q.setSqlText(statement == "Q_RelatorioAnalitico" ? cashflow::analyticTextWithOrdering(ordering)
-                                                     : cashflow::statementText(statement));
+    q.setSqlText(statement == "Q_RelatorioAnalitico"
+                     ? cashflow::analyticTextWithOrdering(cashflow::ordenacaoDoIndice(ordering))
+                     : cashflow::statementText(statement));
     cashflow::setStatementSettings(q);  // as the window runs them (no JIT compilation)
     if (statement == "Q_Saldo_Inicial")
-        cashflow::bindOpeningBalance(q, criteria.empresaLocal, criteria.dataBase,
-                                     criteria.dataInicial, criteria.dataFinal);
+        cashflow::bindOpeningBalance(q, criteria);
     else
-        cashflow::bindCriteria(q, criteria);
+        cashflow::bindCriteria(q, criteria, incluirTituloPendenteFluxo, dataResumo);
     q.open();
     QStringList out;
     for (q.first(); !q.eof(); q.next()) {

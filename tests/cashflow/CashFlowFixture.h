@@ -43,7 +43,10 @@ class CashFlowFixture {
     TestDb& db() { return *tdb_; }
     void exec(const QString& sql) { tdb_->exec(sql); }
 
-    cashflow::CashFlowCriteria criteria;
+    cashflow::CriteriosFluxo criteria;
+    // What a run gives the statements besides its criteria.
+    int incluirTituloPendenteFluxo = 0;
+    QDate dataResumo;  // the day of Q_Resumo
 
     // Companies and the IN-list of chosen companies (key 2).
     void empresa(int codigo, const QString& nome);

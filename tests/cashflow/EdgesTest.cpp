@@ -123,7 +123,7 @@ std::vector<StatementCase> cases() {
          "Q_Resumo",
          [](CashFlowFixture& f) {
              settledAroundTheBaseDate(f);
-             f.criteria.dataResumo = QDate(2026, 12, 16);
+             f.dataResumo = QDate(2026, 12, 16);
          },
          kSummary,
          {"PAGAR|-60.00", "RECEBER|70.00"}},
@@ -185,7 +185,7 @@ std::vector<StatementCase> cases() {
          "Q_Relatorio",
          [](CashFlowFixture& f) {
              rejectedAndPending(f);
-             f.criteria.incluirTituloPendenteFluxo = 1;
+             f.incluirTituloPendenteFluxo = 1;
          },
          kDaily,
          {"16/12/2026|0.00|2.00|1.00|0.00|0.00"}},
@@ -193,7 +193,7 @@ std::vector<StatementCase> cases() {
          "Q_RelatorioAnalitico",
          [](CashFlowFixture& f) {
              rejectedAndPending(f);
-             f.criteria.incluirTituloPendenteFluxo = 1;
+             f.incluirTituloPendenteFluxo = 1;
          },
          kAnalytic,
          {"02|16/12/2026|TIT P2|0.00|1.00|0.00|0.00|0.00",
@@ -207,7 +207,7 @@ std::vector<StatementCase> cases() {
          "Q_ResumoFinal",
          [](CashFlowFixture& f) {
              rejectedAndPending(f);
-             f.criteria.incluirTituloPendenteFluxo = 1;
+             f.incluirTituloPendenteFluxo = 1;
          },
          kSummary,
          {"FRETE|-1.00", "PAGAR|-1.00"}},

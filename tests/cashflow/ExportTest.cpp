@@ -139,7 +139,7 @@ std::vector<StatementCase> cases() {
          "Q_Resumo",
          [](CashFlowFixture& f) {
              faturaEmDoisDias(f);
-             f.criteria.dataResumo = QDate(2026, 12, 16);
+             f.dataResumo = QDate(2026, 12, 16);
          },
          resumo,
          {"RECEBER|300.00"}},
@@ -147,7 +147,7 @@ std::vector<StatementCase> cases() {
          "Q_Resumo",
          [](CashFlowFixture& f) {
              faturaEmDoisDias(f);
-             f.criteria.dataResumo = QDate(2026, 12, 17);
+             f.dataResumo = QDate(2026, 12, 17);
          },
          resumo,
          {"RECEBER|200.00"}},

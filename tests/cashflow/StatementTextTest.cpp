@@ -49,7 +49,7 @@ TEST(StatementText, ComposedTextsAreWhatTheWindowSends) {
         EXPECT_EQ(a.count(QStringLiteral("/*%1(I)*/").arg(block)), 1) << block;
         EXPECT_EQ(a.count(QStringLiteral("/*%1(F)*/").arg(block)), 1) << block;
     }
-    const QString entidade = cashflow::analyticTextWithOrdering(1);
+    const QString entidade = cashflow::analyticTextWithOrdering(cashflow::Ordenacao::Entidade);
     EXPECT_TRUE(entidade.contains("/*DOCUMENTO(R)") && entidade.contains("DOCUMENTO(R)*/"));
     EXPECT_TRUE(entidade.contains("/*ENTIDADE(I)*/") && entidade.contains("/*DATA(R)"));
 }
@@ -70,8 +70,9 @@ TEST(StatementText, ParametersOfEachStatement) {
                                 "previsao_frete"};
     auto names = [](const QString& statement) {
         platform::Query q;
-        q.setSqlText(statement == "Q_RelatorioAnalitico" ? cashflow::analyticTextWithOrdering(2)
-                                                         : statementText(statement));
+        q.setSqlText(statement == "Q_RelatorioAnalitico"
+                         ? cashflow::analyticTextWithOrdering(cashflow::Ordenacao::DataEntidade)
+                         : statementText(statement));
         QStringList n;
         for (const auto& p : q.params()) n << p.name().toLower();
         n.sort();
@@ -106,25 +107,12 @@ TEST(StatementText, PayableOfValueZeroWithAValuedCostRowFailsNoStatement) {
     f.pagar(2, "2026-12-16", "0");
     f.custo(2, 100, "50");
     f.receber(3, "2026-12-16", "10");
-    f.criteria.dataResumo = QDate(2026, 12, 16);
+    f.dataResumo = QDate(2026, 12, 16);
     EXPECT_EQ(f.run("Q_Relatorio", {"data", "valor_despesa_bruta"}),
               QStringList{"16/12/2026|0.00"});
     EXPECT_EQ(f.run("Q_RelatorioAnalitico", {"documento"}), QStringList{"TIT R3"});
     EXPECT_EQ(f.run("Q_Resumo", {"grupo_empenho", "valor"}), QStringList{"RECEBER|10.00"});
     EXPECT_EQ(f.run("Q_ResumoFinal", {"grupo_empenho", "valor"}), QStringList{"RECEBER|10.00"});
-}
-
-TEST(StatementText, TotalizacaoStartsWithOneBlankRow) {
-    platform::MemDataSet list;
-    list.append({"x"});
-    cashflow::resetTotalizacao(list);
-    ASSERT_EQ(list.recordCount(), 1);
-    EXPECT_EQ(list.value("data_saldo").toString(), QString(15, ' '));
-    list.append({"VENCIDOS 5 DIAS"});
-    EXPECT_TRUE(list.locate("data_saldo", "VENCIDOS 5 DIAS"));
-    cashflow::resetTotalizacao(list);
-    EXPECT_FALSE(list.locate("data_saldo", "VENCIDOS 5 DIAS"));
-    EXPECT_EQ(list.recordCount(), 1);
 }
 
 // Named values of an included text: every {{name}} takes its value; one left without fails.

@@ -55,7 +55,7 @@ std::vector<StatementCase> dailyCases() {
         {"PendingPayablesCountWhenTheCompanySaysSo",
          "Q_Relatorio",
          [](CashFlowFixture& f) {
-             f.criteria.incluirTituloPendenteFluxo = 1;
+             f.incluirTituloPendenteFluxo = 1;
              f.pagar(1, "2026-12-16", "500", "situacao_aprovacao = 'P'");
              f.receber(2, "2026-12-16", "100");
          },

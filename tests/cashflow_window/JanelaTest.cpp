@@ -486,6 +486,66 @@ TEST(Janela, AnalyticRunningBalanceAsPrinted) {
     EXPECT_EQ(j.textos("ppLineEntidadeVALOR_DESPESA").size(), 2);
 }
 
+// A run reads its criteria once, when it starts: controls changed while its statements open
+// (here by a step run before the analytic statement opens) reach neither the statements opened
+// later (the day and final summaries) nor the layout's computations.
+TEST(Janela, TheRunKeepsTheCriteriaReadAtItsStart) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    auto& w = j.w;
+    j.f.exemploTrabalhado();
+    j.exemplo(true);
+    w.CheckGrupoFinanceiro->setChecked(true);
+    w.rgOrdenacao->botao(2)->click();
+    w.cbComprasGado->setChecked(true);
+    int mudancas = 0;
+    w.relatorio().Q_RelatorioAnalitico.addBeforeOpen([&](platform::Query&) {
+        if (mudancas++) return;
+        w.DBLookupComboBox2->setCurrentIndex(w.DBLookupComboBox2->findData(2));
+        w.edtEmpresa->setPlainText("2");
+        w.AdrockDateTimeEdit3->setDate(QDate(2020, 1, 1));
+        w.AdrockDateTimeEdit2->setDate(QDate(2020, 1, 2));
+        w.AdrockDateTimeEdit1->setDate(QDate(2020, 1, 1));
+        w.NumEdit1->setValue(5);
+        w.rgFormato->setItemIndex(0);
+        w.rgOrdenacao->setItemIndex(0);
+        w.CheckGrupoFinanceiro->setChecked(false);
+        for (QCheckBox* b : {w.cbIncluirValoresVencidos, w.cbComprasSuprimentos, w.cbComprasGado,
+                             w.cbPrevisoesComissao, w.cbPrevisoesFrete})
+            b->setChecked(!b->isChecked());
+    });
+    j.visualiza();
+    ASSERT_EQ(mudancas, 1);
+    ASSERT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+
+    // the figures of the criteria the run started with
+    EXPECT_EQ(j.layout, "ppReport3");
+    EXPECT_EQ(j.textos("ppSaldoAnterior"), QStringList({"1.000,00", "1.150,00"}));
+    EXPECT_EQ(j.textos("ppSaldoAtual"), QStringList({"1.150,00", "650,00"}));
+    EXPECT_EQ(j.textos("ppResumoTotal"), QStringList({"150,00", "-500,00"}));
+    EXPECT_EQ(j.textos("ppResumoFinalTotal"), QStringList({"-350,00"}));
+    EXPECT_EQ(j.textos("ppSumEntidadeVALOR_DESPESA"), QStringList({"50,00", "", "400,00", "", ""}));
+    ASSERT_FALSE(j.paginas.isEmpty());
+    EXPECT_TRUE(j.paginas[0].find("myCheckBox3")->checked);   // overdue values
+    EXPECT_FALSE(j.paginas[0].find("myCheckBox4")->checked);  // purchases
+    EXPECT_TRUE(j.paginas[0].find("myCheckBox5")->checked);   // cattle
+
+    // the summaries, opened after the change, bound the run's values
+    RelatorioFluxoCaixa& rel = w.relatorio();
+    for (platform::Query* q : {&rel.Q_ResumoDias, &rel.Q_ResumoFinal}) {
+        auto valor = [q](const char* nome) { return q->paramByName(nome).value(); };
+        EXPECT_EQ(valor("data_inicial").toDate(), QDate(2026, 12, 15));
+        EXPECT_EQ(valor("data_final").toDate(), QDate(2027, 1, 14));
+        EXPECT_EQ(valor("data_base").toDate(), QDate(2026, 12, 15));
+        EXPECT_EQ(valor("empresa_local").toInt(), 1);
+        EXPECT_EQ(valor("filtrarEmpresa").toInt(), 0);
+        EXPECT_EQ(valor("inclui_vencidos").toInt(), 1);
+        EXPECT_EQ(valor("previsao_compras").toString(), "N");
+        EXPECT_EQ(valor("previsao_gado").toString(), "S");
+    }
+    EXPECT_EQ(rel.criterios().dataFinal, QDate(2027, 1, 14));
+}
+
 // Balances below zero print red in both layouts, as drawn on the page; the report ends naming
 // the first day below zero and the lowest point.
 TEST(Janela, NegativeBalancesInRedAndTheClosingLine) {

@@ -88,6 +88,28 @@ TEST(ReportEngine, GroupsBreakOuterClosesInnerAndSumsPerScope) {
     EXPECT_EQ(textsOf(r, "total"), QStringList({"18,30"}));
 }
 
+// The margins read back are the ones set, side by side, and the page body sits inside them.
+TEST(ReportEngine, MarginsReadBackAsSetAndPlaceTheBody) {
+    MemoryPipeline data({"VALOR"});
+    data.append({1});
+    Report r;
+    r.setA4(false);
+    r.setPipeline(&data);
+    const QMarginsF margens(8.0, 6.0, 5.0, 19.0);  // left, top, right, bottom: all different
+    r.setMargins(margens);
+    EXPECT_EQ(r.margins(), margens);
+    EXPECT_EQ(r.printableSize(), QSizeF(210 - 8 - 5, 297 - 6 - 19));
+    r.detail()->setHeight(4);
+    r.detail()->addField("valor", mm(0, 0, 30, 4), "VALOR", Font());
+    r.pageFooter()->setHeight(5);
+    r.pageFooter()->addLabel("rodape", mm(0, 0, 30, 5), "fim");
+    ASSERT_EQ(r.pageCount(), 1);
+    const Page& p = r.pages()[0];
+    EXPECT_DOUBLE_EQ(p.find("valor")->rect.left(), 8.0);
+    EXPECT_DOUBLE_EQ(p.find("valor")->rect.top(), 6.0);
+    EXPECT_DOUBLE_EQ(p.find("rodape")->rect.bottom(), 297 - 19.0);
+}
+
 TEST(ReportEngine, SumsAreExactWhereDoublesDrift) {
     MemoryPipeline data({"VALOR"});
     data.append({QString("12345678901234.57")});
@@ -113,7 +135,7 @@ struct PagedFixture {
         for (int i = 0; i < rows; ++i)
             data.append({groupOf.isEmpty() ? QString("G") : groupOf, i + 1, QString("1.00")});
         r.setA4(false);
-        r.setMargins(10, 10, 10, 10);  // printable height 277
+        r.setMargins(QMarginsF(10, 10, 10, 10));  // printable height 277
         r.setPipeline(&data);
         r.pageHeader()->setHeight(10);
         r.pageHeader()->addLabel("cab", mm(0, 0, 50, 5), "Cabecalho");

@@ -43,7 +43,7 @@ struct BalanceReport {
                          QString("%1.25").arg(i % 7)});
         r.setPipeline(&data);
         r.setTwoPass(twoPass);
-        r.setMargins(10, 10, 10, 10);
+        r.setMargins(QMarginsF(10, 10, 10, 10));
         r.pageHeader()->setHeight(8);
         r.pageHeader()->addLabel("cab", mm(0, 0, 60, 5), "Saldos por grupo");
         Group* g = r.addGroup("g", "GRUPO");
@@ -264,7 +264,7 @@ TEST(ReportSteps, PdfTextIsSearchableWithAccentsAndInItsPlace) {
     data.append({QString("Łódź ☺"), QString("-7")});
     Report r("acentos");
     r.setPipeline(&data);
-    r.setMargins(10, 10, 10, 10);
+    r.setMargins(QMarginsF(10, 10, 10, 10));
     r.detail()->setHeight(6);
     r.detail()->addField("nome", mm(0, 0, 120, 5), "NOME", Font(9, false, true));
     r.detail()->addField("valor", mm(130, 0, 40, 5), "VALOR", Font(8, true), Qt::AlignRight,

@@ -11,10 +11,6 @@ void Report::setA4(bool landscape) {
     paper_ = landscape ? QSizeF(297, 210) : QSizeF(210, 297);
 }
 
-void Report::setMargins(double top, double bottom, double left, double right) {
-    margins_ = QMarginsF(left, top, right, bottom);
-}
-
 QSizeF Report::printableSize() const {
     return QSizeF(paper_.width() - margins_.left() - margins_.right(),
                   paper_.height() - margins_.top() - margins_.bottom());

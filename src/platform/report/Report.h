@@ -71,7 +71,7 @@ class Report {
     void setPaperSize(const QSizeF& mmSize) { paper_ = mmSize; }
     void setA4(bool landscape);
     QMarginsF margins() const { return margins_; }  // left, top, right, bottom
-    void setMargins(double top, double bottom, double left, double right);
+    void setMargins(const QMarginsF& mm) { margins_ = mm; }
     QSizeF printableSize() const;
 
     Pipeline* pipeline() const { return pipeline_; }
