@@ -26,6 +26,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/report/Decimal.h"
+
 namespace fluxo::platform {
 class Query;
 class MemDataSet;
@@ -63,7 +65,7 @@ QString composeText(const QString& text, const QSet<QString>& words);
 struct CashFlowCriteria {
     int empresaLocal = 0;          // 0: all local companies
     bool filtrarEmpresa = false;   // restrict to the companies under key 2 of the IN-list
-    qint64 saldoInicialCents = 0;  // opening balance, exact
+    platform::report::Decimal saldoInicial;  // opening balance, exact
     QDate dataInicial;
     QDate dataFinal;
     QDate dataBase;

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
-#include <cmath>
 
 #include "cashflow/GraficoSaldo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
@@ -154,7 +153,7 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     NumEdit1->setDecimals(2);
     NumEdit1->setShowSeparator(true);
     NumEdit1->setAlignment(Qt::AlignRight);
-    NumEdit1->setValue(0);
+    NumEdit1->setValue(platform::report::Decimal());
     lblSaldoDesatualizado =
         new QLabel(QStringLiteral("desatualizado: será buscado de novo ao emitir"), area);
     lblSaldoDesatualizado->setObjectName(QStringLiteral("lblSaldoDesatualizado"));
@@ -363,14 +362,14 @@ void TF_RFluxoCaixaFrigorifico::BuscaSaldo() {
     c.dataInicial = AdrockDateTimeEdit3->lerDate(QStringLiteral("Data inicial do período"));
     c.dataFinal = AdrockDateTimeEdit2->lerDate(QStringLiteral("Data final do período"));
     c.dataBase = AdrockDateTimeEdit1->lerDate(QStringLiteral("Data base"));
-    const qint64 cents = relatorio_->BuscaSaldo(c);
-    NumEdit1->setValue(double(cents) / 100.0);
-    saldoBuscado_ = SaldoBuscado{c.empresaLocal, c.dataBase, c.dataInicial, c.dataFinal, cents};
+    const platform::report::Decimal saldo = relatorio_->BuscaSaldo(c);
+    NumEdit1->setValue(saldo);
+    saldoBuscado_ = SaldoBuscado{c.empresaLocal, c.dataBase, c.dataInicial, c.dataFinal, saldo};
     mostraSaldoDesatualizado();
 }
 
 bool TF_RFluxoCaixaFrigorifico::saldoDesatualizado() const {
-    if (!saldoBuscado_ || saldoInicialCents() != saldoBuscado_->cents) return false;
+    if (!saldoBuscado_ || saldoInicial() != saldoBuscado_->valor) return false;
     const SaldoBuscado& b = *saldoBuscado_;
     return DBLookupComboBox2->currentData().toInt() != b.empresaLocal ||
            AdrockDateTimeEdit1->date() != b.dataBase ||
@@ -380,7 +379,7 @@ bool TF_RFluxoCaixaFrigorifico::saldoDesatualizado() const {
 
 void TF_RFluxoCaixaFrigorifico::mostraSaldoDesatualizado() {
     // A value typed over the fetched one is the user's: kept as typed from then on.
-    if (saldoBuscado_ && saldoInicialCents() != saldoBuscado_->cents) saldoBuscado_.reset();
+    if (saldoBuscado_ && saldoInicial() != saldoBuscado_->valor) saldoBuscado_.reset();
     lblSaldoDesatualizado->setVisible(saldoDesatualizado());
 }
 
@@ -416,15 +415,14 @@ void TF_RFluxoCaixaFrigorifico::abreDetalhe(QWidget* sobre, const QString& linha
     int row = 0;
     while (row < q.recordCount() && q.cell(row, cData).asString() != linha) ++row;
     if (row == q.recordCount()) return;
-    auto cents = [&](const char* campo) {
-        return q.cell(row, q.fieldIndex(QString::fromLatin1(campo))).asCents();
+    auto valor = [&](const char* campo) {
+        return q.cell(row, q.fieldIndex(QString::fromLatin1(campo))).asDecimal().rounded(2);
     };
     CriteriosFluxo c = criterios();
     c.formato = Formato::Analitico;
     c.ordenacao = Ordenacao::Documento;
     c.resumoGrupoFinanceiro = false;
-    c.saldoInicialCents =
-        cents("saldo_final") - cents("valor_receita") + cents("valor_despesa_bruta");
+    c.saldoInicial = valor("saldo_final") - valor("valor_receita") + valor("valor_despesa_bruta");
     const QDate fimPeriodo = c.dataFinal;
     if (linha == QLatin1String("A VENCER")) c.dataFinal = RelatorioFluxoCaixa::fimDoDetalhe();
 
@@ -442,8 +440,8 @@ void TF_RFluxoCaixaFrigorifico::abreDetalhe(QWidget* sobre, const QString& linha
     detalhe.terminaExecucao();
 }
 
-qint64 TF_RFluxoCaixaFrigorifico::saldoInicialCents() const {
-    return std::llround(NumEdit1->Value() * 100.0);
+platform::report::Decimal TF_RFluxoCaixaFrigorifico::saldoInicial() const {
+    return NumEdit1->Value();
 }
 
 CriteriosFluxo TF_RFluxoCaixaFrigorifico::criterios() const {
@@ -453,7 +451,7 @@ CriteriosFluxo TF_RFluxoCaixaFrigorifico::criterios() const {
     c.dataInicial = AdrockDateTimeEdit3->date();
     c.dataFinal = AdrockDateTimeEdit2->date();
     c.dataBase = AdrockDateTimeEdit1->date();
-    c.saldoInicialCents = saldoInicialCents();
+    c.saldoInicial = saldoInicial();
     c.formato = rgFormato->itemIndex() == 1 ? Formato::Analitico : Formato::Sintetico;
     const int o = rgOrdenacao->itemIndex();
     c.ordenacao = o == 0   ? Ordenacao::Documento

@@ -120,7 +120,7 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
 
     // The criteria as the controls hold them now (an incomplete date is an invalid QDate).
     CriteriosFluxo criterios() const;
-    qint64 saldoInicialCents() const;
+    platform::report::Decimal saldoInicial() const;
 
     // The lines of the run on screen as a workbook (the preview's "Exportar"): amounts as
     // numbers in the money format, dates as dates, as `fluxo relatorio --xlsx` writes them.
@@ -152,7 +152,7 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     struct SaldoBuscado {
         int empresaLocal = 0;
         QDate dataBase, dataInicial, dataFinal;
-        qint64 cents = 0;
+        platform::report::Decimal valor;
     };
     std::optional<SaldoBuscado> saldoBuscado_;
     std::unique_ptr<RelatorioFluxoCaixa> relatorio_;

@@ -31,6 +31,7 @@
 #include "platform/AppException.h"
 #include "platform/LanguageDispatcher.h"
 #include "platform/report/Report.h"
+#include "support/Dinheiro.h"
 
 using namespace fluxo;
 using namespace fluxo::cashflow;
@@ -92,7 +93,7 @@ struct Janela {
         w.AdrockDateTimeEdit3->setDate(QDate(2026, 12, 15));
         w.AdrockDateTimeEdit2->setDate(QDate(2027, 1, 14));
         w.AdrockDateTimeEdit1->setDate(QDate(2026, 12, 15));
-        w.NumEdit1->setValue(1000);
+        w.NumEdit1->setValue(test::dinheiro("1000"));
         w.cbIncluirValoresVencidos->setChecked(true);
         if (analitico) w.rgFormato->botao(1)->click();
     }
@@ -128,7 +129,7 @@ TEST(Janela, DefaultsAndTheFormatSwitch) {
     EXPECT_EQ(w.AdrockDateTimeEdit3->date(), hoje);
     EXPECT_EQ(w.AdrockDateTimeEdit2->date(), hoje.addDays(30));
     EXPECT_EQ(w.AdrockDateTimeEdit1->date(), hoje);
-    EXPECT_EQ(w.NumEdit1->Value(), 0.0);
+    EXPECT_EQ(w.NumEdit1->Value(), test::dinheiro("0"));
     EXPECT_EQ(w.DBLookupComboBox2->currentData().toInt(), 1);  // the current company
     EXPECT_EQ(w.DBLookupComboBox2->itemData(w.DBLookupComboBox2->findText("<Todas>")).toInt(), 0);
     EXPECT_EQ(w.lblCaptionEmpresa->text(), "< Todas >");
@@ -238,7 +239,7 @@ TEST(Janela, PreviewWindowShowsTheRunPrintsItAndHoldsTheGuard) {
         visto = true;
         titulo = p->windowTitle();
         status = p->L_Status->text();
-        paginaMostrada = int(p->NumEdit1->Value());
+        paginaMostrada = int(p->NumEdit1->Value().toCents() / 100);
         paginas = p->ppViewer1->pageCount();
         for (const Page& pg : p->ppViewer1->report()->pages())
             for (const auto* it : pg.findAll("ppSaldoAtual")) saldos << it->text;
@@ -523,7 +524,7 @@ TEST(Janela, NegativeBalancesInRedAndTheClosingLine) {
                  {true, "ppSaldoAtual", {"-200,00", "300,00", "-400,00"}}};
     for (const Caso& c : casos) {
         j.exemplo(c.analitico);
-        j.w.NumEdit1->setValue(100);
+        j.w.NumEdit1->setValue(test::dinheiro("100"));
         j.visualiza();
         ASSERT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
         EXPECT_EQ(j.textos(c.saldo), c.saldos) << c.saldo;
@@ -552,7 +553,7 @@ TEST(Janela, NegativeBalancesInRedAndTheClosingLine) {
 
     // a balance that never falls below zero says so
     j.exemplo(false);
-    j.w.NumEdit1->setValue(1000);
+    j.w.NumEdit1->setValue(test::dinheiro("1000"));
     j.visualiza();
     EXPECT_EQ(j.textos("ppLabelAlertaSaldo"),
               QStringList{"Saldo Atual sem valores negativos no período."});
@@ -595,13 +596,13 @@ TEST(Janela, AStaleOpeningBalanceIsFetchedAgainBeforeTheRun) {
     };
     empresa(1);
     j.w.BuscaSaldo();
-    EXPECT_EQ(j.w.NumEdit1->Value(), 1000.0);
+    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("1000"));
     EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
 
     empresa(0);  // <Todas>
     EXPECT_TRUE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
     EXPECT_EQ(saldoImpresso(), "1.007,00");
-    EXPECT_EQ(j.w.NumEdit1->Value(), 1007.0);
+    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("1007"));
     EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
 
     // the base date (and the period) count as well
@@ -611,11 +612,11 @@ TEST(Janela, AStaleOpeningBalanceIsFetchedAgainBeforeTheRun) {
     EXPECT_EQ(saldoImpresso(), "1.000,00");
 
     // typed over: kept as typed whatever changes
-    j.w.NumEdit1->setValue(55);
+    j.w.NumEdit1->setValue(test::dinheiro("55"));
     empresa(0);
     EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
     EXPECT_EQ(saldoImpresso(), "55,00");
-    EXPECT_EQ(j.w.NumEdit1->Value(), 55.0);
+    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("55"));
 }
 
 TEST(Janela, RefusedCriteriaAndDatabaseErrorsKeepTheWindow) {
@@ -626,8 +627,8 @@ TEST(Janela, RefusedCriteriaAndDatabaseErrorsKeepTheWindow) {
     // leaving the base date fetches the opening balance over a typed one (no accounts: 0)
     j.w.AdrockDateTimeEdit1->setFocus();
     j.w.DBLookupComboBox2->setFocus();
-    EXPECT_EQ(j.w.NumEdit1->Value(), 0.0);
-    j.w.NumEdit1->setValue(1000);
+    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("0"));
+    j.w.NumEdit1->setValue(test::dinheiro("1000"));
 
     j.w.AdrockDateTimeEdit2->setDate(QDate(2026, 12, 14));
     j.visualiza();
@@ -650,7 +651,7 @@ TEST(Janela, RefusedCriteriaAndDatabaseErrorsKeepTheWindow) {
     EXPECT_EQ(j.erros.size(), 3);
     EXPECT_TRUE(j.paginas.isEmpty());
     EXPECT_EQ(j.w.edtEmpresa->toPlainText(), "1");
-    EXPECT_EQ(j.w.NumEdit1->Value(), 1000.0);
+    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("1000"));
     EXPECT_EQ(j.w.AdrockDateTimeEdit3->date(), QDate(2026, 12, 15));
     j.f.exec("ALTER TABLE kelvo_fin.titulo_receber_x RENAME TO titulo_receber");
     j.visualiza();  // the guard was released: the next click runs

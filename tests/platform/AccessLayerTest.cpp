@@ -5,9 +5,11 @@
 
 #include "platform/Database.h"
 #include "platform/Query.h"
+#include "support/Dinheiro.h"
 #include "support/TestDb.h"
 
 using namespace fluxo::platform;
+using fluxo::test::dinheiro;
 using fluxo::test::TestDb;
 
 namespace {
@@ -80,7 +82,7 @@ TEST(AccessLayer, TypedValuesRoundTripAndTextStaysData) {
     Query ins;
     ins.setSqlText("insert into t values (:i, :n, :d, :s)");
     ins.paramByName("i").setInteger(42);
-    ins.paramByName("n").setCents(-123456);
+    ins.paramByName("n").setDecimal(dinheiro("-1234.56"));
     ins.paramByName("d").setDate(QDate(2024, 2, 29));
     ins.paramByName("s").setText(nasty);
     ins.execSql();
@@ -97,7 +99,7 @@ TEST(AccessLayer, TypedValuesRoundTripAndTextStaysData) {
     ASSERT_EQ(q.recordCount(), 2);
     EXPECT_EQ(q.fieldByName("I").asInteger(), 42);
     EXPECT_EQ(q.fieldByName("n").asString(), "-1234.56");
-    EXPECT_EQ(q.fieldByName("n").asCents(), -123456);
+    EXPECT_EQ(q.fieldByName("n").asDecimal(), dinheiro("-1234.56"));
     EXPECT_EQ(q.fieldByName("d").asDate(), QDate(2024, 2, 29));
     EXPECT_EQ(q.fieldByName("s").asString(), nasty);
     EXPECT_EQ(q.fieldType(1), FieldType::Numeric);
