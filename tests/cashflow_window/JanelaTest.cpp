@@ -619,6 +619,44 @@ TEST(Janela, AStaleOpeningBalanceIsFetchedAgainBeforeTheRun) {
     EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("55"));
 }
 
+// The opening balance as typed reaches the statement's parameter and comes back from its
+// numeric column to the page to the cent, also where a double would lose digits or the cent:
+// the synthetic report shows the server's running balance, the analytic one its own.
+TEST(Janela, TypedOpeningBalanceReachesThePageExact) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    j.f.receber(1, "2026-12-16", "0.20");
+    struct Caso {
+        const char* digitado;
+        const char* saldo;  // P_SALDO_INICIAL and the balance before the day
+        const char* final;  // after the day's 0.20
+    } casos[] = {
+        {"12345678901234567,89", "12.345.678.901.234.567,89", "12.345.678.901.234.568,09"},
+        {"99999999999999,99", "99.999.999.999.999,99", "100.000.000.000.000,19"},
+        {"-0,01", "-0,01", "0,19"},
+        {"0,1", "0,10", "0,30"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        j.exemplo(false);
+        j.w.NumEdit1->setFocus();
+        j.w.NumEdit1->selectAll();
+        QTest::keyClicks(j.w.NumEdit1, QString::fromUtf8(c.digitado));
+        ASSERT_EQ(j.w.NumEdit1->text(), QString::fromUtf8(c.digitado));
+        j.visualiza();
+        ASSERT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+        EXPECT_EQ(j.textos("P_SALDO_INICIAL"), QStringList{c.saldo});
+        EXPECT_EQ(j.textos("SALDO_FINAL"), QStringList{c.final});
+
+        j.w.rgFormato->botao(1)->click();
+        j.visualiza();
+        ASSERT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+        EXPECT_EQ(j.textos("ppSaldoAnterior"), QStringList{c.saldo});
+        EXPECT_EQ(j.textos("ppSaldoAtual"), QStringList{c.final});
+        j.w.rgFormato->botao(0)->click();
+    }
+}
+
 TEST(Janela, RefusedCriteriaAndDatabaseErrorsKeepTheWindow) {
     FLUXO_REQUIRE_DB();
     Janela j;
