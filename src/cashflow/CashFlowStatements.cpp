@@ -194,7 +194,7 @@ void bindCriteria(platform::Query& q, const CriteriosFluxo& c, int incluirTitulo
     };
     integer("filtrarEmpresa", c.filtraEmpresas() ? 1 : 0);
     integer("empresa_local", c.empresaLocal);
-    if (q.hasParam("saldo_inicial")) q.paramByName("saldo_inicial").setCents(c.saldoInicialCents);
+    if (q.hasParam("saldo_inicial")) q.paramByName("saldo_inicial").setDecimal(c.saldoInicial);
     date("data_inicial", c.dataInicial);
     date("data_final", c.dataFinal);
     date("data_base", c.dataBase);

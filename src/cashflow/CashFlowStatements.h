@@ -27,6 +27,7 @@
 #include <QStringList>
 
 #include "cashflow/FluxoCaixaCriterios.h"
+#include "platform/report/Decimal.h"
 
 namespace fluxo::platform {
 class Query;

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "platform/report/Decimal.h"
+
 namespace fluxo::cashflow {
 
 // A criterion the user has to correct; the message is meant for the user as it stands.
@@ -40,7 +42,7 @@ struct CriteriosFluxo {
     QDate dataInicial;     // period start
     QDate dataFinal;       // period end
     QDate dataBase;        // base date
-    qint64 saldoInicialCents = 0;
+    platform::report::Decimal saldoInicial;
     Formato formato = Formato::Sintetico;
     Ordenacao ordenacao = Ordenacao::Documento;
     bool resumoGrupoFinanceiro = false;  // only in the analytic format

@@ -54,15 +54,6 @@ QString textoCanonico(const platform::Field& f, LinhasRelatorio::Tipo& tipo) {
     }
 }
 
-QString centsTexto(qint64 cents) {
-    const bool neg = cents < 0;
-    const quint64 a = neg ? quint64(-cents) : quint64(cents);
-    return QStringLiteral("%1%2.%3")
-        .arg(neg ? QStringLiteral("-") : QString())
-        .arg(a / 100)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
-}
-
 }  // namespace
 
 LinhasRelatorio linhasDaConsulta(const platform::Query& q) {
@@ -101,8 +92,8 @@ LinhasRelatorio linhasAnaliticas(const platform::Query& q) {
     SaldoAnalitico saldo;
     saldo.iniciaExecucao();
     const int cSaldo = q.fieldIndex(QStringLiteral("p_saldo_inicial"));
-    saldo.iniciaGeracao(0);
-    if (rows > 0 && cSaldo >= 0) saldo.primeiraLinha(q.cell(0, cSaldo).asCents());
+    saldo.iniciaGeracao();
+    if (rows > 0 && cSaldo >= 0) saldo.primeiraLinha(q.cell(0, cSaldo).asDecimal());
 
     l.colunas << QStringLiteral("saldo_anterior") << QStringLiteral("saldo_dia")
               << QStringLiteral("saldo_atual");
@@ -122,14 +113,14 @@ LinhasRelatorio linhasAnaliticas(const platform::Query& q) {
             ++fim;
         }
         SomasGrupo somas;
-        somas.receita = receita.toCents();
-        somas.despesa = despesa.toCents();
-        somas.pecuarista = pecuarista.toCents();
-        somas.comissao = comissao.toCents();
-        somas.frete = frete.toCents();
+        somas.receita = receita.rounded(2);
+        somas.despesa = despesa.rounded(2);
+        somas.pecuarista = pecuarista.rounded(2);
+        somas.comissao = comissao.rounded(2);
+        somas.frete = frete.rounded(2);
         const SaldosGrupo s = saldo.fechaGrupo(rotulo, somas);
         for (int r = inicio; r < fim; ++r)
-            l.linhas[r] << centsTexto(s.anterior) << centsTexto(s.dia) << centsTexto(s.atual);
+            l.linhas[r] << s.anterior.toString(2) << s.dia.toString(2) << s.atual.toString(2);
         inicio = fim;
     }
     return l;

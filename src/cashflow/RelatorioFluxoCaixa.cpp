@@ -184,12 +184,12 @@ void RelatorioFluxoCaixa::bind(Query& q, const QDate& dataResumo) {
     bindCriteria(q, criterios_, vIncluirTituloPendenteFluxo, dataResumo);
 }
 
-qint64 RelatorioFluxoCaixa::BuscaSaldo(const CriteriosFluxo& c) {
+Decimal RelatorioFluxoCaixa::BuscaSaldo(const CriteriosFluxo& c) {
     Q_Saldo_Inicial.close();
     bindOpeningBalance(Q_Saldo_Inicial, c);
     Q_Saldo_Inicial.open();
-    if (Q_Saldo_Inicial.isEmpty()) return 0;
-    return Q_Saldo_Inicial.fieldByName(QStringLiteral("saldo")).asCents();
+    if (Q_Saldo_Inicial.isEmpty()) return Decimal();
+    return Q_Saldo_Inicial.fieldByName(QStringLiteral("saldo")).asDecimal().rounded(2);
 }
 
 Report& RelatorioFluxoCaixa::preparaExecucao(const CriteriosFluxo& c) {
@@ -372,7 +372,7 @@ void RelatorioFluxoCaixa::montaSintetico(Report& r, bool comPendentes) {
         if (Q_Relatorio.isActive() && cData >= 0 && cSaldo >= 0)
             for (int row = 0; row < Q_Relatorio.recordCount(); ++row)
                 alerta.registra(Q_Relatorio.cell(row, cData).asString(),
-                                Q_Relatorio.cell(row, cSaldo).asCents());
+                                Q_Relatorio.cell(row, cSaldo).asDecimal().rounded(2));
         static_cast<platform::report::Label*>(b.find(QStringLiteral("ppLabelAlertaSaldo")))
             ->setText(alerta.texto());
     });
@@ -581,7 +581,7 @@ void RelatorioFluxoCaixa::ppReport3BeforePrint() {
     copiaCheckBoxes(ppReport3,
                     {"myCheckBox3", "myCheckBox4", "myCheckBox5", "myCheckBox6", "myCheckBox7"});
     const CriteriosFluxo& c = criterios_;
-    saldo.iniciaGeracao(c.saldoInicialCents);
+    saldo.iniciaGeracao();
     alertaSaldo_.reinicia();
     Q_ResumoDias.close();
     ppReport3.group(QStringLiteral("ppGroup3"))
@@ -596,7 +596,7 @@ void RelatorioFluxoCaixa::ppRelatorioAnaliticoFirst() {
     if (saldo.saldoAtribuido()) return;
     if (!Q_RelatorioAnalitico.isActive() || Q_RelatorioAnalitico.isEmpty()) return;
     saldo.primeiraLinha(
-        Q_RelatorioAnalitico.fieldByName(QStringLiteral("P_SALDO_INICIAL")).asCents());
+        Q_RelatorioAnalitico.fieldByName(QStringLiteral("P_SALDO_INICIAL")).asDecimal());
 }
 
 template <class T>
@@ -611,7 +611,7 @@ void RelatorioFluxoCaixa::ppGroupFooterBand1BeforePrint() {
     const QString rotulo =
         Q_RelatorioAnalitico.fieldByName(QStringLiteral("DESCRICAO_DATA")).asString();
     auto soma = [this](const char* n) {
-        return analitico<Sum>(QString::fromLatin1(n))->value().toCents();
+        return analitico<Sum>(QString::fromLatin1(n))->value().rounded(2);
     };
     SomasGrupo s;
     s.receita = soma("ppCalcReceita");
@@ -620,10 +620,9 @@ void RelatorioFluxoCaixa::ppGroupFooterBand1BeforePrint() {
     s.comissao = soma("ppCalcComissao");
     s.frete = soma("ppCalcFrete");
     const SaldosGrupo g = saldo.fechaGrupo(rotulo, s);
-    analitico<Variable>(QStringLiteral("ppSaldoAnterior"))
-        ->setDecimal(Decimal::fromCents(g.anterior));
-    analitico<Variable>(QStringLiteral("ppSaldoDia"))->setDecimal(Decimal::fromCents(g.dia));
-    analitico<Variable>(QStringLiteral("ppSaldoAtual"))->setDecimal(Decimal::fromCents(g.atual));
+    analitico<Variable>(QStringLiteral("ppSaldoAnterior"))->setDecimal(g.anterior);
+    analitico<Variable>(QStringLiteral("ppSaldoDia"))->setDecimal(g.dia);
+    analitico<Variable>(QStringLiteral("ppSaldoAtual"))->setDecimal(g.atual);
     alertaSaldo_.registra(rotulo, g.atual);
 
     if (criterios_.resumo()) {

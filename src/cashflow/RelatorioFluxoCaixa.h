@@ -56,9 +56,9 @@ class RelatorioFluxoCaixa {
     SaldoAnalitico saldo;  // Q_Totalizacao and the running balances
     int vIncluirTituloPendenteFluxo = 0;
 
-    // The opening balance of the bank accounts for the criteria (Q_Saldo_Inicial), in cents;
-    // no qualifying account gives 0. The query stays open.
-    qint64 BuscaSaldo(const CriteriosFluxo& c);
+    // The opening balance of the bank accounts for the criteria (Q_Saldo_Inicial), rounded to
+    // the cent; no qualifying account gives 0. The query stays open.
+    platform::report::Decimal BuscaSaldo(const CriteriosFluxo& c);
 
     // Steps of a run before the output: takes the criteria (checked by validaCriterios
     // already) for the whole run, writes the company list, empties the list of totalled groups,

@@ -102,7 +102,8 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
         } else if (op == QLatin1String("--data-base")) {
             c.dataBase = lerData(arg(), QStringLiteral("--data-base: data base"));
         } else if (op == QLatin1String("--saldo-inicial")) {
-            c.saldoInicialCents = lerValorCents(arg(), QStringLiteral("--saldo-inicial: valor"));
+            c.saldoInicial = platform::report::Decimal::fromCents(
+                lerValorCents(arg(), QStringLiteral("--saldo-inicial: valor")));
             saldoInformado = true;
         } else if (op == QLatin1String("--saldo-automatico")) {
             semValor();
@@ -177,7 +178,7 @@ QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
     if (!o.empresaLocalInformada) c.empresaLocal = data::EmpresaCorrente().toInt();
 
     RelatorioFluxoCaixa rel;
-    if (o.saldoAutomatico) c.saldoInicialCents = rel.BuscaSaldo(c);
+    if (o.saldoAutomatico) c.saldoInicial = rel.BuscaSaldo(c);
     platform::report::Report& layout = rel.preparaExecucao(c);
     if (saidas.pdf) {
         layout.generate();

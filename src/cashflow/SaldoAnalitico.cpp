@@ -25,22 +25,25 @@ SaldoAnalitico::SaldoAnalitico() : totalizacao_({kDataSaldo, kAnterior, kDia, kA
 
 void SaldoAnalitico::iniciaExecucao() {
     v_saldo_atribuido_ = 0;
+    saldoAbertura_ = Decimal();
     totalizacao_.clear();
     // The list starts with one entry of fifteen blanks (the width of "VENCIDOS 5 DIAS"); an
     // empty label is compared exactly and so never matches it.
-    totalizacao_.append({QString(15, QLatin1Char(' ')), 0, 0, 0});
+    const QVariant zero = QVariant::fromValue(Decimal());
+    totalizacao_.append({QString(15, QLatin1Char(' ')), zero, zero, zero});
     totalizacao_.first();
 }
 
-void SaldoAnalitico::iniciaGeracao(qint64 saldoJanelaCents) {
-    vSaldoFinal_ = 0;
-    vSaldoDia_ = 0;
-    vSaldoInicial_ = saldoJanelaCents;
+void SaldoAnalitico::iniciaGeracao() {
+    vSaldoFinal_ = Decimal();
+    vSaldoDia_ = Decimal();
+    vSaldoInicial_ = saldoAbertura_;
 }
 
-void SaldoAnalitico::primeiraLinha(qint64 pSaldoInicialCents) {
+void SaldoAnalitico::primeiraLinha(const Decimal& pSaldoInicial) {
     if (v_saldo_atribuido_ != 0) return;
-    vSaldoInicial_ = pSaldoInicialCents;
+    saldoAbertura_ = pSaldoInicial;
+    vSaldoInicial_ = pSaldoInicial;
     v_saldo_atribuido_ = 1;
 }
 
@@ -55,20 +58,21 @@ SaldosGrupo SaldoAnalitico::fechaGrupo(const QString& descricaoData, const Somas
     // Row 0 is the blank entry of the reset; labels found after it were totalled in this run.
     for (int r = 1; r < totalizacao_.recordCount(); ++r) {
         if (totalizacao_.value(r, kDataSaldo).toString() != descricaoData) continue;
-        s.anterior = totalizacao_.value(r, kAnterior).toLongLong();
-        s.dia = totalizacao_.value(r, kDia).toLongLong();
-        s.atual = totalizacao_.value(r, kAtual).toLongLong();
+        s.anterior = totalizacao_.value(r, kAnterior).value<Decimal>();
+        s.dia = totalizacao_.value(r, kDia).value<Decimal>();
+        s.atual = totalizacao_.value(r, kAtual).value<Decimal>();
         s.repetido = true;
         return s;
     }
-    const qint64 d = somas.liquido();
+    const Decimal d = somas.liquido();
     s.anterior = vSaldoInicial_;
     vSaldoDia_ = d;
     vSaldoFinal_ = vSaldoInicial_ + d;
     s.dia = d;
     s.atual = vSaldoFinal_;
     vSaldoInicial_ = vSaldoFinal_;
-    totalizacao_.append({descricaoData, s.anterior, s.dia, s.atual});
+    totalizacao_.append({descricaoData, QVariant::fromValue(s.anterior), QVariant::fromValue(s.dia),
+                         QVariant::fromValue(s.atual)});
     return s;
 }
 

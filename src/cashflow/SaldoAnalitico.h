@@ -4,37 +4,42 @@
 //
 // Each run starts with iniciaExecucao(): the opening balance is not yet taken and the list of
 // date groups already totalled (Q_Totalizacao) holds only its blank row. Each generation of the
-// layout starts with iniciaGeracao(). The first row of the run brings the opening balance
-// (primeiraLinha). Every time a group footer is laid out, fechaGrupo() gives the three balances
-// it shows: the first time for a label the balance advances by the group's net and the values
-// are kept in the list; any later layout of the same label in the run (a footer moved to the
-// next page, a second generation for the printer) shows the kept values and advances nothing.
-// Amounts are exact, in cents.
+// layout starts with iniciaGeracao(). The opening balance has one way in: the first row of the
+// run brings it (primeiraLinha, the statement's p_saldo_inicial, which is the bound opening
+// balance of the criteria), and a later generation of the same run starts from it again. Every
+// time a group footer is laid out, fechaGrupo() gives the three balances it shows: the first
+// time for a label the balance advances by the group's net and the values are kept in the list;
+// any later layout of the same label in the run (a footer moved to the next page, a second
+// generation for the printer) shows the kept values and advances nothing. Amounts are exact
+// (Decimal, the library's money type).
 
 #include <QString>
 
 #include "platform/Query.h"
+#include "platform/report/Decimal.h"
 
 namespace fluxo::cashflow {
 
+using platform::report::Decimal;
+
 // The sums of one date group (or of one row).
 struct SomasGrupo {
-    qint64 receita = 0;
-    qint64 despesa = 0;
-    qint64 pecuarista = 0;
-    qint64 comissao = 0;
-    qint64 frete = 0;
-    qint64 pendente = 0;  // payables pending approval: shown, never part of a balance
+    Decimal receita;
+    Decimal despesa;
+    Decimal pecuarista;
+    Decimal comissao;
+    Decimal frete;
+    Decimal pendente;  // payables pending approval: shown, never part of a balance
 
     // receivables - payables - livestock - commissions - freight
-    qint64 liquido() const { return receita - despesa - pecuarista - comissao - frete; }
+    Decimal liquido() const { return receita - despesa - pecuarista - comissao - frete; }
     SomasGrupo& operator+=(const SomasGrupo& o);
 };
 
 struct SaldosGrupo {
-    qint64 anterior = 0;    // "Saldo Inicial": balance before the group
-    qint64 dia = 0;         // "Saldo Dia": the group's net
-    qint64 atual = 0;       // "Saldo Atual": balance after the group
+    Decimal anterior;       // "Saldo Inicial": balance before the group
+    Decimal dia;            // "Saldo Dia": the group's net
+    Decimal atual;          // "Saldo Atual": balance after the group
     bool repetido = false;  // the group had been totalled before in this run
 };
 
@@ -43,24 +48,25 @@ class SaldoAnalitico {
     SaldoAnalitico();
 
     void iniciaExecucao();
-    void iniciaGeracao(qint64 saldoJanelaCents);
-    void primeiraLinha(qint64 pSaldoInicialCents);
+    void iniciaGeracao();
+    void primeiraLinha(const Decimal& pSaldoInicial);
     SaldosGrupo fechaGrupo(const QString& descricaoData, const SomasGrupo& somas);
 
     // True when the label was totalled in this run (exact, case-sensitive comparison).
     bool jaTotalizado(const QString& descricaoData);
 
-    qint64 vSaldoInicial() const { return vSaldoInicial_; }
-    qint64 vSaldoDia() const { return vSaldoDia_; }
-    qint64 vSaldoFinal() const { return vSaldoFinal_; }
+    Decimal vSaldoInicial() const { return vSaldoInicial_; }
+    Decimal vSaldoDia() const { return vSaldoDia_; }
+    Decimal vSaldoFinal() const { return vSaldoFinal_; }
     bool saldoAtribuido() const { return v_saldo_atribuido_ != 0; }
     platform::MemDataSet& Q_Totalizacao() { return totalizacao_; }
 
   private:
     platform::MemDataSet totalizacao_;
-    qint64 vSaldoInicial_ = 0;
-    qint64 vSaldoDia_ = 0;
-    qint64 vSaldoFinal_ = 0;
+    Decimal saldoAbertura_;  // the opening balance taken in this run (0 until taken)
+    Decimal vSaldoInicial_;
+    Decimal vSaldoDia_;
+    Decimal vSaldoFinal_;
     int v_saldo_atribuido_ = 0;
 };
 

@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
-#include <cmath>
 
 #include "cashflow/GraficoSaldo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
@@ -147,7 +146,7 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     NumEdit1->setDecimals(2);
     NumEdit1->setShowSeparator(true);
     NumEdit1->setAlignment(Qt::AlignRight);
-    NumEdit1->setValue(0);
+    NumEdit1->setValue(platform::report::Decimal());
     lblSaldoDesatualizado =
         new QLabel(QStringLiteral("desatualizado: será buscado de novo ao emitir"), area);
     lblSaldoDesatualizado->setObjectName(QStringLiteral("lblSaldoDesatualizado"));
@@ -355,12 +354,12 @@ void TF_RFluxoCaixaFrigorifico::BuscaSaldo() {
     buscaSaldo(criterios());
 }
 
-qint64 TF_RFluxoCaixaFrigorifico::buscaSaldo(const CriteriosFluxo& c) {
-    const qint64 cents = relatorio_->BuscaSaldo(c);
-    NumEdit1->setValue(double(cents) / 100.0);
-    saldoBuscado_ = SaldoBuscado{c.empresaLocal, c.dataBase, c.dataInicial, c.dataFinal, cents};
+platform::report::Decimal TF_RFluxoCaixaFrigorifico::buscaSaldo(const CriteriosFluxo& c) {
+    const platform::report::Decimal saldo = relatorio_->BuscaSaldo(c);
+    NumEdit1->setValue(saldo);
+    saldoBuscado_ = SaldoBuscado{c.empresaLocal, c.dataBase, c.dataInicial, c.dataFinal, saldo};
     mostraSaldoDesatualizado();
-    return cents;
+    return saldo;
 }
 
 bool TF_RFluxoCaixaFrigorifico::saldoDesatualizado() const {
@@ -368,12 +367,12 @@ bool TF_RFluxoCaixaFrigorifico::saldoDesatualizado() const {
     return saldoBuscado_ &&
            saldoBuscado_->desatualizadoPara(
                DBLookupComboBox2->currentData().toInt(), AdrockDateTimeEdit1->date(),
-               AdrockDateTimeEdit3->date(), AdrockDateTimeEdit2->date(), saldoInicialCents());
+               AdrockDateTimeEdit3->date(), AdrockDateTimeEdit2->date(), saldoInicial());
 }
 
 void TF_RFluxoCaixaFrigorifico::mostraSaldoDesatualizado() {
     // A value typed over the fetched one is the user's: kept as typed from then on.
-    if (saldoBuscado_ && saldoInicialCents() != saldoBuscado_->cents) saldoBuscado_.reset();
+    if (saldoBuscado_ && saldoInicial() != saldoBuscado_->valor) saldoBuscado_.reset();
     lblSaldoDesatualizado->setVisible(saldoDesatualizado());
 }
 
@@ -409,15 +408,14 @@ void TF_RFluxoCaixaFrigorifico::abreDetalhe(QWidget* sobre, const QString& linha
     int row = 0;
     while (row < q.recordCount() && q.cell(row, cData).asString() != linha) ++row;
     if (row == q.recordCount()) return;
-    auto cents = [&](const char* campo) {
-        return q.cell(row, q.fieldIndex(QString::fromLatin1(campo))).asCents();
+    auto valor = [&](const char* campo) {
+        return q.cell(row, q.fieldIndex(QString::fromLatin1(campo))).asDecimal().rounded(2);
     };
     CriteriosFluxo c = relatorio_->criterios();  // of the run on screen
     c.formato = Formato::Analitico;
     c.ordenacao = Ordenacao::Documento;
     c.resumoGrupoFinanceiro = false;
-    c.saldoInicialCents =
-        cents("saldo_final") - cents("valor_receita") + cents("valor_despesa_bruta");
+    c.saldoInicial = valor("saldo_final") - valor("valor_receita") + valor("valor_despesa_bruta");
     const QDate fimPeriodo = c.dataFinal;
     if (linha == QLatin1String("A VENCER")) c.dataFinal = RelatorioFluxoCaixa::fimDoDetalhe();
 
@@ -434,8 +432,8 @@ void TF_RFluxoCaixaFrigorifico::abreDetalhe(QWidget* sobre, const QString& linha
     detalhe.terminaExecucao();
 }
 
-qint64 TF_RFluxoCaixaFrigorifico::saldoInicialCents() const {
-    return std::llround(NumEdit1->Value() * 100.0);
+platform::report::Decimal TF_RFluxoCaixaFrigorifico::saldoInicial() const {
+    return NumEdit1->Value();
 }
 
 CriteriosFluxo TF_RFluxoCaixaFrigorifico::criterios() const {
@@ -445,7 +443,7 @@ CriteriosFluxo TF_RFluxoCaixaFrigorifico::criterios() const {
     c.dataInicial = AdrockDateTimeEdit3->lerDate(QStringLiteral("Data inicial do período"));
     c.dataFinal = AdrockDateTimeEdit2->lerDate(QStringLiteral("Data final do período"));
     c.dataBase = AdrockDateTimeEdit1->lerDate(QStringLiteral("Data base"));
-    c.saldoInicialCents = saldoInicialCents();
+    c.saldoInicial = saldoInicial();
     c.formato = rgFormato->itemIndex() == 1 ? Formato::Analitico : Formato::Sintetico;
     c.ordenacao = ordenacaoDoIndice(rgOrdenacao->itemIndex());
     c.resumoGrupoFinanceiro =
@@ -466,8 +464,8 @@ void TF_RFluxoCaixaFrigorifico::Impressao(QObject* sender) {
     validaCriterios(c);
     // A balance fetched for other criteria is fetched again for these.
     if (saldoBuscado_ && saldoBuscado_->desatualizadoPara(c.empresaLocal, c.dataBase, c.dataInicial,
-                                                          c.dataFinal, c.saldoInicialCents))
-        c.saldoInicialCents = buscaSaldo(c);
+                                                          c.dataFinal, c.saldoInicial))
+        c.saldoInicial = buscaSaldo(c);
     platform::report::Report* layout = nullptr;
     {
         platform::BusyCursor ocupado;

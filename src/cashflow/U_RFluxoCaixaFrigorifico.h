@@ -126,7 +126,7 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     // incompletely raises ErroCriterio naming its field; nothing else is checked here
     // (validaCriterios).
     CriteriosFluxo criterios() const;
-    qint64 saldoInicialCents() const;
+    platform::report::Decimal saldoInicial() const;
 
     // The lines of the run on screen as a workbook (the preview's "Exportar"): amounts as
     // numbers in the money format, dates as dates, as `fluxo relatorio --xlsx` writes them.
@@ -155,16 +155,16 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
   private:
     void mostraSaldoDesatualizado();
     // Fetches the opening balance for the criteria into NumEdit1; returns it.
-    qint64 buscaSaldo(const CriteriosFluxo& c);
+    platform::report::Decimal buscaSaldo(const CriteriosFluxo& c);
     // The criteria and the value of the last balance fetched (none: typed or never fetched).
     struct SaldoBuscado {
         int empresaLocal = 0;
         QDate dataBase, dataInicial, dataFinal;
-        qint64 cents = 0;
+        platform::report::Decimal valor;
         // Fetched for other criteria than these, and not typed over (the value is the same).
         bool desatualizadoPara(int empresa, const QDate& base, const QDate& inicial,
-                               const QDate& final, qint64 saldo) const {
-            return saldo == cents && (empresa != empresaLocal || base != dataBase ||
+                               const QDate& final, const platform::report::Decimal& saldo) const {
+            return saldo == valor && (empresa != empresaLocal || base != dataBase ||
                                       inicial != dataInicial || final != dataFinal);
         }
     };

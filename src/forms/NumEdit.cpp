@@ -13,9 +13,6 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <string>
 
 #include "platform/AppException.h"
 #include "platform/FormatSettings.h"
@@ -60,61 +57,42 @@ NumEditLogic NumEditLogic::forDefaultLocale(int decimals) {
                         t.isEmpty() ? QChar(0x00A0) : t[0]);
 }
 
-double NumEditLogic::parseText(const QString& text, QChar decimalSeparator,
-                               const QString& componentName) {
-    if (!componentName.isEmpty() && text == componentName) return 0;
-    std::string s = "0";
+Decimal NumEditLogic::parseText(const QString& text, QChar decimalSeparator,
+                                const QString& componentName) {
+    if (!componentName.isEmpty() && text == componentName) return Decimal();
+    QString whole, fraction;
     bool hasSeparator = false;
     for (QChar c : text) {
         if (c == decimalSeparator && !hasSeparator) {
-            s += '.';
             hasSeparator = true;
         } else if (isAsciiDigit(c)) {
-            s += char(c.unicode());
+            (hasSeparator ? fraction : whole) += c;
         }
     }
-    double v = 0;
-    const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (res.ec != std::errc() || !std::isfinite(v)) v = 0;
-    if (s != "0" && !text.isEmpty() && text[0] == QLatin1Char('-')) v = -v;
-    return v;
+    qsizetype zeros = 0;
+    while (zeros < whole.size() && whole[zeros] == QLatin1Char('0')) ++zeros;
+    whole.remove(0, zeros);
+    const bool negative = !text.isEmpty() && text[0] == QLatin1Char('-');
+    const std::optional<Decimal> v = Decimal::fromText(
+        (whole.isEmpty() ? QStringLiteral("0") : whole) + QLatin1Char('.') + fraction + u'0');
+    const Decimal magnitude = v ? *v : Decimal::max();  // only a longer whole part fails
+    return negative ? -magnitude : magnitude;
 }
 
-QString NumEditLogic::formatValue(double v, int decimals, QChar decimalSeparator,
+QString NumEditLogic::formatValue(const Decimal& v, int decimals, QChar decimalSeparator,
                                   QChar thousandsSeparator, bool withSeparators) {
-    if (!std::isfinite(v)) v = 0;
     decimals = std::clamp(decimals, 0, 255);
-    char buf[1024];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed);
-    const std::string shortest(buf, res.ec == std::errc() ? res.ptr : buf);
-    const auto dot = shortest.find('.');
-    std::string ip = shortest.substr(0, dot);
-    std::string fp = dot == std::string::npos ? std::string() : shortest.substr(dot + 1);
-    if (int(fp.size()) > decimals) {
-        const bool up = fp[decimals] >= '5';
-        fp.resize(decimals);
-        if (up) {  // add one unit of the last kept place, carrying to the left
-            std::string all = ip + fp;
-            int i = int(all.size()) - 1;
-            for (; i >= 0; --i) {
-                if (all[i] == '9') {
-                    all[i] = '0';
-                } else {
-                    ++all[i];
-                    break;
-                }
-            }
-            if (i < 0) all.insert(all.begin(), '1');
-            ip = all.substr(0, all.size() - decimals);
-            fp = all.substr(all.size() - decimals);
-        }
-    }
-    fp.resize(decimals, '0');
-    const bool zero = (ip + fp).find_first_not_of('0') == std::string::npos;
-    QString out = (v < 0 && !zero) ? QStringLiteral("-") : QString();
-    const QString intPart = QString::fromLatin1(ip.c_str());
+    // Places beyond the value's eight are zeros.
+    const int kept = std::min(decimals, int(Decimal::kScale));
+    const Decimal r = v.rounded(kept);
+    const QString plain = r.abs().toString(kept);
+    const qsizetype dot = plain.indexOf(QLatin1Char('.'));
+    const QString intPart = dot < 0 ? plain : plain.left(dot);
+    QString fp = dot < 0 ? QString() : plain.mid(dot + 1);
+    fp = fp.leftJustified(decimals, QLatin1Char('0'));
+    QString out = r.isNegative() ? QStringLiteral("-") : QString();
     out += withSeparators ? groupThousands(intPart, thousandsSeparator) : intPart;
-    if (decimals > 0) out += decimalSeparator + QString::fromLatin1(fp.c_str());
+    if (decimals > 0) out += decimalSeparator + fp;
     return out;
 }
 
@@ -135,12 +113,12 @@ void NumEditLogic::setSelection(int start, int length) {
 }
 
 void NumEditLogic::setDecimals(int d) {
-    const double v = value();
+    const Decimal v = value();
     decimals_ = std::clamp(d, 0, 255);
     setValue(v);
 }
 
-void NumEditLogic::setValue(double v) {
+void NumEditLogic::setValue(const Decimal& v) {
     setText(formatValue(v, decimals_, decimal_, thousands_, false));
 }
 
@@ -149,7 +127,7 @@ bool NumEditLogic::FilterKey(QChar& c) {
     bool accepted = isAsciiDigit(c) || c == QLatin1Char('-') || c == decimal_ || c == kBackspace ||
                     isClipboardKey(c);
     // Nothing may be typed in front of the minus sign.
-    if (accepted && c != QLatin1Char('-') && value() < 0 && caret_ == 0 && selLength_ == 0)
+    if (accepted && c != QLatin1Char('-') && value().isNegative() && caret_ == 0 && selLength_ == 0)
         accepted = false;
     if (accepted && c == decimal_ && decimals_ == 0) accepted = false;
     if (!accepted) c = QChar();
@@ -160,10 +138,10 @@ void NumEditLogic::ToggleSign(QChar& c) {
     if (c != QLatin1Char('-') || wholeTextSelected()) return;
     const int p = caret_;
     const int n = int(text_.size());
-    const double v = value();
-    if (v > 0)
+    const Decimal v = value();
+    if (v > Decimal())
         text_.prepend(QLatin1Char('-'));
-    else if (v < 0)
+    else if (v.isNegative())
         text_.remove(0, 1);
     setCaret(p + int(text_.size()) - n);
     c = QChar();
@@ -315,11 +293,11 @@ void TNumEdit::beep() {
     emit beeped();
 }
 
-double TNumEdit::Value() const {
+Decimal TNumEdit::Value() const {
     return logic().value();
 }
 
-void TNumEdit::setValue(double v) {
+void TNumEdit::setValue(const Decimal& v) {
     NumEditLogic l = logic();
     l.setValue(v);
     QLineEdit::setText(l.text());
@@ -328,7 +306,7 @@ void TNumEdit::setValue(double v) {
 }
 
 void TNumEdit::setDecimals(int d) {
-    const double v = Value();
+    const Decimal v = Value();
     decimals_ = std::clamp(d, 0, 255);
     setValue(v);
 }
@@ -346,8 +324,8 @@ void TNumEdit::setShowSeparator(bool on) {
 }
 
 bool TNumEdit::CheckValueRange() const {
-    if (minValue_ == 0 && maxValue_ == 0) return true;
-    const double v = Value();
+    if (minValue_.isZero() && maxValue_.isZero()) return true;
+    const Decimal v = Value();
     return minValue_ <= v && v <= maxValue_;
 }
 

@@ -8,15 +8,23 @@
 // The key and text rules live in NumEditLogic, a plain value class that works on a text, a
 // caret and a selection; the widget copies its state into one, lets it decide, and copies the
 // result back.
+//
+// The value is exact (platform::report::Decimal, the library's money type): the text's digits
+// become the value and the value's digits become the text, with no binary floating point in
+// between.
 
 #include <QChar>
 #include <QLineEdit>
 #include <QString>
 #include <functional>
 
+#include "platform/report/Decimal.h"
+
 class QMenu;
 
 namespace fluxo::forms {
+
+using platform::report::Decimal;
 
 class NumEditLogic {
   public:
@@ -40,11 +48,13 @@ class NumEditLogic {
 
     // Text to value: digits and the first decimal separator count, everything else is skipped;
     // a leading minus makes the value negative; a text equal to componentName reads as 0.
-    static double parseText(const QString& text, QChar decimalSeparator,
-                            const QString& componentName = QString());
-    // Value to text with `decimals` places rounded half away from zero (of the shortest
-    // decimal form of v, so 1.005 gives 1,01), grouped with the thousands separator when asked.
-    static QString formatValue(double v, int decimals, QChar decimalSeparator,
+    // Exact up to 28 integer digits and eight decimals (further decimals are rounded half away
+    // from zero); a longer whole part reads as the largest value held, Decimal::max().
+    static Decimal parseText(const QString& text, QChar decimalSeparator,
+                             const QString& componentName = QString());
+    // Value to text with `decimals` places rounded half away from zero (1.005 gives 1,01),
+    // grouped with the thousands separator when asked.
+    static QString formatValue(const Decimal& v, int decimals, QChar decimalSeparator,
                                QChar thousandsSeparator, bool withSeparators);
 
     // State.
@@ -65,8 +75,8 @@ class NumEditLogic {
     void setComponentName(const QString& n) { name_ = n; }
     void setMaxLength(int n) { maxLength_ = n; }
 
-    double value() const { return parseText(text_, decimal_, name_); }
-    void setValue(double v);  // fixed text without thousands separators; caret to the end
+    Decimal value() const { return parseText(text_, decimal_, name_); }
+    void setValue(const Decimal& v);  // fixed text without thousands separators; caret to end
     QString displayText(bool withSeparators) const {
         return formatValue(value(), decimals_, decimal_, thousands_, withSeparators);
     }
@@ -105,8 +115,9 @@ class TNumEdit : public QLineEdit {
   public:
     explicit TNumEdit(QWidget* parent = nullptr);
 
-    double Value() const;
-    void setValue(double v);
+    Decimal Value() const;
+    void setValue(const Decimal& v);
+    void setValue(double) = delete;  // amounts are exact: Decimal::fromText, fromInteger
 
     int Decimals() const { return decimals_; }
     void setDecimals(int d);
@@ -117,10 +128,10 @@ class TNumEdit : public QLineEdit {
     bool ShowSeparator() const { return showSeparator_; }
     void setShowSeparator(bool on);
 
-    double MinValue() const { return minValue_; }
-    double MaxValue() const { return maxValue_; }
-    void setMinValue(double v) { minValue_ = v; }
-    void setMaxValue(double v) { maxValue_ = v; }
+    Decimal MinValue() const { return minValue_; }
+    Decimal MaxValue() const { return maxValue_; }
+    void setMinValue(const Decimal& v) { minValue_ = v; }
+    void setMaxValue(const Decimal& v) { maxValue_ = v; }
 
     // Range check of the focus exit: both bounds 0 means no range.
     bool CheckValueRange() const;
@@ -163,8 +174,8 @@ class TNumEdit : public QLineEdit {
 
     int decimals_ = 2;
     bool showSeparator_ = true;
-    double minValue_ = 0;
-    double maxValue_ = 0;
+    Decimal minValue_;
+    Decimal maxValue_;
     bool selectOnClick_ = false;
     bool refocusing_ = false;
 };

@@ -14,7 +14,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
+#include <climits>
 
 #include "forms/NumEdit.h"
 #include "platform/AppException.h"
@@ -134,7 +134,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     NumEdit1->setAlignment(Qt::AlignCenter);
     NumEdit1->setDecimals(0);
     NumEdit1->setShowSeparator(true);
-    NumEdit1->setValue(1);
+    NumEdit1->setValue(Decimal::fromInteger(1));
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
     NumEdit1->setProperty("hint", QStringLiteral("Ir para a página ..."));
     NumEdit1->setFont(windowFont(10, true));
@@ -306,12 +306,16 @@ void TF_Preview::NumEdit1Enter(QObject*) {
 }
 
 void TF_Preview::NumEdit1Exit(QObject*) {
-    const double v = NumEdit1->Value();
-    if (v != std::floor(v))
+    const Decimal v = NumEdit1->Value();
+    if (v != v.rounded(0))
         throw std::runtime_error(QStringLiteral("'%1' não é um número inteiro válido")
                                      .arg(NumEdit1->text())
                                      .toStdString());
-    ppViewer1->gotoPage(int(v));
+    // A number beyond any page goes to the last one, below 1 to the first.
+    const qint64 pagina = v.abs() < Decimal::fromInteger(INT_MAX) ? v.toCents() / 100
+                          : v.isNegative()                        ? 0
+                                                                  : INT_MAX;
+    ppViewer1->gotoPage(int(pagina));
 }
 
 void TF_Preview::NumEdit1KeyDown(QObject* sender, int key, Qt::KeyboardModifiers shift) {
@@ -391,7 +395,7 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TF_Preview::ppViewer1PageChange(QObject*) {
-    NumEdit1->setValue(ppViewer1->absolutePageNo());
+    NumEdit1->setValue(Decimal::fromInteger(ppViewer1->absolutePageNo()));
 }
 
 void TF_Preview::ppViewer1StatusChange(QObject*) {

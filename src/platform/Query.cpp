@@ -165,14 +165,12 @@ void Param::setNumeric(const QString& text) {
     value_ = text.trimmed();
 }
 
-void Param::setCents(qint64 cents) {
-    const bool negative = cents < 0;
-    const quint64 a = negative ? quint64(0) - quint64(cents) : quint64(cents);
+void Param::setDecimal(const report::Decimal& v) {
+    // At least the two decimals of money, as the server writes it ("1234.50"); more when the
+    // value has them.
+    const QString cents = v.toString(2);
     type_ = Type::Numeric;
-    value_ = QStringLiteral("%1%2.%3")
-                 .arg(negative ? QStringLiteral("-") : QString())
-                 .arg(a / 100)
-                 .arg(a % 100, 2, 10, QLatin1Char('0'));
+    value_ = report::Decimal::fromText(cents) == v ? cents : v.toString();
 }
 
 void Param::setDate(const QDate& d) {
@@ -262,13 +260,11 @@ double Field::asFloat() const {
     return text_.toDouble();
 }
 
-qint64 Field::asCents() const {
-    if (null_) return 0;
-    bool ok = false;
-    const qint64 v = roundDecimalText(text_, 2, &ok);
-    if (ok) return v;
-    const double d = text_.toDouble(&ok);
-    return ok ? qint64(std::llround(d * 100.0)) : 0;
+report::Decimal Field::asDecimal() const {
+    if (null_) return report::Decimal();
+    if (auto d = report::Decimal::fromText(text_)) return *d;
+    throw DatabaseError(
+        QString::fromUtf8("O valor '%1' do campo '%2' não é um número decimal.").arg(text_, name_));
 }
 
 QDate Field::asDate() const {

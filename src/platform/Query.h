@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/report/Decimal.h"
+
 namespace fluxo::platform {
 
 class Database;
@@ -51,9 +53,10 @@ class Param {
     QVariant value() const { return value_; }
 
     void setInteger(qint64 v);
-    void setFloat(double v);                           // sent with up to 15 significant digits
+    void setFloat(double v);  // not for money: sent with up to 15 significant digits
     void setNumeric(const QString& exactDecimalText);  // e.g. "1234.56", sent as is
-    void setCents(qint64 cents);                       // exact money: 123456 -> "1234.56"
+    // Money, exact: sent as decimal text with at least two decimals (12.5 -> "12.50").
+    void setDecimal(const report::Decimal& v);
     void setDate(const QDate& d);                      // null date -> SQL null
     void setText(const QString& v);  // a text holding the character 0 is refused, unchanged
     void setNull();
@@ -81,9 +84,12 @@ class Field {
     FieldType type() const { return type_; }
     bool isNull() const { return null_; }
     QString asString() const { return null_ ? QString() : text_; }  // server's exact text
-    qint64 asInteger() const;      // numeric text rounded half away from zero; null -> 0
-    double asFloat() const;        // null -> 0
-    qint64 asCents() const;        // exact: numeric text rounded to 2 places half away from zero
+    qint64 asInteger() const;  // numeric text rounded half away from zero; null -> 0
+    double asFloat() const;    // not for money; null -> 0
+    // Money, exact: the server's decimal text as it came (more than eight decimals rounded
+    // half away from zero); null -> 0. DatabaseError naming the field for a value that is not
+    // a plain decimal ("NaN", "Infinity", a float's exponent form).
+    report::Decimal asDecimal() const;
     QDate asDate() const;          // date or the date part of a timestamp; null -> invalid
     QDateTime asDateTime() const;  // local time as the server wrote it, no zone conversion
     bool asBoolean() const;

@@ -1,5 +1,6 @@
 #include "platform/QueryModel.h"
 #include "platform/FormatSettings.h"
+#include "platform/report/Format.h"
 
 #include <QLocale>
 
@@ -148,7 +149,19 @@ QString QueryModel::displayText(const Field& f) {
             return f.asDate().toString(QStringLiteral("dd/MM/yyyy"));
         case FieldType::DateTime:
             return f.asDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-        case FieldType::Numeric:
+        case FieldType::Numeric: {
+            // Every digit of the server's text, exact; only the separators follow the locale.
+            // The server's text as it is when it is no plain decimal ("NaN") or has more places
+            // than an amount holds.
+            const QString t = f.asString();
+            const qsizetype dot = t.indexOf(QLatin1Char('.'));
+            const int decimals = dot < 0 ? 0 : int(t.size() - dot - 1);
+            const auto d = report::Decimal::fromText(t);
+            if (!d || decimals > report::Decimal::kScale) return t;
+            QString format = QStringLiteral("#,0");
+            if (decimals > 0) format += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+            return report::formatNumber(*d, format, loc);
+        }
         case FieldType::Float: {
             // Keep the server's digits; only the separators follow the locale.
             const QString t = f.asString();

@@ -4,18 +4,6 @@
 
 namespace fluxo::test {
 
-namespace {
-
-QString centsText(qint64 c) {
-    const qint64 a = c < 0 ? -c : c;
-    return QStringLiteral("%1%2.%3")
-        .arg(c < 0 ? "-" : "")
-        .arg(a / 100)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
-}
-
-}  // namespace
-
 CashFlowFixture::CashFlowFixture() : tdb_(std::make_unique<TestDb>(QStringLiteral("fluxo"))) {
     database_ = std::make_unique<platform::Database>(QStringLiteral("Data_Base"));
     database_->bindHandle(tdb_->db());
@@ -361,7 +349,7 @@ QStringList CashFlowFixture::run(const QString& statement, const QStringList& co
             else if (f.type() == platform::FieldType::Numeric ||
                      f.type() == platform::FieldType::Integer)
                 cells << (f.type() == platform::FieldType::Integer ? QString::number(f.asInteger())
-                                                                   : centsText(f.asCents()));
+                                                                   : f.asDecimal().toString(2));
             else if (f.type() == platform::FieldType::Date)
                 cells << f.asDate().toString(Qt::ISODate);
             else

@@ -21,7 +21,7 @@ std::vector<StatementCase> dailyCases() {
         {"RunningBalanceFromTheOverdueLine",
          "Q_Relatorio",
          [](CashFlowFixture& f) {
-             f.criteria.saldoInicialCents = 100000;
+             f.criteria.saldoInicial = platform::report::Decimal::fromCents(100000);
              f.receber(1, "2026-12-10", "100");
              f.pagar(2, "2026-12-01", "40");
              f.receber(3, "2026-12-16", "50");
@@ -35,7 +35,7 @@ std::vector<StatementCase> dailyCases() {
         {"WithoutOverdueTheFirstDayLineTakesTheOpeningBalance",
          "Q_Relatorio",
          [](CashFlowFixture& f) {
-             f.criteria.saldoInicialCents = 100000;
+             f.criteria.saldoInicial = platform::report::Decimal::fromCents(100000);
              f.criteria.incluiVencidos = false;
              f.receber(1, "2026-12-10", "100");
              f.pagar(2, "2026-12-01", "40");

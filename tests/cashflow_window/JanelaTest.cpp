@@ -31,6 +31,7 @@
 #include "platform/AppException.h"
 #include "platform/LanguageDispatcher.h"
 #include "platform/report/Report.h"
+#include "support/Dinheiro.h"
 
 using namespace fluxo;
 using namespace fluxo::cashflow;
@@ -92,7 +93,7 @@ struct Janela {
         w.AdrockDateTimeEdit3->setDate(QDate(2026, 12, 15));
         w.AdrockDateTimeEdit2->setDate(QDate(2027, 1, 14));
         w.AdrockDateTimeEdit1->setDate(QDate(2026, 12, 15));
-        w.NumEdit1->setValue(1000);
+        w.NumEdit1->setValue(test::dinheiro("1000"));
         w.cbIncluirValoresVencidos->setChecked(true);
         if (analitico) w.rgFormato->botao(1)->click();
     }
@@ -128,7 +129,7 @@ TEST(Janela, DefaultsAndTheFormatSwitch) {
     EXPECT_EQ(w.AdrockDateTimeEdit3->date(), hoje);
     EXPECT_EQ(w.AdrockDateTimeEdit2->date(), hoje.addDays(30));
     EXPECT_EQ(w.AdrockDateTimeEdit1->date(), hoje);
-    EXPECT_EQ(w.NumEdit1->Value(), 0.0);
+    EXPECT_EQ(w.NumEdit1->Value(), test::dinheiro("0"));
     EXPECT_EQ(w.DBLookupComboBox2->currentData().toInt(), 1);  // the current company
     EXPECT_EQ(w.DBLookupComboBox2->itemData(w.DBLookupComboBox2->findText("<Todas>")).toInt(), 0);
     EXPECT_EQ(w.lblCaptionEmpresa->text(), "< Todas >");
@@ -238,7 +239,7 @@ TEST(Janela, PreviewWindowShowsTheRunPrintsItAndHoldsTheGuard) {
         visto = true;
         titulo = p->windowTitle();
         status = p->L_Status->text();
-        paginaMostrada = int(p->NumEdit1->Value());
+        paginaMostrada = int(p->NumEdit1->Value().toCents() / 100);
         paginas = p->ppViewer1->pageCount();
         for (const Page& pg : p->ppViewer1->report()->pages())
             for (const auto* it : pg.findAll("ppSaldoAtual")) saldos << it->text;
@@ -506,7 +507,7 @@ TEST(Janela, TheRunKeepsTheCriteriaReadAtItsStart) {
         w.AdrockDateTimeEdit3->setDate(QDate(2020, 1, 1));
         w.AdrockDateTimeEdit2->setDate(QDate(2020, 1, 2));
         w.AdrockDateTimeEdit1->setDate(QDate(2020, 1, 1));
-        w.NumEdit1->setValue(5);
+        w.NumEdit1->setValue(test::dinheiro("5"));
         w.rgFormato->setItemIndex(0);
         w.rgOrdenacao->setItemIndex(0);
         w.CheckGrupoFinanceiro->setChecked(false);
@@ -583,7 +584,7 @@ TEST(Janela, NegativeBalancesInRedAndTheClosingLine) {
                  {true, "ppSaldoAtual", {"-200,00", "300,00", "-400,00"}}};
     for (const Caso& c : casos) {
         j.exemplo(c.analitico);
-        j.w.NumEdit1->setValue(100);
+        j.w.NumEdit1->setValue(test::dinheiro("100"));
         j.visualiza();
         ASSERT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
         EXPECT_EQ(j.textos(c.saldo), c.saldos) << c.saldo;
@@ -612,7 +613,7 @@ TEST(Janela, NegativeBalancesInRedAndTheClosingLine) {
 
     // a balance that never falls below zero says so
     j.exemplo(false);
-    j.w.NumEdit1->setValue(1000);
+    j.w.NumEdit1->setValue(test::dinheiro("1000"));
     j.visualiza();
     EXPECT_EQ(j.textos("ppLabelAlertaSaldo"),
               QStringList{"Saldo Atual sem valores negativos no período."});
@@ -655,13 +656,13 @@ TEST(Janela, AStaleOpeningBalanceIsFetchedAgainBeforeTheRun) {
     };
     empresa(1);
     j.w.BuscaSaldo();
-    EXPECT_EQ(j.w.NumEdit1->Value(), 1000.0);
+    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("1000"));
     EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
 
     empresa(0);  // <Todas>
     EXPECT_TRUE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
     EXPECT_EQ(saldoImpresso(), "1.007,00");
-    EXPECT_EQ(j.w.NumEdit1->Value(), 1007.0);
+    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("1007"));
     EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
 
     // the base date (and the period) count as well
@@ -671,11 +672,49 @@ TEST(Janela, AStaleOpeningBalanceIsFetchedAgainBeforeTheRun) {
     EXPECT_EQ(saldoImpresso(), "1.000,00");
 
     // typed over: kept as typed whatever changes
-    j.w.NumEdit1->setValue(55);
+    j.w.NumEdit1->setValue(test::dinheiro("55"));
     empresa(0);
     EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
     EXPECT_EQ(saldoImpresso(), "55,00");
-    EXPECT_EQ(j.w.NumEdit1->Value(), 55.0);
+    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("55"));
+}
+
+// The opening balance as typed reaches the statement's parameter and comes back from its
+// numeric column to the page to the cent, also where a double would lose digits or the cent:
+// the synthetic report shows the server's running balance, the analytic one its own.
+TEST(Janela, TypedOpeningBalanceReachesThePageExact) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    j.f.receber(1, "2026-12-16", "0.20");
+    struct Caso {
+        const char* digitado;
+        const char* saldo;  // P_SALDO_INICIAL and the balance before the day
+        const char* final;  // after the day's 0.20
+    } casos[] = {
+        {"12345678901234567,89", "12.345.678.901.234.567,89", "12.345.678.901.234.568,09"},
+        {"99999999999999,99", "99.999.999.999.999,99", "100.000.000.000.000,19"},
+        {"-0,01", "-0,01", "0,19"},
+        {"0,1", "0,10", "0,30"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        j.exemplo(false);
+        j.w.NumEdit1->setFocus();
+        j.w.NumEdit1->selectAll();
+        QTest::keyClicks(j.w.NumEdit1, QString::fromUtf8(c.digitado));
+        ASSERT_EQ(j.w.NumEdit1->text(), QString::fromUtf8(c.digitado));
+        j.visualiza();
+        ASSERT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+        EXPECT_EQ(j.textos("P_SALDO_INICIAL"), QStringList{c.saldo});
+        EXPECT_EQ(j.textos("SALDO_FINAL"), QStringList{c.final});
+
+        j.w.rgFormato->botao(1)->click();
+        j.visualiza();
+        ASSERT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+        EXPECT_EQ(j.textos("ppSaldoAnterior"), QStringList{c.saldo});
+        EXPECT_EQ(j.textos("ppSaldoAtual"), QStringList{c.final});
+        j.w.rgFormato->botao(0)->click();
+    }
 }
 
 TEST(Janela, RefusedCriteriaAndDatabaseErrorsKeepTheWindow) {
@@ -686,8 +725,8 @@ TEST(Janela, RefusedCriteriaAndDatabaseErrorsKeepTheWindow) {
     // leaving the base date fetches the opening balance over a typed one (no accounts: 0)
     j.w.AdrockDateTimeEdit1->setFocus();
     j.w.DBLookupComboBox2->setFocus();
-    EXPECT_EQ(j.w.NumEdit1->Value(), 0.0);
-    j.w.NumEdit1->setValue(1000);
+    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("0"));
+    j.w.NumEdit1->setValue(test::dinheiro("1000"));
 
     j.w.AdrockDateTimeEdit2->setDate(QDate(2026, 12, 14));
     j.visualiza();
@@ -710,7 +749,7 @@ TEST(Janela, RefusedCriteriaAndDatabaseErrorsKeepTheWindow) {
     EXPECT_EQ(j.erros.size(), 3);
     EXPECT_TRUE(j.paginas.isEmpty());
     EXPECT_EQ(j.w.edtEmpresa->toPlainText(), "1");
-    EXPECT_EQ(j.w.NumEdit1->Value(), 1000.0);
+    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("1000"));
     EXPECT_EQ(j.w.AdrockDateTimeEdit3->date(), QDate(2026, 12, 15));
     j.f.exec("ALTER TABLE kelvo_fin.titulo_receber_x RENAME TO titulo_receber");
     j.visualiza();  // the guard was released: the next click runs

@@ -11,6 +11,7 @@
 #include "cashflow/SaldoAnalitico.h"
 #include "platform/Database.h"
 #include "platform/Query.h"
+#include "support/Dinheiro.h"
 #include "support/TestDb.h"
 
 using namespace fluxo;
@@ -36,7 +37,7 @@ TEST(Criterios, DefaultsOfAFreshWindow) {
     EXPECT_EQ(c.dataInicial, hoje);
     EXPECT_EQ(c.dataFinal, QDate(2027, 1, 14));
     EXPECT_EQ(c.dataBase, hoje);
-    EXPECT_EQ(c.saldoInicialCents, 0);
+    EXPECT_TRUE(c.saldoInicial.isZero());
     EXPECT_EQ(c.formato, Formato::Sintetico);
     EXPECT_EQ(c.ordenacao, Ordenacao::Documento);
     EXPECT_FALSE(c.filtraEmpresas());
@@ -203,47 +204,57 @@ TEST(AlertaSaldo, FirstDayBelowZeroAndTheLowestPoint) {
     AlertaSaldo a;
     for (const Caso& c : casos) {
         a.reinicia();
-        for (const auto& [dia, saldo] : c.dias) a.registra(dia, saldo);
+        for (const auto& [dia, saldo] : c.dias)
+            a.registra(dia, platform::report::Decimal::fromCents(saldo));
         EXPECT_EQ(a.texto(), c.texto) << c.nome;
     }
 }
 
 TEST(SaldoAnalitico, WorkedExampleAndFootersLaidOutAgain) {
+    using test::dinheiro;
     SaldoAnalitico s;
     s.iniciaExecucao();
-    s.iniciaGeracao(0);       // the window's field, before the first row arrives
-    s.primeiraLinha(100000);  // 1,000.00 from the statement
-    s.primeiraLinha(999);     // other pipelines' first rows take nothing
+    s.iniciaGeracao();
+    s.primeiraLinha(dinheiro("1000.00"));  // from the statement's first row
+    s.primeiraLinha(dinheiro("9.99"));     // other pipelines' first rows take nothing
     SomasGrupo vencidos;
-    vencidos.receita = 20000;
-    vencidos.despesa = 5000;
+    vencidos.receita = dinheiro("200");
+    vencidos.despesa = dinheiro("50");
     SomasGrupo dia;
-    dia.despesa = 40000;
-    dia.pecuarista = 10000;
-    dia.pendente = 3000;  // pending approval changes no balance
+    dia.despesa = dinheiro("400");
+    dia.pecuarista = dinheiro("100");
+    dia.pendente = dinheiro("30");  // pending approval changes no balance
 
     const SaldosGrupo a = s.fechaGrupo("VENCIDOS", vencidos);
     EXPECT_EQ(std::tuple(a.anterior, a.dia, a.atual, a.repetido),
-              std::tuple(100000, 15000, 115000, false));
+              std::tuple(dinheiro("1000"), dinheiro("150"), dinheiro("1150"), false));
     // the footer moved to the next page: same balances, nothing advances
     const SaldosGrupo a2 = s.fechaGrupo("VENCIDOS", vencidos);
     EXPECT_EQ(std::tuple(a2.anterior, a2.dia, a2.atual, a2.repetido),
-              std::tuple(100000, 15000, 115000, true));
+              std::tuple(dinheiro("1000"), dinheiro("150"), dinheiro("1150"), true));
     const SaldosGrupo b = s.fechaGrupo("16/12/2026", dia);
-    EXPECT_EQ(std::tuple(b.anterior, b.dia, b.atual), std::tuple(115000, -50000, 65000));
+    EXPECT_EQ(std::tuple(b.anterior, b.dia, b.atual),
+              std::tuple(dinheiro("1150"), dinheiro("-500"), dinheiro("650")));
 
-    // a second generation in the same run (printing from the preview) shows the same figures
-    s.iniciaGeracao(100000);
-    s.primeiraLinha(100000);
+    // a second generation in the same run (printing from the preview) starts again from the
+    // opening balance taken at the first row and shows the same figures
+    s.iniciaGeracao();
+    EXPECT_EQ(s.vSaldoInicial(), dinheiro("1000"));
+    s.primeiraLinha(dinheiro("1000.00"));
     const SaldosGrupo a3 = s.fechaGrupo("VENCIDOS", vencidos);
     const SaldosGrupo b3 = s.fechaGrupo("16/12/2026", dia);
-    EXPECT_EQ(std::tuple(a3.anterior, a3.dia, a3.atual), std::tuple(100000, 15000, 115000));
-    EXPECT_EQ(std::tuple(b3.anterior, b3.dia, b3.atual), std::tuple(115000, -50000, 65000));
+    EXPECT_EQ(std::tuple(a3.anterior, a3.dia, a3.atual),
+              std::tuple(dinheiro("1000"), dinheiro("150"), dinheiro("1150")));
+    EXPECT_EQ(std::tuple(b3.anterior, b3.dia, b3.atual),
+              std::tuple(dinheiro("1150"), dinheiro("-500"), dinheiro("650")));
 
-    // a new run starts afresh; an empty label is totalled like any other
+    // a new run starts afresh, from nothing until its first row; an empty label is totalled
+    // like any other
     s.iniciaExecucao();
-    s.iniciaGeracao(500);
-    EXPECT_EQ(s.fechaGrupo("", dia).anterior, 500);
+    s.iniciaGeracao();
+    EXPECT_TRUE(s.vSaldoInicial().isZero());
+    s.primeiraLinha(dinheiro("5.00"));
+    EXPECT_EQ(s.fechaGrupo("", dia).anterior, dinheiro("5"));
     EXPECT_TRUE(s.jaTotalizado(""));
     EXPECT_FALSE(s.jaTotalizado("VENCIDOS"));
 }

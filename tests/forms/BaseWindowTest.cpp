@@ -18,11 +18,13 @@
 #include "platform/AppException.h"
 #include "platform/Database.h"
 #include "platform/QueryModel.h"
+#include "support/Dinheiro.h"
 #include "support/TestDb.h"
 
 using namespace fluxo::forms;
 using fluxo::platform::Query;
 using fluxo::platform::QueryModel;
+using fluxo::test::dinheiro;
 
 namespace {
 
@@ -157,9 +159,9 @@ TEST(BaseWindows, EscapeDoesWhatTheExitButtonDoesNow) {
     EnterWindow w;
     showActive(&w);
     w.num->setFocus();
-    w.num->setMinValue(1);
-    w.num->setMaxValue(10);
-    w.num->setValue(50);  // out of range: the window still closes
+    w.num->setMinValue(dinheiro("1"));
+    w.num->setMaxValue(dinheiro("10"));
+    w.num->setValue(dinheiro("50"));  // out of range: the window still closes
 
     int custom = 0;
     w.bindClick(w.B_Sair, [&] { ++custom; });
@@ -208,8 +210,8 @@ TEST(BaseWindows, LocalizarRunsTheFocusedFieldsExitProcessing) {
     EXPECT_EQ(w.focusWidget(), nullptr);
 
     w.num->setFocus();
-    w.num->setMinValue(1);
-    w.num->setMaxValue(2);
+    w.num->setMinValue(dinheiro("1"));
+    w.num->setMaxValue(dinheiro("2"));
     QTest::mouseClick(w.B_Localiza, Qt::LeftButton);
     EXPECT_EQ(outOfRange, 1);
     EXPECT_TRUE(w.num->hasFocus());

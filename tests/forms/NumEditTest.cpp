@@ -7,13 +7,15 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-#include <cmath>
 #include <memory>
 
 #include "forms/NumEdit.h"
+#include "support/Dinheiro.h"
 
 using fluxo::forms::NumEditLogic;
 using fluxo::forms::TNumEdit;
+using fluxo::platform::report::Decimal;
+using fluxo::test::dinheiro;
 
 namespace {
 
@@ -21,27 +23,44 @@ namespace {
 
 struct ParseCase {
     const char* text;
-    double value;
+    const char* value;
 };
 
 TEST(NumEditParse, ReadsDigitsFirstSeparatorAndLeadingMinus) {
     const ParseCase cases[] = {
-        {"1.234,56", 1234.56}, {"-12,5", -12.5}, {"12-5", 125},     {"-", 0},     {"", 0},
-        {",5", 0.5},           {"1,2,3", 1.23},  {"R$ 7,25", 7.25}, {"-0,00", 0}, {"abc", 0},
-        {"--3", -3},           {" -3", 3},
+        {"1.234,56", "1234.56"},
+        {"-12,5", "-12.5"},
+        {"12-5", "125"},
+        {"-", "0"},
+        {"", "0"},
+        {",5", "0.5"},
+        {"1,2,3", "1.23"},
+        {"R$ 7,25", "7.25"},
+        {"-0,00", "0"},
+        {"abc", "0"},
+        {"--3", "-3"},
+        {" -3", "3"},
+        // exact where a double is not: 17 and more significant digits, the cent of a large sum
+        {"12.345.678.901.234.567,89", "12345678901234567.89"},
+        {"99999999999999,99", "99999999999999.99"},
+        {"-0,01", "-0.01"},
+        {"0,30", "0.3"},
+        {"0000000000000000000000000000001,5", "1.5"},  // leading zeros are no digits held
+        // 28 whole digits are held; a longer whole part reads as the largest value held
+        {"9999999999999999999999999999,5", "9999999999999999999999999999.5"},
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(NumEditLogic::parseText(QString::fromUtf8(c.text), ','), c.value)
+        EXPECT_EQ(NumEditLogic::parseText(QString::fromUtf8(c.text), ','), dinheiro(c.value))
             << c.text;
     // A control created in code shows its own name until it gets a value.
-    EXPECT_EQ(NumEditLogic::parseText("NumEdit1", ',', "NumEdit1"), 0);
-    EXPECT_EQ(NumEditLogic::parseText("NumEdit1", ','), 1);
-    // A digit string too long for a double does not turn into infinity.
-    EXPECT_EQ(NumEditLogic::parseText(QString(400, '9'), ','), 0);
+    EXPECT_EQ(NumEditLogic::parseText("NumEdit1", ',', "NumEdit1"), Decimal());
+    EXPECT_EQ(NumEditLogic::parseText("NumEdit1", ','), dinheiro("1"));
+    EXPECT_EQ(NumEditLogic::parseText(QString(400, '9'), ','), Decimal::max());
+    EXPECT_EQ(NumEditLogic::parseText("-" + QString(29, '9'), ','), -Decimal::max());
 }
 
 struct FormatCase {
-    double value;
+    const char* value;
     int decimals;
     bool separators;
     const char* text;
@@ -49,46 +68,57 @@ struct FormatCase {
 
 TEST(NumEditFormat, RoundsHalfAwayFromZeroAndGroupsThousands) {
     const FormatCase cases[] = {
-        {1234.5, 2, false, "1234,50"},
-        {0.125, 2, false, "0,13"},
-        {-0.125, 2, false, "-0,13"},
-        {1.005, 2, false, "1,01"},  // the decimal form, not the binary neighbour 1.00499...
-        {999.995, 2, true, "1.000,00"},
-        {1234567.891, 2, true, "1.234.567,89"},
-        {1234567.891, 2, false, "1234567,89"},
-        {-1234567.5, 0, true, "-1.234.568"},
-        {2.5, 0, false, "3"},
-        {-0.001, 2, false, "0,00"},  // no negative zero
-        {123, 2, true, "123,00"},
-        {0, 3, true, "0,000"},
-        {INFINITY, 2, true, "0,00"},
+        {"1234.5", 2, false, "1234,50"},
+        {"0.125", 2, false, "0,13"},
+        {"-0.125", 2, false, "-0,13"},
+        {"1.005", 2, false, "1,01"},
+        {"999.995", 2, true, "1.000,00"},
+        {"1234567.891", 2, true, "1.234.567,89"},
+        {"1234567.891", 2, false, "1234567,89"},
+        {"-1234567.5", 0, true, "-1.234.568"},
+        {"2.5", 0, false, "3"},
+        {"-0.001", 2, false, "0,00"},  // no negative zero
+        {"123", 2, true, "123,00"},
+        {"0", 3, true, "0,000"},
+        {"12345678901234567.89", 2, true, "12.345.678.901.234.567,89"},
+        {"-99999999999999.99", 2, false, "-99999999999999,99"},
+        {"0.12345678", 10, false, "0,1234567800"},  // places beyond the value's own are zeros
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NumEditLogic::formatValue(c.value, c.decimals, ',', '.', c.separators),
+        EXPECT_EQ(NumEditLogic::formatValue(dinheiro(c.value), c.decimals, ',', '.', c.separators),
                   QString::fromUtf8(c.text))
             << c.value << " with " << c.decimals;
 }
 
 TEST(NumEditValue, WriteRoundsAndReadBackGivesTheRoundedNumber) {
     TNumEdit e;
-    e.setValue(0.125);
+    e.setValue(dinheiro("0.125"));
     EXPECT_EQ(e.text(), "0,13");
-    EXPECT_DOUBLE_EQ(e.Value(), 0.13);
-    e.setValue(-0.125);
+    EXPECT_EQ(e.Value(), dinheiro("0.13"));
+    e.setValue(dinheiro("-0.125"));
     EXPECT_EQ(e.text(), "-0,13");
-    EXPECT_DOUBLE_EQ(e.Value(), -0.13);
+    EXPECT_EQ(e.Value(), dinheiro("-0.13"));
     // Changing the number of places rewrites the text rounded to them.
     e.setDecimals(3);
     EXPECT_EQ(e.text(), "-0,130");
-    e.setValue(1.2345);
+    e.setValue(dinheiro("1.2345"));
     e.setDecimals(0);
     EXPECT_EQ(e.text(), "1");
     // The unfocused display uses the process's locale (pt_BR in the tests).
     e.setDecimals(2);
-    e.setValue(1234567.891);
+    e.setValue(dinheiro("1234567.891"));
     EXPECT_EQ(e.formattedText(), "1.234.567,89");
     e.setShowSeparator(false);
     EXPECT_EQ(e.formattedText(), "1234567,89");
+    // Amounts a double does not hold come back to the cent, written and read.
+    e.setShowSeparator(true);
+    for (const char* v : {"12345678901234567.89", "99999999999999.99", "-0.01"}) {
+        e.setValue(dinheiro(v));
+        EXPECT_EQ(e.Value(), dinheiro(v)) << v;
+    }
+    e.setValue(dinheiro("0.1") + dinheiro("0.2"));
+    EXPECT_EQ(e.text(), "0,30");
+    EXPECT_EQ(e.Value(), dinheiro("0.3"));
 }
 
 // ---- typing into the real control ----------------------------------------------------------
@@ -233,7 +263,6 @@ TEST_F(NumEditWindow, PasteIsCleanedAndNeverExceedsTheDecimals) {
         const int places = sep < 0 ? 0 : int(t.size()) - sep - 1;
         ASSERT_LE(places, decimals) << qPrintable(clip) << " gave " << qPrintable(t);
         ASSERT_LE(t.count(','), 1);
-        ASSERT_FALSE(std::isnan(edit->Value()));
     }
 }
 
@@ -249,8 +278,8 @@ TEST_F(NumEditWindow, FocusEntryNormalisesAndSelectsAll) {
 }
 
 TEST_F(NumEditWindow, LeavingOutOfRangeKeepsTheFocus) {
-    edit->setMinValue(1);
-    edit->setMaxValue(10);
+    edit->setMinValue(dinheiro("1"));
+    edit->setMaxValue(dinheiro("10"));
     int outOfRange = 0;
     edit->OnOutOfRange = [&](TNumEdit* sender) {
         EXPECT_EQ(sender, edit);
@@ -278,7 +307,7 @@ TEST_F(NumEditWindow, LeavingOutOfRangeKeepsTheFocus) {
 
     // Only MinValue set: every value above it is out of range (0 marks the unset bound).
     edit->OnOutOfRange = nullptr;
-    edit->setMaxValue(0);
+    edit->setMaxValue(Decimal());
     edit->setFocus();
     prepare("5", 1);
     QSignalSpy beeps(edit, &TNumEdit::beeped);
@@ -288,7 +317,7 @@ TEST_F(NumEditWindow, LeavingOutOfRangeKeepsTheFocus) {
 }
 
 TEST_F(NumEditWindow, FirstClickSelectsAllLaterClicksPlaceTheCaret) {
-    edit->setValue(1234.5);
+    edit->setValue(dinheiro("1234.5"));
     other->setFocus();
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 8, edit->height() / 2));
     ASSERT_TRUE(edit->hasFocus());

@@ -5,9 +5,12 @@
 
 #include "platform/Database.h"
 #include "platform/Query.h"
+#include "platform/QueryModel.h"
+#include "support/Dinheiro.h"
 #include "support/TestDb.h"
 
 using namespace fluxo::platform;
+using fluxo::test::dinheiro;
 using fluxo::test::TestDb;
 
 namespace {
@@ -80,7 +83,7 @@ TEST(AccessLayer, TypedValuesRoundTripAndTextStaysData) {
     Query ins;
     ins.setSqlText("insert into t values (:i, :n, :d, :s)");
     ins.paramByName("i").setInteger(42);
-    ins.paramByName("n").setCents(-123456);
+    ins.paramByName("n").setDecimal(dinheiro("-1234.56"));
     ins.paramByName("d").setDate(QDate(2024, 2, 29));
     ins.paramByName("s").setText(nasty);
     ins.execSql();
@@ -97,7 +100,7 @@ TEST(AccessLayer, TypedValuesRoundTripAndTextStaysData) {
     ASSERT_EQ(q.recordCount(), 2);
     EXPECT_EQ(q.fieldByName("I").asInteger(), 42);
     EXPECT_EQ(q.fieldByName("n").asString(), "-1234.56");
-    EXPECT_EQ(q.fieldByName("n").asCents(), -123456);
+    EXPECT_EQ(q.fieldByName("n").asDecimal(), dinheiro("-1234.56"));
     EXPECT_EQ(q.fieldByName("d").asDate(), QDate(2024, 2, 29));
     EXPECT_EQ(q.fieldByName("s").asString(), nasty);
     EXPECT_EQ(q.fieldType(1), FieldType::Numeric);
@@ -111,6 +114,53 @@ TEST(AccessLayer, TypedValuesRoundTripAndTextStaysData) {
     EXPECT_TRUE(q.eof());
     EXPECT_THROW(q.fieldByName("nope"), DatabaseError);
     EXPECT_EQ(b.tdb.scalar("select count(*) from t"), "2");
+}
+
+// Money goes to the server and comes back as decimal text, never through a double: amounts a
+// double does not hold keep every digit, sums of them keep the cent.
+TEST(AccessLayer, MoneyTravelsExactBothWays) {
+    FLUXO_REQUIRE_DB();
+    Bound b;
+    struct Caso {
+        const char* valor;
+        const char* enviado;  // the parameter's text
+        const char* grade;    // as a grid shows it
+    } casos[] = {
+        {"12345678901234567.89", "12345678901234567.89", "12.345.678.901.234.567,89"},
+        {"99999999999999.99", "99999999999999.99", "99.999.999.999.999,99"},
+        {"-0.01", "-0.01", "-0,01"},
+        {"12.5", "12.50", "12,50"},
+        {"0.125", "0.125", "0,125"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        Query q;
+        q.setSqlText("select CAST(:v AS numeric) AS v, CAST(:v AS numeric) + 0.2 AS mais");
+        q.paramByName("v").setDecimal(dinheiro(c.valor));
+        EXPECT_EQ(q.paramByName("v").wireText(), c.enviado);
+        q.open();
+        EXPECT_EQ(q.fieldByName("v").asString(), c.enviado);
+        EXPECT_EQ(q.fieldByName("v").asDecimal(), dinheiro(c.valor));
+        EXPECT_EQ(QueryModel::displayText(q.fieldByName("v")), c.grade);
+        EXPECT_EQ(q.fieldByName("mais").asDecimal(), dinheiro(c.valor) + dinheiro("0.2"));
+    }
+    Query q;
+    q.setSqlText(
+        "select 0.1 + 0.2 AS soma, CAST(NULL AS numeric) AS nulo, "
+        "CAST('NaN' AS numeric) AS nan, CAST(1e20 AS float8) AS f");
+    q.open();
+    EXPECT_EQ(q.fieldByName("soma").asDecimal(), dinheiro("0.3"));
+    EXPECT_TRUE(q.fieldByName("nulo").asDecimal().isZero());
+    // not an amount: said, with the field's name, rather than read as some other number
+    for (const char* campo : {"nan", "f"}) {
+        try {
+            q.fieldByName(campo).asDecimal();
+            ADD_FAILURE() << campo << " read";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("campo '%1'").arg(campo)))
+                << e.message().toStdString();
+        }
+    }
 }
 
 // A text value travels as a C string: a character 0 inside it would silently cut it there.

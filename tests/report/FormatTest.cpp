@@ -101,7 +101,7 @@ TEST(ReportFormat, MoneyIsBrazilianWhateverTheProcessLocale) {
         EXPECT_EQ(r.pages()[0].find("valor")->text, "3.957.797,57") << name;
 
         fluxo::forms::NumEditLogic edit = fluxo::forms::NumEditLogic::forDefaultLocale();
-        edit.setValue(3957797.57);
+        edit.setValue(*Decimal::fromText("3957797.57"));
         EXPECT_EQ(edit.displayText(true), "3.957.797,57") << name;
     }
     QLocale::setDefault(before);

@@ -31,7 +31,7 @@ TEST(QueryPipeline, ReportOpensAndWalksTheQuery) {
         "('A', 0.10, DATE '2024-01-02'), ('A', 0.20, DATE '2024-01-03'), "
         "('B', 99999999999.99, NULL), ('B', 0.01, DATE '2024-01-05')) t(g, v, d) "
         "where v > :minimo order by g, d");
-    q.paramByName("minimo").setCents(0);
+    q.paramByName("minimo").setDecimal(Decimal());
     QueryPipeline pipe(q, "ppQuery");
     int firsts = 0;
     pipe.addOnFirst([&](Pipeline& p) {

@@ -212,7 +212,7 @@ TEST(Preview, OpensGeneratedOnPageOneAndNavigatesByKeys) {
     EXPECT_TRUE(f.w.Executed);
     EXPECT_EQ(QApplication::focusWidget(), f.w.NumEdit1);
     EXPECT_EQ(f.viewer()->absolutePageNo(), 1);
-    EXPECT_EQ(f.w.NumEdit1->Value(), 1);
+    EXPECT_EQ(f.w.NumEdit1->Value(), Decimal::fromInteger(1));
     EXPECT_EQ(f.w.L_Status->text(), "Página 1 de 5");
     EXPECT_EQ(f.w.AdrockComboBox1->currentText(), "Largura da Página");
 
@@ -225,7 +225,7 @@ TEST(Preview, OpensGeneratedOnPageOneAndNavigatesByKeys) {
 
     f.key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(f.viewer()->absolutePageNo(), 5);
-    EXPECT_EQ(f.w.NumEdit1->Value(), 5);
+    EXPECT_EQ(f.w.NumEdit1->Value(), Decimal::fromInteger(5));
     f.key(Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(f.viewer()->absolutePageNo(), 1);
 

@@ -113,8 +113,8 @@ qint64 Decimal::toCents() const {
     return qint64(divRound(raw_, pow10(kScale - 2)));
 }
 
-double Decimal::toDouble() const {
-    return toString().toDouble();
+Decimal Decimal::max() {
+    return fromRaw(pow10(28 + kScale) - 1);
 }
 
 QString Decimal::toString(int decimals) const {

@@ -1,8 +1,10 @@
 #pragma once
 
-// Exact decimal amounts for report sums and money fields: a fixed-point value with eight
-// decimal places held in a 128-bit integer. Amounts read from the database arrive as the
-// server's decimal text and are summed here without any binary floating point.
+// The library's one money type, also used for the report's sums: an exact fixed-point value
+// with eight decimal places held in a 128-bit integer. Amounts enter as decimal text (the
+// server's text of a numeric column, a typed amount) or as whole cents, are added and compared
+// here without any binary floating point, and leave as decimal text (a statement parameter,
+// the text of a page or of a numeric edit).
 
 #include <QByteArrayView>
 #include <QMetaType>
@@ -23,8 +25,11 @@ class Decimal {
     static std::optional<Decimal> fromText(const QString& text);
     // The same from UTF-8 text (the server's text of a number), without building a QString.
     static std::optional<Decimal> fromUtf8(QByteArrayView text);
-    // The shortest decimal text that reads back as the same double.
+    // The shortest decimal text that reads back as the same double: for numbers that are not
+    // money (a report may show a computed double).
     static Decimal fromDouble(double v);
+    // The largest magnitude fromText reads (28 integer digits, eight decimals all nines).
+    static Decimal max();
 
     bool isZero() const { return raw_ == 0; }
     bool isNegative() const { return raw_ < 0; }
@@ -32,7 +37,6 @@ class Decimal {
     // Rounded half away from zero to the given number of decimals (0..8).
     Decimal rounded(int decimals) const;
     qint64 toCents() const;  // rounded half away from zero
-    double toDouble() const;
     // Plain text with '.' and exactly `decimals` decimals (rounded), or with the needed
     // decimals only when decimals < 0.
     QString toString(int decimals = -1) const;
@@ -51,6 +55,9 @@ class Decimal {
     bool operator==(const Decimal& o) const { return raw_ == o.raw_; }
     bool operator!=(const Decimal& o) const { return raw_ != o.raw_; }
     bool operator<(const Decimal& o) const { return raw_ < o.raw_; }
+    bool operator<=(const Decimal& o) const { return raw_ <= o.raw_; }
+    bool operator>(const Decimal& o) const { return raw_ > o.raw_; }
+    bool operator>=(const Decimal& o) const { return raw_ >= o.raw_; }
 
   private:
     static Decimal fromRaw(__int128 r) {
