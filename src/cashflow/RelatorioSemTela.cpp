@@ -178,6 +178,7 @@ QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
 
     RelatorioFluxoCaixa rel;
     rel.criterios = [&c] { return c; };
+    rel.avisa = saidas.avisa;
     if (o.saldoAutomatico) c.saldoInicialCents = rel.BuscaSaldo(c);
     platform::report::Report& layout = rel.preparaExecucao();
     if (saidas.pdf) {
@@ -194,6 +195,7 @@ QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
     }
     rel.terminaExecucao();
     saidas.conjunto.commit();
+    saidas.dadosAte = rel.dadosAte();
     return nomeLayout(rel.layoutEscolhido());
 }
 

@@ -1,5 +1,7 @@
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 
+#include <QMessageBox>
+
 #include <QFile>
 #include <QGridLayout>
 #include <QIcon>
@@ -258,6 +260,9 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
 
     relatorio_->criterios = [this] { return criterios(); };
     relatorio_->vinculaParametros = [this] { return isVisible(); };
+    relatorio_->avisa = [this](const QString& aviso) {
+        mensagem(this, QMessageBox::Warning, windowTitle(), aviso, QMessageBox::Ok);
+    };
     visualizaLayout = [this](QObject*, platform::report::Report& r) {
         forms::TF_Preview preview;
         preview.exportaPlanilha = [this](const QString& arquivo) { exportaPlanilha(arquivo); };

@@ -42,7 +42,9 @@ QSqlDatabase openDatabaseFromUri(const QString& uri, const QString& connectionNa
     for (auto it = info.begin(); it != info.end(); ++it) {
         const QString& k = it.key();
         if (k == "host" || k == "hostaddr") db.setHostName(it.value());
-        else if (k == "port") db.setPort(it.value().toInt());
+        // one port for every host of a list is a number; a list of ports goes to libpq as it is
+        else if (k == "port" && !it.value().contains(QLatin1Char(',')))
+            db.setPort(it.value().toInt());
         else if (k == "dbname") db.setDatabaseName(it.value());
         else if (k == "user") db.setUserName(it.value());
         else if (k == "password") db.setPassword(it.value());
