@@ -158,7 +158,7 @@ standby() {
         fi
       fi
       if ! as_pg "$pgbin/pg_ctl" -D "$sdata" -l "$slog" -w -t 60 start \
-          -o "-c listen_addresses='' -k $sdir -p $port -c hot_standby=on -c fsync=off" \
+          -o "-c listen_addresses='' -k $sdir -p $port -c hot_standby=on -c hot_standby_feedback=on -c fsync=off" \
           >/dev/null; then
         echo "db.sh: the standby did not start; its log says:" >&2
         tail -n 20 "$slog" >&2
