@@ -12,8 +12,8 @@
 
 #include <QDate>
 #include <QString>
-#include <functional>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "cashflow/FluxoCaixaCriterios.h"

@@ -12,8 +12,8 @@ using platform::Query;
 
 bool SessaoSomenteLeitura() {
     Query q;
-    q.setSqlText(QStringLiteral(
-        "SELECT current_setting('transaction_read_only') \"SomenteLeitura\""));
+    q.setSqlText(
+        QStringLiteral("SELECT current_setting('transaction_read_only') \"SomenteLeitura\""));
     q.open();
     return q.fieldByName(QStringLiteral("SomenteLeitura")).asString() == QLatin1String("on");
 }
@@ -21,7 +21,8 @@ bool SessaoSomenteLeitura() {
 QString FrescorDados::linha() const {
     if (!replica) return QString();
     if (!ate.isValid())
-        return QStringLiteral("Dados até o início da réplica (nenhuma transação replicada desde então)");
+        return QStringLiteral(
+            "Dados até o início da réplica (nenhuma transação replicada desde então)");
     return QStringLiteral("Dados até ") + ate.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
 }
 

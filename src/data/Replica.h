@@ -15,8 +15,8 @@ bool SessaoSomenteLeitura();
 
 // How fresh the data of the session's server is.
 struct FrescorDados {
-    bool replica = false;     // the server is a standby replaying another's changes
-    QDateTime ate;            // time of the last transaction replayed (invalid: none yet)
+    bool replica = false;       // the server is a standby replaying another's changes
+    QDateTime ate;              // time of the last transaction replayed (invalid: none yet)
     qint64 atrasoSegundos = 0;  // how long ago that was, by the standby's clock
 
     // "Dados até dd/mm/aaaa hh:mm" on a standby, "" on the primary.

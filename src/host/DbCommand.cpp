@@ -201,11 +201,12 @@ int runDbCommand(const QString& uri, const QStringList& args) {
         // init and demo write; verificar only reads and runs on a standby too
         QSqlQuery q(db);
         if (q.exec("select pg_is_in_recovery()") && q.next() && q.value(0).toBool()) {
-            std::fprintf(stderr,
-                         "fluxo: db %s: the server is a read-only replica (hot standby); the db "
-                         "commands init and demo need the primary server (target_session_attrs=primary or "
-                         "read-write)\n",
-                         qPrintable(args.first()));
+            std::fprintf(
+                stderr,
+                "fluxo: db %s: the server is a read-only replica (hot standby); the db "
+                "commands init and demo need the primary server (target_session_attrs=primary or "
+                "read-write)\n",
+                qPrintable(args.first()));
             return 1;
         }
     }

@@ -78,8 +78,8 @@ void writeHandOffRows(QSqlDatabase& db, const Options& o, int empresa) {
         QJsonArray setting;
         int order = 0;
         for (const auto& [name, value] : rows)
-            setting.append(QJsonObject{
-                {"name", "*BDE*" + name}, {"c_value", value}, {"n_value", ++order}});
+            setting.append(
+                QJsonObject{{"name", "*BDE*" + name}, {"c_value", value}, {"n_value", ++order}});
         q.prepare("select set_config('kelvo.sessao', ?, false)");
         q.bindValue(0, QString::fromUtf8(QJsonDocument(setting).toJson(QJsonDocument::Compact)));
         exec(q);

@@ -16,8 +16,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QScatterSeries>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,9 +30,9 @@
 #include "forms/NumEdit.h"
 #include "forms/Preview.h"
 #include "platform/AppException.h"
+#include "platform/ConnectionUri.h"
 #include "platform/LanguageDispatcher.h"
 #include "platform/report/Report.h"
-#include "platform/ConnectionUri.h"
 #include "support/Replica.h"
 
 using namespace fluxo;
@@ -1220,7 +1220,7 @@ TEST(Janela, RunsTheSameReportOnAHotStandby) {
     j.exemplo(true);
     j.w.edtEmpresa->setPlainText("1\n12");
     const QStringList elementos = {"ppDBTextDescricaoData", "ppSaldoAnterior", "ppSaldoDia",
-                                   "ppSaldoAtual", "ppCalcDespesa", "ppCalcPendente"};
+                                   "ppSaldoAtual",          "ppCalcDespesa",   "ppCalcPendente"};
     auto figuras = [&] {
         QStringList f;
         for (const QString& e : elementos) f << e + ": " + j.textos(e).join(' ');

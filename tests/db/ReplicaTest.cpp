@@ -70,9 +70,9 @@ QString ReplicaDemo::replica_;
 
 TEST_F(ReplicaDemo, TheSameReportsByteForByteWithTheDataFreshnessOnTheStandby) {
     QTemporaryDir dir;
-    const QString hoje = QDate::fromString(db_->scalar("SELECT hoje FROM kelvo_demo.carga"),
-                                           Qt::ISODate)
-                             .toString(QStringLiteral("dd/MM/yyyy"));
+    const QString hoje =
+        QDate::fromString(db_->scalar("SELECT hoje FROM kelvo_demo.carga"), Qt::ISODate)
+            .toString(QStringLiteral("dd/MM/yyyy"));
     const QRegularExpression frescor(
         QStringLiteral("\\(Dados até \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d\\)"));
     for (const QString formato : {"sintetico", "analitico"}) {
@@ -110,8 +110,8 @@ TEST_F(ReplicaDemo, AListOfHostsChoosesTheServerBySessionAttributes) {
     const struct {
         const char* atributo;
         bool replica;
-    } casos[] = {{"prefer-standby", true}, {"standby", true}, {"primary", false},
-                 {"read-write", false}};
+    } casos[] = {
+        {"prefer-standby", true}, {"standby", true}, {"primary", false}, {"read-write", false}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.atributo);
         const QString uri = QStringLiteral(
@@ -143,15 +143,16 @@ TEST_F(ReplicaDemo, TheDbCommandsThatWriteAreRefusedOnTheStandby) {
 // session of the standby.
 TEST_F(ReplicaDemo, InListsAndHandOffRowsLiveInSettingsOnTheStandby) {
     {
-        QSqlDatabase con = fluxo::platform::openDatabaseFromUri(
-            replica_ + " user='demo_gerente'", "replica_listas");
+        QSqlDatabase con = fluxo::platform::openDatabaseFromUri(replica_ + " user='demo_gerente'",
+                                                                "replica_listas");
         fluxo::platform::Database base(QStringLiteral("Data_Base"));
         base.bindHandle(con);
         ASSERT_TRUE(fluxo::data::SessaoSomenteLeitura());
         auto lista = [&] {
             QSqlQuery q(con);
-            q.exec("select chave || ':' || coalesce(numero::text, data::text, caracter) "
-                   "from kelvo.clausula_in order by 1");
+            q.exec(
+                "select chave || ':' || coalesce(numero::text, data::text, caracter) "
+                "from kelvo.clausula_in order by 1");
             QStringList l;
             while (q.next()) l << q.value(0).toString();
             return l.join(' ');

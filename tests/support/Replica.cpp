@@ -48,12 +48,16 @@ QString escalar(const QString& uri, const char* sql) {
 
 }  // namespace
 
-QString pastaPrimario() { return opcao(TestDb::templateUri(), "host"); }
+QString pastaPrimario() {
+    return opcao(TestDb::templateUri(), "host");
+}
 QString portaServidor() {
     const QString porta = opcao(TestDb::templateUri(), "port");
     return porta.isEmpty() ? QStringLiteral("5432") : porta;
 }
-QString pastaReplica() { return pastaPrimario() + QStringLiteral("/standby"); }
+QString pastaReplica() {
+    return pastaPrimario() + QStringLiteral("/standby");
+}
 
 QString standbyUri(const QString& uri) {
     const QString pasta = pastaPrimario();
@@ -65,9 +69,8 @@ QString standbyUri(const QString& uri) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FLUXO_PG_DIR"), pasta);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("bash"),
-            {QStringLiteral(FLUXO_SOURCE_DIR "/scripts/db.sh"), QStringLiteral("standby"),
-             QStringLiteral("start")});
+    p.start(QStringLiteral("bash"), {QStringLiteral(FLUXO_SOURCE_DIR "/scripts/db.sh"),
+                                     QStringLiteral("standby"), QStringLiteral("start")});
     p.waitForFinished(300000);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw std::runtime_error("db.sh standby start: " + p.readAll().toStdString());
@@ -76,8 +79,9 @@ QString standbyUri(const QString& uri) {
 
 void esperaReplica(TestDb& primario, const QString& replicaUri) {
     // a commit of its own, so that the standby's replay time is that of this moment
-    primario.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS public.marca_replica (x int);"
-                                 "INSERT INTO public.marca_replica VALUES (1);"));
+    primario.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS public.marca_replica (x int);"
+                       "INSERT INTO public.marca_replica VALUES (1);"));
     const QString lsn = primario.scalar(QStringLiteral("SELECT pg_current_wal_lsn()"));
     const QByteArray consulta =
         QStringLiteral("SELECT pg_last_wal_replay_lsn() >= '%1'::pg_lsn").arg(lsn).toUtf8();
