@@ -250,8 +250,29 @@ ALTER TABLE kelvo.kelvo_session_dados ALTER COLUMN sessao SET DEFAULT currval('k
 CREATE INDEX IF NOT EXISTS kelvo_session_dados_sessao_idx
     ON kelvo.kelvo_session_dados (sessao, n_value);
 
+-- A session that may not write (a hot standby, a read-only login) carries the same rows in
+-- session settings instead: kelvo.sessao for the hand-off rows, kelvo.clausula_in for the IN
+-- lists, each a JSON array of objects with the view's columns. The views read both, so every
+-- statement reads its list in one place whichever way it came; writes through the views reach
+-- the tables only (rules below), and on a writable session the settings stay empty.
 CREATE OR REPLACE VIEW kelvo.kelvo_session WITH (security_barrier) AS
-SELECT name, c_value, n_value FROM kelvo.kelvo_session_dados WHERE sessao = kelvo.chave_sessao();
+SELECT name, c_value, n_value FROM kelvo.kelvo_session_dados WHERE sessao = kelvo.chave_sessao()
+UNION ALL
+SELECT CAST(e ->> 'name' AS varchar(100)), CAST(e ->> 'c_value' AS varchar(4000)),
+       CAST(e ->> 'n_value' AS numeric)
+  FROM jsonb_array_elements(
+           CAST(COALESCE(NULLIF(current_setting('kelvo.sessao', true), ''), '[]') AS jsonb)) e;
+
+CREATE OR REPLACE RULE kelvo_session_insere AS ON INSERT TO kelvo.kelvo_session DO INSTEAD
+INSERT INTO kelvo.kelvo_session_dados (name, c_value, n_value)
+VALUES (NEW.name, NEW.c_value, NEW.n_value);
+
+CREATE OR REPLACE RULE kelvo_session_apaga AS ON DELETE TO kelvo.kelvo_session DO INSTEAD
+DELETE FROM kelvo.kelvo_session_dados d
+ WHERE d.sessao = kelvo.chave_sessao()
+   AND d.name IS NOT DISTINCT FROM OLD.name
+   AND d.c_value IS NOT DISTINCT FROM OLD.c_value
+   AND d.n_value IS NOT DISTINCT FROM OLD.n_value;
 
 CREATE TABLE IF NOT EXISTS kelvo.clausula_in_dados (
     id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
@@ -267,7 +288,24 @@ CREATE INDEX IF NOT EXISTS clausula_in_dados_sessao_idx
 
 CREATE OR REPLACE VIEW kelvo.clausula_in WITH (security_barrier) AS
 SELECT chave, numero, data, caracter FROM kelvo.clausula_in_dados
- WHERE sessao = kelvo.chave_sessao();
+ WHERE sessao = kelvo.chave_sessao()
+UNION ALL
+SELECT CAST(e ->> 'chave' AS integer), CAST(e ->> 'numero' AS numeric), CAST(e ->> 'data' AS date),
+       CAST(e ->> 'caracter' AS varchar(4000))
+  FROM jsonb_array_elements(
+           CAST(COALESCE(NULLIF(current_setting('kelvo.clausula_in', true), ''), '[]') AS jsonb)) e;
+
+CREATE OR REPLACE RULE clausula_in_insere AS ON INSERT TO kelvo.clausula_in DO INSTEAD
+INSERT INTO kelvo.clausula_in_dados (chave, numero, data, caracter)
+VALUES (NEW.chave, NEW.numero, NEW.data, NEW.caracter);
+
+CREATE OR REPLACE RULE clausula_in_apaga AS ON DELETE TO kelvo.clausula_in DO INSTEAD
+DELETE FROM kelvo.clausula_in_dados d
+ WHERE d.sessao = kelvo.chave_sessao()
+   AND d.chave = OLD.chave
+   AND d.numero IS NOT DISTINCT FROM OLD.numero
+   AND d.data IS NOT DISTINCT FROM OLD.data
+   AND d.caracter IS NOT DISTINCT FROM OLD.caracter;
 
 -- Accounting inconsistencies found by the on-line accounting checks, waiting to be shown.
 CREATE TABLE IF NOT EXISTS kelvo_fis.inconsistencia_pendente (

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # A private PostgreSQL cluster for this checkout: start | stop | status | psql [args] | url [db [user]]
+#   | standby start|stop|status|url [db [user]]
 #
 # The cluster lives in .run/pg of the checkout when the system user "postgres" can reach that
 # folder, else in /tmp/fluxo-pg-<hash of the checkout path>. It listens on a unix socket in that
 # folder only (no TCP port). FLUXO_PG_DIR overrides the folder (scripts/test.sh uses a throw-away
 # one); FLUXO_DB_NAME the database name (default fluxo).
+#
+# "standby" runs a hot-standby replica of that cluster on the same machine, fed by streaming
+# replication: a base backup (pg_basebackup -R) in the folder's standby/ with its own socket
+# there, read-only, replaying every change of the primary. "standby url" gives its URI; the
+# replica is made again from a fresh backup when its folder is removed.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -112,15 +118,87 @@ stop() {
   fi
 }
 
+sdir="$dir/standby"
+sdata="$sdir/data"
+slog="$sdir/server.log"
+
+standby_url() {
+  local name=${1:-$dbname} user=${2:-$pguser}
+  echo "postgresql://$user@/$name?host=$sdir&port=$port"
+}
+
+standby_running() {
+  [ -f "$sdata/postmaster.pid" ] && as_pg "$pgbin/pg_ctl" -D "$sdata" status >/dev/null 2>&1
+}
+
+standby() {
+  local sub=${1:-status}
+  shift || true
+  case "$sub" in
+    start)
+      if ! running; then
+        echo "db.sh: the primary is not running; 'db.sh start' first" >&2
+        exit 2
+      fi
+      if standby_running; then
+        echo "db.sh: standby already running in $sdir"
+        return
+      fi
+      if [ ! -f "$sdata/PG_VERSION" ]; then
+        rm -rf "$sdata"
+        mkdir -p "$sdir"
+        chown "$pguser": "$sdir" 2>/dev/null || true
+        # a base backup that writes its own connection to the primary (-R: standby.signal and
+        # primary_conninfo over the primary's socket)
+        if ! as_pg "$pgbin/pg_basebackup" -h "$dir" -p "$port" -U "$pguser" -D "$sdata" -R \
+            -X stream -c fast >"$sdir/basebackup.log" 2>&1; then
+          echo "db.sh: the base backup of the primary failed:" >&2
+          cat "$sdir/basebackup.log" >&2
+          exit 2
+        fi
+      fi
+      if ! as_pg "$pgbin/pg_ctl" -D "$sdata" -l "$slog" -w -t 60 start \
+          -o "-c listen_addresses='' -k $sdir -p $port -c hot_standby=on -c hot_standby_feedback=on -c fsync=off" \
+          >/dev/null; then
+        echo "db.sh: the standby did not start; its log says:" >&2
+        tail -n 20 "$slog" >&2
+        exit 2
+      fi
+      echo "db.sh: standby started in $sdir"
+      ;;
+    stop)
+      if standby_running; then
+        as_pg "$pgbin/pg_ctl" -D "$sdata" -w -t 60 -m fast stop >/dev/null
+        echo "db.sh: standby stopped"
+      else
+        echo "db.sh: standby not running"
+      fi
+      ;;
+    status)
+      if standby_running; then
+        echo "standby running in $sdir; $(standby_url)"
+      else
+        echo "standby not running ($sdir)"
+        exit 3
+      fi
+      ;;
+    url) standby_url "$@" ;;
+    *) echo "usage: db.sh standby start|stop|status|url [database [user]]" >&2; exit 2 ;;
+  esac
+}
+
 cmd=${1:-status}
 shift || true
 case "$cmd" in
   start) start ;;
-  stop) stop ;;
+  stop)
+    if standby_running; then standby stop; fi
+    stop ;;
   status)
     if running; then echo "running in $dir; $(url)"; else echo "not running ($dir)"; exit 3; fi ;;
   psql) exec psql "$(url)" "$@" ;;
   url) url "$@" ;;
   dir) echo "$dir" ;;
-  *) echo "usage: db.sh start|stop|status|psql [args]|url [database [user]]|dir" >&2; exit 2 ;;
+  standby) standby "$@" ;;
+  *) echo "usage: db.sh start|stop|status|psql [args]|url [database [user]]|dir|standby ..." >&2; exit 2 ;;
 esac

@@ -2,6 +2,7 @@
 
 #include "boundary/ErrorHandler.h"
 #include "boundary/LibraryObjects.h"
+#include "data/Replica.h"
 #include "data/U_Datamodule_Library.h"
 #include "platform/Database.h"
 #include "platform/LanguageDispatcher.h"
@@ -24,8 +25,20 @@ QString LeParametrosSessao() {
         text += name + QLatin1Char('=') + q.fieldByName(QStringLiteral("c_value")).asString() +
                 QStringLiteral("\r\n");
     }
-    q.setSqlText(QStringLiteral("delete from kelvo.kelvo_session where name like '*BDE*%'"));
-    q.execSql();
+    // A host on a server that refuses writes hands the rows over in the setting kelvo.sessao,
+    // which the same view reads; those rows are taken out of it instead of deleted.
+    if (data::SessaoSomenteLeitura()) {
+        q.setSqlText(QStringLiteral(
+            "select set_config('kelvo.sessao', cast(coalesce((select jsonb_agg(e) "
+            "from jsonb_array_elements(cast(coalesce(nullif(current_setting('kelvo.sessao', "
+            "true), ''), '[]') as jsonb)) e "
+            "where coalesce(e ->> 'name', '') not like '*BDE*%'), '[]') as text), false)"));
+        q.open();
+        q.close();
+    } else {
+        q.setSqlText(QStringLiteral("delete from kelvo.kelvo_session where name like '*BDE*%'"));
+        q.execSql();
+    }
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cashflow/AlertaSaldo.h"
 #include "cashflow/CashFlowStatements.h"
+#include "data/Replica.h"
 
 namespace fluxo::cashflow {
 
@@ -56,10 +57,16 @@ void regrasVerticais(platform::report::ElementContainer& b, const QString& prefi
         b.addVLine(QStringLiteral("%1%2").arg(prefixo).arg(i), x[i], top, altura, 0.5);
 }
 
+const QString kDadosAte = QStringLiteral("ppLabelDadosAte");
+
 void rodape(Report& r, double altura, double largura, const QString& campoUsuario, bool analitico) {
     Band* f = r.pageFooter();
     f->setHeight(altura);
     f->addHLine(QStringLiteral("ppLineRodape"), 0, 0, largura, 0.75);
+    // How fresh the data is, on a line of its own below the footer, shown on a standby only
+    // (marcaFrescor); the footer keeps its height on the primary.
+    f->addLabel(kDadosAte, mm(0, altura, largura, 4), QString(), fonte(analitico ? 9 : 8))
+        ->setVisible(false);
     if (analitico) {
         f->addLabel(QStringLiteral("ppLabelVantorra"), mm(0, 1.5, 60, 4.5),
                     QStringLiteral("VANTORRA Software"), fonte(9));
@@ -192,9 +199,25 @@ Decimal RelatorioFluxoCaixa::BuscaSaldo(const CriteriosFluxo& c) {
     return Q_Saldo_Inicial.fieldByName(QStringLiteral("saldo")).asDecimal().rounded(2);
 }
 
+void RelatorioFluxoCaixa::marcaFrescor(const QString& linha) {
+    for (Report* r : {&ppReport1, &ppReport2, &ppReport3}) {
+        auto* rotulo = r->findAs<platform::report::Label>(kDadosAte);
+        if (!rotulo) continue;
+        rotulo->setText(linha);
+        rotulo->setVisible(!linha.isEmpty());
+        r->pageFooter()->setHeight(rotulo->geometry().top() +
+                                   (linha.isEmpty() ? 0 : rotulo->geometry().height()));
+    }
+    dadosAte_ = linha;
+}
+
 Report& RelatorioFluxoCaixa::preparaExecucao(const CriteriosFluxo& c) {
     criterios_ = c;
     GravaListaEmpresas(c.empresas);
+    const data::FrescorDados frescor = data::LeFrescorDados();
+    const QString aviso = frescor.aviso(data::atrasoMaximoMinutos());
+    if (!aviso.isEmpty() && avisa) avisa(aviso);
+    marcaFrescor(frescor.linha());
     saldo.iniciaExecucao();
     vIncluirTituloPendenteFluxo = lerIncluirTituloPendenteFluxo(c.empresaLocal);
     Q_Relatorio.close();

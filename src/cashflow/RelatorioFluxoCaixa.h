@@ -79,6 +79,14 @@ class RelatorioFluxoCaixa {
     static QDate fimDoDetalhe() { return QDate(9999, 12, 31); }
     platform::report::Report& report(Layout l);
 
+    // Told a warning before the run: a standby lagging more than the setting allows (the
+    // window shows it, the command line prints it).
+    std::function<void(const QString&)> avisa;
+    // "Dados até dd/mm/aaaa hh:mm" of the last run on a standby (on the page footer too), ""
+    // on the primary.
+    const QString& dadosAte() const { return dadosAte_; }
+    void marcaFrescor(const QString& linha);
+
     // After the output (step 8 of the run).
     void terminaExecucao() { Q_Relatorio.close(); }
 
@@ -112,6 +120,7 @@ class RelatorioFluxoCaixa {
 
     CriteriosFluxo criterios_;
     Layout layout_ = Layout::ppReport1;
+    QString dadosAte_;
 };
 
 }  // namespace fluxo::cashflow

@@ -178,6 +178,7 @@ QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
     if (!o.empresaLocalInformada) c.empresaLocal = data::EmpresaCorrente().toInt();
 
     RelatorioFluxoCaixa rel;
+    rel.avisa = saidas.avisa;
     if (o.saldoAutomatico) c.saldoInicial = rel.BuscaSaldo(c);
     platform::report::Report& layout = rel.preparaExecucao(c);
     if (saidas.pdf) {
@@ -194,6 +195,7 @@ QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
     }
     rel.terminaExecucao();
     saidas.conjunto.commit();
+    saidas.dadosAte = rel.dadosAte();
     return nomeLayout(rel.layoutEscolhido());
 }
 

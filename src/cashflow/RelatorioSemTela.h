@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "cashflow/FluxoCaixaCriterios.h"
@@ -42,6 +43,10 @@ struct SaidasRelatorio {
     platform::OutputFile* csv = nullptr;
     platform::OutputFile* xlsx = nullptr;
     platform::OutputFile* grafico = nullptr;
+    // Told the warning of a lagging standby before the run.
+    std::function<void(const QString&)> avisa;
+    // After the run: "Dados até dd/mm/aaaa hh:mm" when it ran on a standby, else "".
+    QString dadosAte;
 };
 // Throws platform::OutputError.
 std::unique_ptr<SaidasRelatorio> abreSaidas(const OpcoesRelatorio& opcoes);

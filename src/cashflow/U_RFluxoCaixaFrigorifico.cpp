@@ -1,5 +1,6 @@
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 
+#include <QMessageBox>
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -249,6 +250,9 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     edtEmpresa->installEventFilter(filtroMemo_);
 
     relatorio_->vinculaParametros = [this] { return isVisible(); };
+    relatorio_->avisa = [this](const QString& aviso) {
+        mensagem(this, QMessageBox::Warning, windowTitle(), aviso, QMessageBox::Ok);
+    };
     visualizaLayout = [this](QObject*, platform::report::Report& r) {
         forms::TF_Preview preview;
         preview.exportaPlanilha = [this](const QString& arquivo) { exportaPlanilha(arquivo); };

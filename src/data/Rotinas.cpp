@@ -2,6 +2,7 @@
 
 #include <QTimeZone>
 
+#include "data/Replica.h"
 #include "platform/Database.h"
 #include "platform/Query.h"
 
@@ -9,6 +10,20 @@ namespace fluxo::data {
 
 using platform::DatabaseError;
 using platform::Query;
+
+namespace {
+
+// A session that may not write keeps its IN lists in the setting kelvo.clausula_in (a JSON
+// array of the view's rows), which the view kelvo.clausula_in reads besides its table.
+const QString kListaDaSessao = QStringLiteral(
+    "CAST(COALESCE(NULLIF(current_setting('kelvo.clausula_in', true), ''), '[]') AS jsonb)");
+
+QString gravaListaDaSessao(const QString& novaLista) {
+    return QStringLiteral("SELECT set_config('kelvo.clausula_in', CAST(%1 AS text), false)")
+        .arg(novaLista);
+}
+
+}  // namespace
 
 QString BuscaNomeEmpresa(double empresa) {
     if (empresa <= 0) return QStringLiteral("<Todas>");
@@ -48,7 +63,13 @@ QDateTime DataHoraServidor() {
 
 void ApagaClausulaIn(int chave) {
     Query q;
-    q.setSqlText(QStringLiteral("DELETE FROM KELVO.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    if (SessaoSomenteLeitura())
+        q.setSqlText(gravaListaDaSessao(
+            QStringLiteral("COALESCE((SELECT jsonb_agg(e) FROM jsonb_array_elements(%1) e "
+                           "WHERE CAST(e ->> 'chave' AS integer) <> :Chave), '[]')")
+                .arg(kListaDaSessao)));
+    else
+        q.setSqlText(QStringLiteral("DELETE FROM KELVO.CLAUSULA_IN WHERE CHAVE = :Chave"));
     q.paramByName(QStringLiteral("Chave")).setInteger(chave);
     q.execSql();
 }
@@ -74,8 +95,20 @@ void InsereClausulaIn(int chave, const QVariant& valor) {
             throw DatabaseError(QStringLiteral("Tipo de dado inválido!"));
     }
     Query q;
-    q.setSql({QStringLiteral("INSERT INTO KELVO.CLAUSULA_IN ( CHAVE , ") + coluna,
-              QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
+    if (SessaoSomenteLeitura()) {
+        // the value converted into the column's type here, as the table would convert it
+        const QString nome = coluna.section(QLatin1Char(' '), 0, 0).toLower();
+        const QString tipo = nome == QLatin1String("numero") ? QStringLiteral("numeric")
+                             : nome == QLatin1String("data") ? QStringLiteral("date")
+                                                             : QStringLiteral("varchar(4000)");
+        q.setSqlText(gravaListaDaSessao(
+            QStringLiteral("%1 || jsonb_build_array(jsonb_build_object('chave', "
+                           "CAST(:CHAVE AS integer), '%2', CAST(CAST(:DADOS AS text) AS %3)))")
+                .arg(kListaDaSessao, nome, tipo)));
+    } else {
+        q.setSql({QStringLiteral("INSERT INTO KELVO.CLAUSULA_IN ( CHAVE , ") + coluna,
+                  QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
+    }
     q.paramByName(QStringLiteral("CHAVE")).setInteger(chave);
     // The value travels in a form the server cannot misread, whatever the regional settings
     // and the session's date order.
@@ -110,8 +143,15 @@ void InsereClausulaInNumeros(int chave, const QList<qint64>& numeros) {
     }
     lista += QLatin1Char('}');
     Query q;
-    q.setSql({QStringLiteral("INSERT INTO KELVO.CLAUSULA_IN ( CHAVE , NUMERO ) "),
-              QStringLiteral("SELECT :CHAVE , UNNEST(CAST(:NUMEROS AS numeric[]))")});
+    if (SessaoSomenteLeitura())
+        q.setSqlText(gravaListaDaSessao(
+            QStringLiteral("%1 || (SELECT jsonb_agg(jsonb_build_object('chave', "
+                           "CAST(:CHAVE AS integer), 'numero', u.n) ORDER BY u.o) "
+                           "FROM UNNEST(CAST(:NUMEROS AS numeric[])) WITH ORDINALITY u(n, o))")
+                .arg(kListaDaSessao)));
+    else
+        q.setSql({QStringLiteral("INSERT INTO KELVO.CLAUSULA_IN ( CHAVE , NUMERO ) "),
+                  QStringLiteral("SELECT :CHAVE , UNNEST(CAST(:NUMEROS AS numeric[]))")});
     q.paramByName(QStringLiteral("CHAVE")).setInteger(chave);
     q.paramByName(QStringLiteral("NUMEROS")).setText(lista);
     q.execSql();

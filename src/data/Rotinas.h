@@ -26,6 +26,10 @@ QVariant EmpresaCorrente();
 // (comparable with any other clock whatever the zones).
 QDateTime DataHoraServidor();
 
+// The IN lists live in KELVO.CLAUSULA_IN; a session that may not write (a hot standby) keeps
+// them in the setting kelvo.clausula_in instead, which the same view reads, so the statements
+// read their lists one way whatever the server.
+
 // Empties the IN list of a key.
 void ApagaClausulaIn(int chave);
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -196,6 +197,19 @@ int runDbCommand(const QString& uri, const QStringList& args) {
         return 2;
     }
     QSqlDatabase db = platform::openDatabaseFromUri(uri, QStringLiteral("fluxo_db_command"));
+    if (args.first() != "verificar") {
+        // init and demo write; verificar only reads and runs on a standby too
+        QSqlQuery q(db);
+        if (q.exec("select pg_is_in_recovery()") && q.next() && q.value(0).toBool()) {
+            std::fprintf(
+                stderr,
+                "fluxo: db %s: the server is a read-only replica (hot standby); the db "
+                "commands init and demo need the primary server (target_session_attrs=primary or "
+                "read-write)\n",
+                qPrintable(args.first()));
+            return 1;
+        }
+    }
     if (args.first() == "init") return dbInit(db);
     if (args.first() == "demo") return dbDemo(db, args.mid(1));
     if (args.first() == "verificar" && args.size() == 1) return dbVerificar(db);

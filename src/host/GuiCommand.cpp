@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -67,6 +70,21 @@ void writeHandOffRows(QSqlDatabase& db, const Options& o, int empresa) {
         {"DEFAULT COMPANY", QString::number(empresa)},
     };
     QSqlQuery q(db);
+    q.prepare("select current_setting('transaction_read_only')");
+    exec(q);
+    if (q.next() && q.value(0).toString() == QLatin1String("on")) {
+        // a server that refuses writes (a hot standby): the same rows in the session setting
+        // that the hand-off view reads besides its table
+        QJsonArray setting;
+        int order = 0;
+        for (const auto& [name, value] : rows)
+            setting.append(
+                QJsonObject{{"name", "*BDE*" + name}, {"c_value", value}, {"n_value", ++order}});
+        q.prepare("select set_config('kelvo.sessao', ?, false)");
+        q.bindValue(0, QString::fromUtf8(QJsonDocument(setting).toJson(QJsonDocument::Compact)));
+        exec(q);
+        return;
+    }
     q.prepare("insert into kelvo.kelvo_session (name, c_value, n_value) values (?, ?, ?)");
     int order = 0;
     for (const auto& [name, value] : rows) {

@@ -95,6 +95,9 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
     instalaSinais();
     try {
         const std::unique_ptr<cashflow::SaidasRelatorio> saidas = cashflow::abreSaidas(opcoes);
+        saidas->avisa = [](const QString& aviso) {
+            std::fprintf(stderr, "fluxo relatorio: %s\n", qPrintable(aviso));
+        };
         QSqlDatabase db = platform::openDatabaseFromUri(uri, QStringLiteral("fluxo_relatorio"));
         platform::Database base(QStringLiteral("Data_Base"));
         base.bindHandle(db);
@@ -108,10 +111,13 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
         // In the user's words, not the layout's name.
         const QString formato = layout == QLatin1String("ppReport3") ? QStringLiteral("analítico")
                                                                      : QStringLiteral("sintético");
+        // on a standby, how fresh the data is: "(Dados até 15/12/2026 10:02)"
+        const QString frescor =
+            saidas->dadosAte.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(saidas->dadosAte);
         for (const QString& f : {opcoes.pdf, opcoes.csv, opcoes.xlsx})
             if (!f.isEmpty())
-                std::fprintf(stderr, "fluxo relatorio: relatório %s gravado em %s\n",
-                             qPrintable(formato), qPrintable(f));
+                std::fprintf(stderr, "fluxo relatorio: relatório %s gravado em %s%s\n",
+                             qPrintable(formato), qPrintable(f), qPrintable(frescor));
         if (!opcoes.grafico.isEmpty())
             std::fprintf(stderr, "fluxo relatorio: gráfico do saldo gravado em %s\n",
                          qPrintable(opcoes.grafico));

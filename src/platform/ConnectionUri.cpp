@@ -20,8 +20,7 @@ QMap<QString, QString> parseConnInfo(const QString& uri) {
     if (!opts) {
         QString msg = err ? QString::fromUtf8(err).trimmed() : QStringLiteral("invalid");
         if (err) PQfreemem(err);
-        throw std::runtime_error(
-            QStringLiteral("invalid database URI: %1").arg(msg).toStdString());
+        throw std::runtime_error(QStringLiteral("invalid database URI: %1").arg(msg).toStdString());
     }
     for (PQconninfoOption* o = opts; o->keyword; ++o) {
         if (o->val && *o->val) out.insert(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
@@ -42,10 +41,15 @@ QSqlDatabase openDatabaseFromUri(const QString& uri, const QString& connectionNa
     for (auto it = info.begin(); it != info.end(); ++it) {
         const QString& k = it.key();
         if (k == "host" || k == "hostaddr") db.setHostName(it.value());
-        else if (k == "port") db.setPort(it.value().toInt());
-        else if (k == "dbname") db.setDatabaseName(it.value());
-        else if (k == "user") db.setUserName(it.value());
-        else if (k == "password") db.setPassword(it.value());
+        // one port for every host of a list is a number; a list of ports goes to libpq as it is
+        else if (k == "port" && !it.value().contains(QLatin1Char(',')))
+            db.setPort(it.value().toInt());
+        else if (k == "dbname")
+            db.setDatabaseName(it.value());
+        else if (k == "user")
+            db.setUserName(it.value());
+        else if (k == "password")
+            db.setPassword(it.value());
         else {
             QString v = it.value();
             v.replace('\\', "\\\\").replace('\'', "\\'");

@@ -32,6 +32,12 @@ class FluxoFixture {
                  .arg(valor));
     }
     void exemploTrabalhado();
+    // The library's database ("Data_Base") on another connection to the same data (a standby),
+    // or back on the fixture's own with db().db().
+    void usaConexao(const QSqlDatabase& conexao) {
+        database_->unbind();
+        database_->bindHandle(conexao);
+    }
 
   private:
     std::unique_ptr<TestDb> tdb_;

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScatterSeries>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,9 +30,11 @@
 #include "forms/NumEdit.h"
 #include "forms/Preview.h"
 #include "platform/AppException.h"
+#include "platform/ConnectionUri.h"
 #include "platform/LanguageDispatcher.h"
 #include "platform/report/Report.h"
 #include "support/Dinheiro.h"
+#include "support/Replica.h"
 
 using namespace fluxo;
 using namespace fluxo::cashflow;
@@ -1305,4 +1308,43 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
     // the day of the line fell below zero; the overdue line holds both overdue groups
     EXPECT_EQ(vistos[2].linha.saldoCents, -27000);
     EXPECT_EQ(vistos[0].linha.pagamentosCents, 7000);
+}
+
+// On a read-only standby the window runs the same report: the company list travels in a
+// setting of the session instead of rows, and the page footer says how fresh the data is.
+TEST(Janela, RunsTheSameReportOnAHotStandby) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    j.f.exemploTrabalhado();
+    j.exemplo(true);
+    j.w.edtEmpresa->setPlainText("1\n12");
+    const QStringList elementos = {"ppDBTextDescricaoData", "ppSaldoAnterior", "ppSaldoDia",
+                                   "ppSaldoAtual",          "ppCalcDespesa",   "ppCalcPendente"};
+    auto figuras = [&] {
+        QStringList f;
+        for (const QString& e : elementos) f << e + ": " + j.textos(e).join(' ');
+        return f;
+    };
+    j.visualiza();
+    ASSERT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+    const QStringList noPrimario = figuras();
+    EXPECT_TRUE(j.textos("ppLabelDadosAte").isEmpty());
+
+    const QString replica = test::standbyUri(j.f.db().uri());
+    test::esperaReplica(j.f.db(), replica);
+    {
+        QSqlDatabase con = platform::openDatabaseFromUri(replica, "janela_replica");
+        QSqlQuery(con).exec("select pkg_kelvo.set_empresa(1)");
+        j.f.usaConexao(con);
+        j.visualiza();
+        j.f.usaConexao(j.f.db().db());
+    }
+    QSqlDatabase::removeDatabase("janela_replica");
+    ASSERT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+    EXPECT_EQ(figuras(), noPrimario);
+    const QStringList frescor = j.textos("ppLabelDadosAte");
+    ASSERT_FALSE(frescor.isEmpty());
+    EXPECT_TRUE(frescor.first().contains(
+        QRegularExpression("^Dados até \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")))
+        << frescor.first().toStdString();
 }
