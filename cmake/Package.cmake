@@ -6,11 +6,10 @@ set(CPACK_PACKAGE_NAME fluxo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "fluxo")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cash-flow report of a meat-packing group")
-set(CPACK_PACKAGE_DESCRIPTION
-    "The cash-flow report of the group's ERP suite on PostgreSQL: the window \"Relatório Fluxo\
- de Caixa\" (fluxo gui), the report without a screen as PDF, xlsx and CSV (fluxo relatorio) and\
- the set-up of the suite's database objects (fluxo db init).")
+set(CPACK_PACKAGE_DESCRIPTION [=[The cash-flow report of the group's ERP suite on PostgreSQL: the window “Relatório Fluxo de Caixa” (fluxo gui), the report without a screen as PDF, xlsx and CSV (fluxo relatorio) and the set-up of the suite's database objects (fluxo db init).]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# the build's debugging information stays in the build folder
+set(CPACK_STRIP_FILES TRUE)
 set(FLUXO_PACKAGE_MAINTAINER "fluxo maintainers <fluxo@localhost>"
     CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${FLUXO_PACKAGE_MAINTAINER}")
