@@ -3,6 +3,7 @@
 // same report as the one of the build folder and loads the installed plug-in.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +23,7 @@ struct Outcome {
 };
 
 Outcome run(const QString& program, const QStringList& args,
-        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program, args);
@@ -50,8 +51,8 @@ const QStringList kInstalled = {
 TEST(Package, TheDebianPackageHoldsTheInstallationAndNamesWhatItNeeds) {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    const Outcome cpack = run(FLUXO_CPACK, {"--config", FLUXO_BUILD_DIR "/CPackConfig.cmake", "-B",
-                                        out.path()});
+    const Outcome cpack =
+        run(FLUXO_CPACK, {"--config", FLUXO_BUILD_DIR "/CPackConfig.cmake", "-B", out.path()});
     ASSERT_EQ(cpack.status, 0) << cpack.out.toStdString() << cpack.err.toStdString();
     const QStringList debs = QDir(out.path()).entryList({"fluxo_*.deb"}, QDir::Files);
     ASSERT_EQ(debs.size(), 1) << cpack.out.toStdString();
@@ -61,10 +62,11 @@ TEST(Package, TheDebianPackageHoldsTheInstallationAndNamesWhatItNeeds) {
     const Outcome contents = run("dpkg-deb", {"--contents", deb});
     ASSERT_EQ(contents.status, 0) << contents.err.toStdString();
     for (const QString& file : kInstalled)
-        EXPECT_TRUE(contents.out.contains(QRegularExpression(
-            " \\./usr/" + QRegularExpression::escape(file) + "$",
-            QRegularExpression::MultilineOption)))
-            << file.toStdString() << "\n" << contents.out.toStdString();
+        EXPECT_TRUE(contents.out.contains(
+            QRegularExpression(" \\./usr/" + QRegularExpression::escape(file) + "$",
+                               QRegularExpression::MultilineOption)))
+            << file.toStdString() << "\n"
+            << contents.out.toStdString();
     EXPECT_TRUE(contents.out.contains(QRegularExpression(
         "^-rwxr-xr-x .* \\./usr/" + QRegularExpression::escape(kInstalled[0]) + "$",
         QRegularExpression::MultilineOption)));
@@ -74,10 +76,9 @@ TEST(Package, TheDebianPackageHoldsTheInstallationAndNamesWhatItNeeds) {
     EXPECT_TRUE(fields.out.contains("Package: fluxo\n")) << fields.out.toStdString();
     EXPECT_TRUE(fields.out.contains("Version: " FLUXO_VERSION "\n")) << fields.out.toStdString();
     // what the programs link (found by dpkg-shlibdeps) and what they load at run time
-    for (const char* package :
-         {"libqt6core6", "libqt6widgets6", "libqt6sql6 ", "libqt6charts6", "libpq5",
-          "libxlsxwriter", "libhpdf", "libfontconfig1", "libqt6sql6-psql", "qt6-translations-l10n",
-          "fonts-liberation2"})
+    for (const char* package : {"libqt6core6", "libqt6widgets6", "libqt6sql6 ", "libqt6charts6",
+                                "libpq5", "libxlsxwriter", "libhpdf", "libfontconfig1",
+                                "libqt6sql6-psql", "qt6-translations-l10n", "fonts-liberation2"})
         EXPECT_TRUE(fields.out.contains(package)) << package << "\n" << fields.out.toStdString();
 }
 
@@ -97,15 +98,20 @@ TEST(Package, TheInstalledProgramWritesTheReportAndLoadsTheInstalledPlugin) {
     Outcome r = run(fluxo, {"--db", db.uri(), "db", "demo"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
 
-    // the same report from the installed program and from the build folder's
-    const QStringList criteria = {"relatorio", "--empresa-local", "1", "--saldo-automatico",
-                                  "--vencidos", "--formato", "sintetico"};
+    // the same report from the installed program and from the build folder's (the dates fixed
+    // once, for both)
+    const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+    const QString until = QDate::currentDate().addDays(30).toString("dd/MM/yyyy");
+    QStringList criteria = {"relatorio", "--empresa-local", "1", "--saldo-automatico",
+                            "--vencidos"};
+    criteria << "--formato"
+             << "sintetico"
+             << "--data-base" << today << "--de" << today << "--ate" << until;
     const QString installed = prefix.filePath("instalado.csv");
     const QString built = prefix.filePath("compilado.csv");
     r = run(fluxo, QStringList{"--db", db.uri()} + criteria + QStringList{"--csv", installed});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    r = run(FLUXO_HOST_EXE,
-            QStringList{"--db", db.uri()} + criteria + QStringList{"--csv", built});
+    r = run(FLUXO_HOST_EXE, QStringList{"--db", db.uri()} + criteria + QStringList{"--csv", built});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_GT(read(installed).count('\n'), 5);
     EXPECT_EQ(read(installed), read(built));
@@ -127,8 +133,8 @@ TEST(Package, TheInstalledProgramWritesTheReportAndLoadsTheInstalledPlugin) {
     r = run(fluxo, {"--db", db.uri(), "gui"}, env);
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("hand-off rows reached the plug-in")) << r.err.toStdString();
-    const QString loaded = QRegularExpression::escape(
-        QDir::cleanPath(prefix.filePath(FLUXO_INSTALL_BINDIR)));
+    const QString loaded =
+        QRegularExpression::escape(QDir::cleanPath(prefix.filePath(FLUXO_INSTALL_BINDIR)));
     EXPECT_TRUE(r.err.contains(QRegularExpression("file=" + loaded + "/[^ ]*libfluxo\\.so ")))
         << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(FLUXO_BUILD_DIR "/src/libfluxo.so"));
