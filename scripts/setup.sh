@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config make
+  g++ cmake ninja-build pkg-config make dpkg-dev file
   qt6-base-dev qt6-base-dev-tools libqt6sql6-psql qt6-charts-dev qt6-svg-dev
   libxlsxwriter-dev libpq-dev libhpdf-dev libfontconfig-dev
   libgtest-dev libgmock-dev

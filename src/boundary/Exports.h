@@ -13,16 +13,19 @@
 
 class QSqlDatabase;
 
+// The library is built with hidden symbols: these four are all it exports.
+#define FLUXO_EXPORT __attribute__((visibility("default")))
+
 extern "C" {
 
 // Attaches to the host's open database (hand-off rows, language). 1st and 3rd unused.
-int DBSync(void* unused1, QSqlDatabase* handle, void* unused3);
+FLUXO_EXPORT int DBSync(void* unused1, QSqlDatabase* handle, void* unused3);
 // Creates and shows a report window; modal when the flag is not 0.
-int Ex_F_RFluxoCaixaFrigorifico(void* unused1, unsigned char modal);
+FLUXO_EXPORT int Ex_F_RFluxoCaixaFrigorifico(void* unused1, unsigned char modal);
 // Frees the library's long-lived objects.
-int LibExit(void);
+FLUXO_EXPORT int LibExit(void);
 // The message of the last failed export call, "" after a successful one.
-const char* FluxoLastError(void);
+FLUXO_EXPORT const char* FluxoLastError(void);
 
 typedef int (*DBSyncFn)(void*, QSqlDatabase*, void*);
 typedef int (*ExFRFluxoCaixaFrigorificoFn)(void*, unsigned char);

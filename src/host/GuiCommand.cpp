@@ -111,12 +111,13 @@ int chooseCompany(QSqlDatabase& db, int wanted) {
     return chooseCompany(db, empresa);
 }
 
-// libfluxo.so beside the program (build tree or installation), else ../lib, else the
-// loader's own search.
+// libfluxo.so beside the program (build tree), else where the installation puts it, else
+// ../lib, else the loader's own search.
 void* loadLibrary() {
     const QString dir = QCoreApplication::applicationDirPath();
-    QStringList candidates = {dir + "/libfluxo.so", dir + "/../lib/libfluxo.so",
-                              dir + "/../src/libfluxo.so"};
+    QStringList candidates = {dir + "/libfluxo.so",
+                              dir + "/" FLUXO_PLUGIN_DIR_FROM_BIN "/libfluxo.so",
+                              dir + "/../lib/libfluxo.so", dir + "/../src/libfluxo.so"};
     for (const QString& path : candidates) {
         if (!QFileInfo(path).isFile()) continue;
         if (void* h = dlopen(QFile::encodeName(path).constData(), RTLD_NOW)) return h;

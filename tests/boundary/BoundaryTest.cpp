@@ -31,21 +31,18 @@ using platform::LanguageDispatcher;
 
 namespace {
 
-// The library as a host sees it: loaded with dlopen, reached through its exports.
+// The library as a host calls it: through its exports. These tests look inside it as well
+// (its windows, its clocks, its globals), which libfluxo.so hides, so they call the exports of
+// this program's own copy of the layers; PluginTest loads the plug-in itself.
 struct Library {
-    void* handle = dlopen(FLUXO_LIBRARY, RTLD_NOW);
-    DBSyncFn dbSync = reinterpret_cast<DBSyncFn>(dlsym(handle, "DBSync"));
-    ExFRFluxoCaixaFrigorificoFn report =
-        reinterpret_cast<ExFRFluxoCaixaFrigorificoFn>(dlsym(handle, "Ex_F_RFluxoCaixaFrigorifico"));
-    LibExitFn libExit = reinterpret_cast<LibExitFn>(dlsym(handle, "LibExit"));
-    FluxoLastErrorFn lastError =
-        reinterpret_cast<FluxoLastErrorFn>(dlsym(handle, "FluxoLastError"));
-    Library() { EXPECT_TRUE(handle && dbSync && report && libExit && lastError) << dlerror(); }
+    DBSyncFn dbSync = &DBSync;
+    ExFRFluxoCaixaFrigorificoFn report = &Ex_F_RFluxoCaixaFrigorifico;
+    LibExitFn libExit = &LibExit;
+    FluxoLastErrorFn lastError = &FluxoLastError;
     ~Library() {
         libExit();
         boundary::setClocksForTesting({}, {});
         LanguageDispatcher::instance().setLanguage(1);
-        if (handle) dlclose(handle);
     }
 };
 
@@ -103,13 +100,21 @@ int reportWindows() {
 
 }  // namespace
 
-TEST(Boundary, TheLibraryExportsItsThreeEntryPoints) {
+TEST(Boundary, ThePluginExportsItsFourCFunctionsAndNothingElse) {
     QProcess nm;
     nm.start("nm", {"-D", "--defined-only", FLUXO_LIBRARY});
     ASSERT_TRUE(nm.waitForFinished());
-    const QString out = QString::fromUtf8(nm.readAllStandardOutput());
-    for (const char* name : {"DBSync", "Ex_F_RFluxoCaixaFrigorifico", "LibExit"})
-        EXPECT_TRUE(out.contains(QStringLiteral(" T %1\n").arg(name))) << name;
+    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+    QStringList exported;
+    for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split('\n')) {
+        const QStringList f = line.split(' ', Qt::SkipEmptyParts);  // [address] type name
+        if (f.size() >= 2) exported << f.last();
+    }
+    exported.sort();
+    EXPECT_EQ(exported,
+              (QStringList{"DBSync", "Ex_F_RFluxoCaixaFrigorifico", "FluxoLastError", "LibExit"}));
+    for (const QString& name : exported)  // nothing of the library's C++ namespaces
+        EXPECT_FALSE(name.contains("_ZN5fluxo") || name.contains("fluxo::")) << name.toStdString();
 }
 
 TEST(Boundary, DBSyncTakesOverTheHandOffRowsAndTheLanguage) {
