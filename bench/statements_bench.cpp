@@ -26,7 +26,7 @@
 #include <numeric>
 #include <vector>
 
-#include "cashflow/CashFlowStatements.h"
+#include "cashflow/InstrucoesFluxo.h"
 #include "platform/ConnectionUri.h"
 #include "platform/Database.h"
 #include "platform/Query.h"
@@ -251,20 +251,20 @@ int main(int argc, char** argv) {
             }
             const QDate dataResumo = hoje.addDays(1);
             const char* label = profile == 0 ? "defaults" : "overdue+forecasts";
-            for (const QString& name : cashflow::statementNames()) {
+            for (const QString& name : cashflow::nomesInstrucoes()) {
                 if (profile == 1 && (name == "Q_Saldo_Inicial" || name == "Q_EmpresaLocal"))
                     continue;
                 if (!only.isEmpty() && name != only) continue;
                 platform::Query q;
-                q.setSqlText(name == "Q_RelatorioAnalitico" ? cashflow::analyticTextWithOrdering(
-                                                                  cashflow::Ordenacao::Documento)
-                                                            : cashflow::statementText(name));
+                q.setSqlText(name == "Q_RelatorioAnalitico"
+                                 ? cashflow::textoAnaliticoOrdenado(cashflow::Ordenacao::Documento)
+                                 : cashflow::textoInstrucao(name));
                 if (name != "Q_Saldo_Inicial" && name != "Q_EmpresaLocal")
-                    cashflow::setStatementSettings(q);  // as the window runs them
+                    cashflow::aplicaAjustesInstrucao(q);  // as the window runs them
                 if (name == "Q_Saldo_Inicial")
-                    cashflow::bindOpeningBalance(q, c);
+                    cashflow::vinculaSaldoInicial(q, c);
                 else
-                    cashflow::bindCriteria(q, c, 0, dataResumo);
+                    cashflow::vinculaCriterios(q, c, 0, dataResumo);
                 if (explain) {
                     platform::Query plan;
                     plan.setSqlText("EXPLAIN (ANALYZE, COSTS off) " + q.sqlText());

@@ -35,7 +35,7 @@ enum class Layout { ppReport1, ppReport2, ppReport3 };
 
 QString nomeLayout(Layout layout);
 
-// The criteria of one run. Named after the statements' parameters they fill (bindCriteria).
+// The criteria of one run. Named after the statements' parameters they fill (vinculaCriterios).
 struct CriteriosFluxo {
     int empresaLocal = 0;  // 0: every local company ("<Todas>")
     QString empresas;      // the memo: one company code per line; blank: every company

@@ -1,7 +1,7 @@
 #include "cashflow/RelatorioFluxoCaixa.h"
 
 #include "cashflow/AlertaSaldo.h"
-#include "cashflow/CashFlowStatements.h"
+#include "cashflow/InstrucoesFluxo.h"
 #include "data/Replica.h"
 
 namespace fluxo::cashflow {
@@ -150,15 +150,15 @@ RelatorioFluxoCaixa::RelatorioFluxoCaixa()
       ppReport2(QStringLiteral("ppReport2")),
       ppReport3(QStringLiteral("ppReport3")),
       criterios_(CriteriosFluxo::padrao(QDate::currentDate(), 0)) {
-    Q_Relatorio.setSqlText(statementText(QStringLiteral("Q_Relatorio")));
-    Q_RelatorioAnalitico.setSqlText(analyticTextWithOrdering(criterios_.ordenacao));
-    Q_Resumo.setSqlText(statementText(QStringLiteral("Q_Resumo")));
-    Q_ResumoFinal.setSqlText(statementText(QStringLiteral("Q_ResumoFinal")));
-    Q_Saldo_Inicial.setSqlText(statementText(QStringLiteral("Q_Saldo_Inicial")));
-    Q_EmpresaLocal.setSqlText(statementText(QStringLiteral("Q_EmpresaLocal")));
-    Q_ResumoDias.setSqlText(statementText(QStringLiteral("Q_ResumoDias")));
+    Q_Relatorio.setSqlText(textoInstrucao(QStringLiteral("Q_Relatorio")));
+    Q_RelatorioAnalitico.setSqlText(textoAnaliticoOrdenado(criterios_.ordenacao));
+    Q_Resumo.setSqlText(textoInstrucao(QStringLiteral("Q_Resumo")));
+    Q_ResumoFinal.setSqlText(textoInstrucao(QStringLiteral("Q_ResumoFinal")));
+    Q_Saldo_Inicial.setSqlText(textoInstrucao(QStringLiteral("Q_Saldo_Inicial")));
+    Q_EmpresaLocal.setSqlText(textoInstrucao(QStringLiteral("Q_EmpresaLocal")));
+    Q_ResumoDias.setSqlText(textoInstrucao(QStringLiteral("Q_ResumoDias")));
     for (Query* q : {&Q_Relatorio, &Q_RelatorioAnalitico, &Q_Resumo, &Q_ResumoFinal, &Q_ResumoDias})
-        setStatementSettings(*q);
+        aplicaAjustesInstrucao(*q);
 
     Q_Relatorio.addBeforeOpen([this](Query& q) {
         if (vinculaParametros()) bind(q);
@@ -188,12 +188,12 @@ Report& RelatorioFluxoCaixa::report(Layout l) {
 }
 
 void RelatorioFluxoCaixa::bind(Query& q, const QDate& dataResumo) {
-    bindCriteria(q, criterios_, vIncluirTituloPendenteFluxo, dataResumo);
+    vinculaCriterios(q, criterios_, vIncluirTituloPendenteFluxo, dataResumo);
 }
 
 Decimal RelatorioFluxoCaixa::BuscaSaldo(const CriteriosFluxo& c) {
     Q_Saldo_Inicial.close();
-    bindOpeningBalance(Q_Saldo_Inicial, c);
+    vinculaSaldoInicial(Q_Saldo_Inicial, c);
     Q_Saldo_Inicial.open();
     if (Q_Saldo_Inicial.isEmpty()) return Decimal();
     return Q_Saldo_Inicial.fieldByName(QStringLiteral("saldo")).asDecimal().rounded(2);
@@ -222,7 +222,7 @@ Report& RelatorioFluxoCaixa::preparaExecucao(const CriteriosFluxo& c) {
     vIncluirTituloPendenteFluxo = lerIncluirTituloPendenteFluxo(c.empresaLocal);
     Q_Relatorio.close();
     Q_RelatorioAnalitico.close();
-    Q_RelatorioAnalitico.setSqlText(analyticTextWithOrdering(c.ordenacao));
+    Q_RelatorioAnalitico.setSqlText(textoAnaliticoOrdenado(c.ordenacao));
     ppRelatorioAnalitico.selectAll();
     layout_ = escolheLayout(c.formato, vIncluirTituloPendenteFluxo);
     return report(layout_);

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "cashflow/CashFlowStatements.h"
+#include "cashflow/InstrucoesFluxo.h"
 #include "host/Commands.h"
 
 namespace fluxo::host {
 
 int runSqlCommand(const QString&, const QStringList& args) {
-    const QStringList names = cashflow::statementNames();
+    const QStringList names = cashflow::nomesInstrucoes();
     if (args.isEmpty() || args.first() == "--help" || !names.contains(args.first())) {
         std::fprintf(stderr,
                      "usage: fluxo sql NAME [--ordem 0|1|2]\n"
@@ -31,8 +31,8 @@ int runSqlCommand(const QString&, const QStringList& args) {
     }
     const QString text =
         args.first() == "Q_RelatorioAnalitico"
-            ? cashflow::analyticTextWithOrdering(cashflow::ordenacaoDoIndice(ordering))
-            : cashflow::statementText(args.first());
+            ? cashflow::textoAnaliticoOrdenado(cashflow::ordenacaoDoIndice(ordering))
+            : cashflow::textoInstrucao(args.first());
     std::fputs(text.toUtf8().constData(), stdout);
     std::fputs(";\n", stdout);
     return 0;

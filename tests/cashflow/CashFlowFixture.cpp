@@ -331,13 +331,13 @@ QStringList CashFlowFixture::run(const QString& statement, const QStringList& co
                                  int ordering) {
     platform::Query q;
     q.setSqlText(statement == "Q_RelatorioAnalitico"
-                     ? cashflow::analyticTextWithOrdering(cashflow::ordenacaoDoIndice(ordering))
-                     : cashflow::statementText(statement));
-    cashflow::setStatementSettings(q);  // as the window runs them (no JIT compilation)
+                     ? cashflow::textoAnaliticoOrdenado(cashflow::ordenacaoDoIndice(ordering))
+                     : cashflow::textoInstrucao(statement));
+    cashflow::aplicaAjustesInstrucao(q);  // as the window runs them (no JIT compilation)
     if (statement == "Q_Saldo_Inicial")
-        cashflow::bindOpeningBalance(q, criteria);
+        cashflow::vinculaSaldoInicial(q, criteria);
     else
-        cashflow::bindCriteria(q, criteria, incluirTituloPendenteFluxo, dataResumo);
+        cashflow::vinculaCriterios(q, criteria, incluirTituloPendenteFluxo, dataResumo);
     q.open();
     QStringList out;
     for (q.first(); !q.eof(); q.next()) {

@@ -22,7 +22,7 @@
 #include <memory>
 #include <ostream>
 
-#include "cashflow/CashFlowStatements.h"
+#include "cashflow/InstrucoesFluxo.h"
 #include "platform/Database.h"
 #include "support/TestDb.h"
 

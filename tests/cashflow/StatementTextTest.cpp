@@ -4,52 +4,52 @@
 #include <QRegularExpression>
 
 #include "cashflow/CashFlowFixture.h"
-#include "cashflow/CashFlowStatements.h"
+#include "cashflow/InstrucoesFluxo.h"
 #include "platform/Query.h"
 
 namespace fluxo::test {
 namespace {
 
-using cashflow::composeText;
-using cashflow::statementText;
+using cashflow::compoeTexto;
+using cashflow::textoInstrucao;
 
 TEST(StatementText, SectionsKeptByFormAndStatement) {
     const QString text =
         "a\n--#if sintetico\nb\n--#else\nc\n--#if !Q_Resumo\nd\n--#endif\n--#endif\ne";
-    EXPECT_EQ(composeText(text, {"sintetico", "Q_Relatorio"}), "a\nb\ne");
-    EXPECT_EQ(composeText(text, {"resumo", "Q_ResumoFinal"}), "a\nc\nd\ne");
-    EXPECT_EQ(composeText(text, {"resumo", "Q_Resumo"}), "a\nc\ne");
-    EXPECT_THROW(composeText("--#if x\na", {}), std::runtime_error);
-    EXPECT_THROW(composeText("--#endif", {}), std::runtime_error);
-    EXPECT_THROW(composeText("--#whatever", {}), std::runtime_error);
-    EXPECT_THROW(statementText("Q_Nada"), std::invalid_argument);
+    EXPECT_EQ(compoeTexto(text, {"sintetico", "Q_Relatorio"}), "a\nb\ne");
+    EXPECT_EQ(compoeTexto(text, {"resumo", "Q_ResumoFinal"}), "a\nc\nd\ne");
+    EXPECT_EQ(compoeTexto(text, {"resumo", "Q_Resumo"}), "a\nc\ne");
+    EXPECT_THROW(compoeTexto("--#if x\na", {}), std::runtime_error);
+    EXPECT_THROW(compoeTexto("--#endif", {}), std::runtime_error);
+    EXPECT_THROW(compoeTexto("--#whatever", {}), std::runtime_error);
+    EXPECT_THROW(textoInstrucao("Q_Nada"), std::invalid_argument);
     // an included text composed with other words than the including one
-    const QString analytic = composeText("--#include classe_data", {"analitico"});
+    const QString analytic = compoeTexto("--#include classe_data", {"analitico"});
     EXPECT_TRUE(analytic.contains("'V5'"));
-    EXPECT_EQ(composeText("--#include classe_data -sintetico +analitico", {"sintetico"}), analytic);
-    EXPECT_THROW(composeText("--#include classe_data analitico", {}), std::runtime_error);
+    EXPECT_EQ(compoeTexto("--#include classe_data -sintetico +analitico", {"sintetico"}), analytic);
+    EXPECT_THROW(compoeTexto("--#include classe_data analitico", {}), std::runtime_error);
 }
 
 // What reaches the database: one statement per name with the program tag, no composer markers,
 // no "::" (a literal colon for the access layer) and, for the analytic one, the three ordering
 // blocks on.
 TEST(StatementText, ComposedTextsAreWhatTheWindowSends) {
-    for (const QString& name : cashflow::statementNames()) {
-        const QString t = statementText(name);
+    for (const QString& name : cashflow::nomesInstrucoes()) {
+        const QString t = textoInstrucao(name);
         EXPECT_FALSE(t.contains("--#")) << qPrintable(name);
         EXPECT_FALSE(t.contains("::")) << qPrintable(name);
         EXPECT_TRUE(t.contains(name == "Q_EmpresaLocal" ? "/*PRG #8142*/" : "/*PRG #8142 */"))
             << qPrintable(name);
     }
-    EXPECT_TRUE(statementText("Q_Relatorio").startsWith("--sintetico\n"));
-    EXPECT_TRUE(statementText("Q_RelatorioAnalitico").startsWith("select --analitico\n"));
-    EXPECT_TRUE(statementText("Q_Resumo").contains("select --resumo\n"));
-    const QString a = statementText("Q_RelatorioAnalitico");
+    EXPECT_TRUE(textoInstrucao("Q_Relatorio").startsWith("--sintetico\n"));
+    EXPECT_TRUE(textoInstrucao("Q_RelatorioAnalitico").startsWith("select --analitico\n"));
+    EXPECT_TRUE(textoInstrucao("Q_Resumo").contains("select --resumo\n"));
+    const QString a = textoInstrucao("Q_RelatorioAnalitico");
     for (const char* block : {"DOCUMENTO", "ENTIDADE", "DATA"}) {
         EXPECT_EQ(a.count(QStringLiteral("/*%1(I)*/").arg(block)), 1) << block;
         EXPECT_EQ(a.count(QStringLiteral("/*%1(F)*/").arg(block)), 1) << block;
     }
-    const QString entidade = cashflow::analyticTextWithOrdering(cashflow::Ordenacao::Entidade);
+    const QString entidade = cashflow::textoAnaliticoOrdenado(cashflow::Ordenacao::Entidade);
     EXPECT_TRUE(entidade.contains("/*DOCUMENTO(R)") && entidade.contains("DOCUMENTO(R)*/"));
     EXPECT_TRUE(entidade.contains("/*ENTIDADE(I)*/") && entidade.contains("/*DATA(R)"));
 }
@@ -71,8 +71,8 @@ TEST(StatementText, ParametersOfEachStatement) {
     auto names = [](const QString& statement) {
         platform::Query q;
         q.setSqlText(statement == "Q_RelatorioAnalitico"
-                         ? cashflow::analyticTextWithOrdering(cashflow::Ordenacao::DataEntidade)
-                         : statementText(statement));
+                         ? cashflow::textoAnaliticoOrdenado(cashflow::Ordenacao::DataEntidade)
+                         : textoInstrucao(statement));
         QStringList n;
         for (const auto& p : q.params()) n << p.name().toLower();
         n.sort();
@@ -117,19 +117,19 @@ TEST(StatementText, PayableOfValueZeroWithAValuedCostRowFailsNoStatement) {
 
 // Named values of an included text: every {{name}} takes its value; one left without fails.
 TEST(StatementText, IncludedTextTakesNamedValues) {
-    const QString t = composeText(
+    const QString t = compoeTexto(
         "--#include fechamento_comissao_frete empresa=e.codigo_empresa entidade=x.id_entidade "
         "tipo=FC nome=f",
         {});
     EXPECT_TRUE(t.contains("fc.codigo_empresa = e.codigo_empresa AND fc.tipo = 'FC'"));
     EXPECT_TRUE(t.contains(") f_cal ON true"));
     EXPECT_FALSE(t.contains("{{"));
-    EXPECT_THROW(composeText("--#include fechamento_comissao_frete empresa=e.codigo_empresa "
+    EXPECT_THROW(compoeTexto("--#include fechamento_comissao_frete empresa=e.codigo_empresa "
                              "entidade=x.id_entidade tipo=FC",
                              {}),
                  std::runtime_error);
     // a value handed on to a text that the included text includes in its turn
-    const QString forecast = composeText(
+    const QString forecast = compoeTexto(
         "--#include previsao_conta_entidade +assessor lancamento=04 empenho=-11 fechamento=CC "
         "previsao=previsao_comissao movimento=CG tipo_entidade=6",
         {});
@@ -138,7 +138,7 @@ TEST(StatementText, IncludedTextTakesNamedValues) {
     EXPECT_TRUE(forecast.contains("JOIN kelvo_pec.assessor_pecuario"));
     EXPECT_FALSE(forecast.contains("{{"));
     try {
-        composeText(
+        compoeTexto(
             "--#include previsao_conta_entidade lancamento=04 empenho=-11 "
             "previsao=previsao_comissao movimento=CG tipo_entidade=6",
             {});
@@ -165,7 +165,7 @@ TEST(StatementText, JoinedClosingCalendarIsTheRoutines) {
     int compared = 0;
     for (const char* tipo : {"FC", "CV", "CC", "FV"}) {
         platform::Query q;
-        q.setSqlText(composeText(
+        q.setSqlText(compoeTexto(
             QStringLiteral(
                 "SELECT k.empresa, k.entidade, f.data_saldo, f.data_pagamento,\n"
                 "       pkg_fechamento_comissao_frete.retorna_data_fechamento(k.empresa,\n"

@@ -1,4 +1,4 @@
-#include "cashflow/CashFlowStatements.h"
+#include "cashflow/InstrucoesFluxo.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -156,24 +156,24 @@ QSet<QString> wordsOf(const QString& statement) {
 
 }  // namespace
 
-QStringList statementNames() {
+QStringList nomesInstrucoes() {
     return {"Q_Relatorio",     "Q_RelatorioAnalitico", "Q_Resumo",    "Q_ResumoFinal",
             "Q_Saldo_Inicial", "Q_EmpresaLocal",       "Q_ResumoDias"};
 }
 
-QString composeText(const QString& text, const QSet<QString>& words) {
+QString compoeTexto(const QString& text, const QSet<QString>& words) {
     return compose(text, words, {}, 0);
 }
 
-QString statementText(const QString& name) {
-    if (!statementNames().contains(name))
+QString textoInstrucao(const QString& name) {
+    if (!nomesInstrucoes().contains(name))
         throw std::invalid_argument(("unknown cash-flow statement " + name).toStdString());
     return compose(readResource(kPrefix + name + ".sql"), wordsOf(name), {}, 0).trimmed() + "\n";
 }
 
-QString analyticTextWithOrdering(Ordenacao ordenacao) {
+QString textoAnaliticoOrdenado(Ordenacao ordenacao) {
     const QString s =
-        data::AlternaBlocosTexto(statementText(QStringLiteral("Q_RelatorioAnalitico")),
+        data::AlternaBlocosTexto(textoInstrucao(QStringLiteral("Q_RelatorioAnalitico")),
                                  {"DOCUMENTO", "ENTIDADE", "DATA"}, false);
     const char* chosen = ordenacao == Ordenacao::Documento  ? "DOCUMENTO"
                          : ordenacao == Ordenacao::Entidade ? "ENTIDADE"
@@ -181,8 +181,8 @@ QString analyticTextWithOrdering(Ordenacao ordenacao) {
     return data::AlternaBlocosTexto(s, {chosen}, true);
 }
 
-void bindCriteria(platform::Query& q, const CriteriosFluxo& c, int incluirTituloPendenteFluxo,
-                  const QDate& dataResumo) {
+void vinculaCriterios(platform::Query& q, const CriteriosFluxo& c, int incluirTituloPendenteFluxo,
+                      const QDate& dataResumo) {
     auto integer = [&](const char* name, qint64 v) {
         if (q.hasParam(name)) q.paramByName(name).setInteger(v);
     };
@@ -207,11 +207,11 @@ void bindCriteria(platform::Query& q, const CriteriosFluxo& c, int incluirTitulo
     date("data", dataResumo);
 }
 
-void setStatementSettings(platform::Query& q) {
+void aplicaAjustesInstrucao(platform::Query& q) {
     q.setRunSettings({{QStringLiteral("jit"), QStringLiteral("off")}});
 }
 
-void bindOpeningBalance(platform::Query& q, const CriteriosFluxo& c) {
+void vinculaSaldoInicial(platform::Query& q, const CriteriosFluxo& c) {
     q.paramByName("codigo_empresa_local").setInteger(c.empresaLocal);
     q.paramByName("data_base").setDate(c.dataBase);
     q.paramByName("data_inicial").setDate(c.dataInicial);

@@ -38,28 +38,28 @@ namespace fluxo::cashflow {
 // Names of the statements: Q_Relatorio, Q_RelatorioAnalitico, Q_Resumo, Q_ResumoFinal,
 // Q_Saldo_Inicial, Q_EmpresaLocal, and Q_ResumoDias: the day summaries of the whole report in
 // one statement (column DATA besides those of Q_Resumo), which the analytic report splits by day.
-QStringList statementNames();
+QStringList nomesInstrucoes();
 
 // The composed text of a statement. The analytic statement comes with its three ordering
 // blocks DOCUMENTO, ENTIDADE and DATA all on ("/*NAME(I)*/ ... /*NAME(F)*/"): run it as
-// analyticTextWithOrdering gives it. Throws std::invalid_argument for an unknown name,
+// textoAnaliticoOrdenado gives it. Throws std::invalid_argument for an unknown name,
 // std::runtime_error for a broken text.
-QString statementText(const QString& name);
+QString textoInstrucao(const QString& name);
 
 // The analytic statement with only the chosen ordering block on (DOCUMENTO, ENTIDADE or DATA),
 // the other two in their off form ("/*NAME(R) ... NAME(R)*/", colons doubled): the one way the
 // ordering is switched, for the window's run, the headless report and the tools alike.
-QString analyticTextWithOrdering(Ordenacao ordenacao);
+QString textoAnaliticoOrdenado(Ordenacao ordenacao);
 
 // Gives a query of one of the four movement statements (Q_Relatorio, Q_RelatorioAnalitico,
 // Q_Resumo, Q_ResumoFinal) the server settings it runs under: no JIT compilation. The planner
 // prices these statements of some hundred expressions far above their real cost, and the
 // server would then compile them to machine code on every run, which takes longer than the
 // run itself (seconds on a large database). The session's own value comes back after each run.
-void setStatementSettings(platform::Query& query);
+void aplicaAjustesInstrucao(platform::Query& query);
 
 // Composes a text with the given words in force (exposed for tests and tools).
-QString composeText(const QString& text, const QSet<QString>& words);
+QString compoeTexto(const QString& text, const QSet<QString>& words);
 
 // Binds a run's criteria to every parameter of that name the query's text holds (names match
 // without regard to case, so filtrarEmpresa also fills FiltrarEmpresa): filtrarEmpresa is 1
@@ -67,11 +67,11 @@ QString composeText(const QString& text, const QSet<QString>& words);
 // criteria, the run gives the company's pending-payables setting it read, and Q_Resumo the day
 // of its summary (data). Parameters the text does not hold are skipped (the summaries have no
 // saldo_inicial, only Q_Resumo has data).
-void bindCriteria(platform::Query& query, const CriteriosFluxo& criterios,
-                  int incluirTituloPendenteFluxo, const QDate& dataResumo = QDate());
+void vinculaCriterios(platform::Query& query, const CriteriosFluxo& criterios,
+                      int incluirTituloPendenteFluxo, const QDate& dataResumo = QDate());
 
 // Binds the four parameters of Q_Saldo_Inicial: the local company, the base date and the
 // period of the criteria.
-void bindOpeningBalance(platform::Query& query, const CriteriosFluxo& criterios);
+void vinculaSaldoInicial(platform::Query& query, const CriteriosFluxo& criterios);
 
 }  // namespace fluxo::cashflow
