@@ -84,6 +84,18 @@ running() {
   [ -f "$data/postmaster.pid" ] && as_pg "$pgbin/pg_ctl" -D "$data" status >/dev/null 2>&1
 }
 
+# start_server NAME DATA LOG SOCKET_DIR "EXTRA OPTIONS": a server of this checkout, listening on
+# its socket folder only, without fsync (a throw-away cluster); its log's end when it fails.
+start_server() {
+  local name=$1 datadir=$2 logfile=$3 sockdir=$4 extra=$5
+  if ! as_pg "$pgbin/pg_ctl" -D "$datadir" -l "$logfile" -w -t 60 start \
+      -o "-c listen_addresses='' -k $sockdir -p $port -c fsync=off $extra" >/dev/null; then
+    echo "db.sh: the $name did not start; its log says:" >&2
+    tail -n 20 "$logfile" >&2
+    exit 2
+  fi
+}
+
 start() {
   ensure_user
   ensure_dir
@@ -94,13 +106,7 @@ start() {
   if running; then
     echo "db.sh: already running in $dir"
   else
-    if ! as_pg "$pgbin/pg_ctl" -D "$data" -l "$log" -w -t 60 start \
-        -o "-c listen_addresses='' -k $dir -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
-        >/dev/null; then
-      echo "db.sh: the server did not start; its log says:" >&2
-      tail -n 20 "$log" >&2
-      exit 2
-    fi
+    start_server server "$data" "$log" "$dir" "-c synchronous_commit=off -c full_page_writes=off"
     echo "db.sh: started in $dir"
   fi
   if ! as_pg "$pgbin/psql" -h "$dir" -p "$port" -U "$pguser" -d postgres -Atqc \
@@ -157,13 +163,7 @@ standby() {
           exit 2
         fi
       fi
-      if ! as_pg "$pgbin/pg_ctl" -D "$sdata" -l "$slog" -w -t 60 start \
-          -o "-c listen_addresses='' -k $sdir -p $port -c hot_standby=on -c hot_standby_feedback=on -c fsync=off" \
-          >/dev/null; then
-        echo "db.sh: the standby did not start; its log says:" >&2
-        tail -n 20 "$slog" >&2
-        exit 2
-      fi
+      start_server standby "$sdata" "$slog" "$sdir" "-c hot_standby=on -c hot_standby_feedback=on"
       echo "db.sh: standby started in $sdir"
       ;;
     stop)

@@ -8,25 +8,15 @@
 #include <QTemporaryDir>
 
 #include "platform/ConnectionUri.h"
+#include "support/Hospedeiro.h"
 #include "support/TestDb.h"
 
 using fluxo::test::TestDb;
 
 namespace {
 
-struct Saida {
-    int status;
-    QString texto;  // stdout and stderr
-};
-
-Saida executa(const QString& uri, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(FLUXO_HOST_EXE), QStringList({"--db", uri}) + args);
-    p.waitForFinished(600000);
-    const QString out = QString::fromUtf8(p.readAll());
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, out};
-}
+using Saida = fluxo::test::SaidaHospedeiro;
+const auto executa = fluxo::test::executaHospedeiro;
 
 // Counts and sums over the demo's documents: equal fingerprints mean equal data for the report.
 QString impressaoDigital(TestDb& db) {

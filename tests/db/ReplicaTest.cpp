@@ -16,25 +16,15 @@
 #include "platform/Database.h"
 #include "support/Arquivos.h"
 #include "support/Replica.h"
+#include "support/Hospedeiro.h"
 #include "support/TestDb.h"
 
 using fluxo::test::TestDb;
 
 namespace {
 
-struct Saida {
-    int status;
-    QString texto;  // stdout and stderr
-};
-
-Saida executa(const QString& uri, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(FLUXO_HOST_EXE), QStringList({"--db", uri}) + args);
-    p.waitForFinished(600000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAll())};
-}
+using Saida = fluxo::test::SaidaHospedeiro;
+const auto executa = fluxo::test::executaHospedeiro;
 
 QString textoPdf(const QString& pdf) {
     QProcess p;

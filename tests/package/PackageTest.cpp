@@ -124,7 +124,7 @@ TEST(Package, TheInstalledProgramWritesTheReportAndLoadsTheInstalledPlugin) {
         begin
             raise exception 'hand-off rows reached the plug-in';
         end $$;
-        create trigger recusa_entrega instead of delete on kelvo.kelvo_session
+        create trigger recusa_entrega before delete on kelvo.kelvo_session_dados
             for each row execute function public.recusa_entrega();
     )");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
