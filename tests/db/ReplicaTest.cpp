@@ -15,8 +15,8 @@
 #include "platform/ConnectionUri.h"
 #include "platform/Database.h"
 #include "support/Arquivos.h"
-#include "support/Replica.h"
 #include "support/Hospedeiro.h"
+#include "support/Replica.h"
 #include "support/TestDb.h"
 
 using fluxo::test::TestDb;
