@@ -106,7 +106,9 @@ start() {
   if running; then
     echo "db.sh: already running in $dir"
   else
-    start_server server "$data" "$log" "$dir" "-c synchronous_commit=off -c full_page_writes=off"
+    # wal_keep_size: a standby that falls behind for a while still finds the WAL it needs
+    start_server server "$data" "$log" "$dir" \
+      "-c synchronous_commit=off -c full_page_writes=off -c wal_keep_size=256MB"
     echo "db.sh: started in $dir"
   fi
   if ! as_pg "$pgbin/psql" -h "$dir" -p "$port" -U "$pguser" -d postgres -Atqc \
