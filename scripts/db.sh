@@ -75,13 +75,27 @@ ensure_user() {
   fi
 }
 
-url() {
-  local name=${1:-$dbname} user=${2:-$pguser}
-  echo "postgresql://$user@/$name?host=$dir&port=$port"
+# uri_in SOCKET_DIR [database [user]]: the URI of a server of this checkout.
+uri_in() {
+  local sockdir=$1 name=${2:-$dbname} user=${3:-$pguser}
+  echo "postgresql://$user@/$name?host=$sockdir&port=$port"
 }
+url() { uri_in "$dir" "$@"; }
 
-running() {
-  [ -f "$data/postmaster.pid" ] && as_pg "$pgbin/pg_ctl" -D "$data" status >/dev/null 2>&1
+# server_running DATA: is the server of that data folder up?
+server_running() {
+  [ -f "$1/postmaster.pid" ] && as_pg "$pgbin/pg_ctl" -D "$1" status >/dev/null 2>&1
+}
+running() { server_running "$data"; }
+
+# stop_server NAME DATA: stops it when it runs and says which it was.
+stop_server() {
+  if server_running "$2"; then
+    as_pg "$pgbin/pg_ctl" -D "$2" -w -t 60 -m fast stop >/dev/null
+    echo "db.sh: $1 stopped"
+  else
+    echo "db.sh: $1 not running"
+  fi
 }
 
 # start_server NAME DATA LOG SOCKET_DIR "EXTRA OPTIONS": a server of this checkout, listening on
@@ -117,27 +131,14 @@ start() {
   fi
 }
 
-stop() {
-  if running; then
-    as_pg "$pgbin/pg_ctl" -D "$data" -w -t 60 -m fast stop >/dev/null
-    echo "db.sh: stopped"
-  else
-    echo "db.sh: not running"
-  fi
-}
+stop() { stop_server server "$data"; }
 
 sdir="$dir/standby"
 sdata="$sdir/data"
 slog="$sdir/server.log"
 
-standby_url() {
-  local name=${1:-$dbname} user=${2:-$pguser}
-  echo "postgresql://$user@/$name?host=$sdir&port=$port"
-}
-
-standby_running() {
-  [ -f "$sdata/postmaster.pid" ] && as_pg "$pgbin/pg_ctl" -D "$sdata" status >/dev/null 2>&1
-}
+standby_url() { uri_in "$sdir" "$@"; }
+standby_running() { server_running "$sdata"; }
 
 standby() {
   local sub=${1:-status}
@@ -168,14 +169,7 @@ standby() {
       start_server standby "$sdata" "$slog" "$sdir" "-c hot_standby=on -c hot_standby_feedback=on"
       echo "db.sh: standby started in $sdir"
       ;;
-    stop)
-      if standby_running; then
-        as_pg "$pgbin/pg_ctl" -D "$sdata" -w -t 60 -m fast stop >/dev/null
-        echo "db.sh: standby stopped"
-      else
-        echo "db.sh: standby not running"
-      fi
-      ;;
+    stop) stop_server standby "$sdata" ;;
     status)
       if standby_running; then
         echo "standby running in $sdir; $(standby_url)"
