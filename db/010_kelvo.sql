@@ -255,13 +255,18 @@ CREATE INDEX IF NOT EXISTS kelvo_session_dados_sessao_idx
 -- lists, each a JSON array of objects with the view's columns. The views read both, so every
 -- statement reads its list in one place whichever way it came; writes through the views reach
 -- the tables only (rules below), and on a writable session the settings stay empty.
+-- The rows a session keeps in one of those settings, as a JSON array (empty when unset).
+CREATE OR REPLACE FUNCTION kelvo.lista_sessao(p_configuracao text)
+RETURNS jsonb LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT CAST(COALESCE(NULLIF(current_setting(p_configuracao, true), ''), '[]') AS jsonb)
+$$;
+
 CREATE OR REPLACE VIEW kelvo.kelvo_session WITH (security_barrier) AS
 SELECT name, c_value, n_value FROM kelvo.kelvo_session_dados WHERE sessao = kelvo.chave_sessao()
 UNION ALL
 SELECT CAST(e ->> 'name' AS varchar(100)), CAST(e ->> 'c_value' AS varchar(4000)),
        CAST(e ->> 'n_value' AS numeric)
-  FROM jsonb_array_elements(
-           CAST(COALESCE(NULLIF(current_setting('kelvo.sessao', true), ''), '[]') AS jsonb)) e;
+  FROM jsonb_array_elements(kelvo.lista_sessao('kelvo.sessao')) e;
 
 CREATE OR REPLACE RULE kelvo_session_insere AS ON INSERT TO kelvo.kelvo_session DO INSTEAD
 INSERT INTO kelvo.kelvo_session_dados (name, c_value, n_value)
@@ -292,8 +297,7 @@ SELECT chave, numero, data, caracter FROM kelvo.clausula_in_dados
 UNION ALL
 SELECT CAST(e ->> 'chave' AS integer), CAST(e ->> 'numero' AS numeric), CAST(e ->> 'data' AS date),
        CAST(e ->> 'caracter' AS varchar(4000))
-  FROM jsonb_array_elements(
-           CAST(COALESCE(NULLIF(current_setting('kelvo.clausula_in', true), ''), '[]') AS jsonb)) e;
+  FROM jsonb_array_elements(kelvo.lista_sessao('kelvo.clausula_in')) e;
 
 CREATE OR REPLACE RULE clausula_in_insere AS ON INSERT TO kelvo.clausula_in DO INSTEAD
 INSERT INTO kelvo.clausula_in_dados (chave, numero, data, caracter)

@@ -30,8 +30,7 @@ QString LeParametrosSessao() {
     if (data::SessaoSomenteLeitura()) {
         q.setSqlText(QStringLiteral(
             "select set_config('kelvo.sessao', cast(coalesce((select jsonb_agg(e) "
-            "from jsonb_array_elements(cast(coalesce(nullif(current_setting('kelvo.sessao', "
-            "true), ''), '[]') as jsonb)) e "
+            "from jsonb_array_elements(kelvo.lista_sessao('kelvo.sessao')) e "
             "where coalesce(e ->> 'name', '') not like '*BDE*%'), '[]') as text), false)"));
         q.open();
         q.close();

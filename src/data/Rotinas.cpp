@@ -15,8 +15,7 @@ namespace {
 
 // A session that may not write keeps its IN lists in the setting kelvo.clausula_in (a JSON
 // array of the view's rows), which the view kelvo.clausula_in reads besides its table.
-const QString kListaDaSessao = QStringLiteral(
-    "CAST(COALESCE(NULLIF(current_setting('kelvo.clausula_in', true), ''), '[]') AS jsonb)");
+const QString kListaDaSessao = QStringLiteral("kelvo.lista_sessao('kelvo.clausula_in')");
 
 QString gravaListaDaSessao(const QString& novaLista) {
     return QStringLiteral("SELECT set_config('kelvo.clausula_in', CAST(%1 AS text), false)")
