@@ -154,6 +154,14 @@ QSet<QString> wordsOf(const QString& statement) {
     return {"resumo", statement};
 }
 
+// The composed text of a statement with more words in force.
+QString composta(const QString& name, const QSet<QString>& extra) {
+    if (!nomesInstrucoes().contains(name))
+        throw std::invalid_argument(("unknown cash-flow statement " + name).toStdString());
+    return compose(readResource(kPrefix + name + ".sql"), wordsOf(name) | extra, {}, 0).trimmed() +
+           "\n";
+}
+
 }  // namespace
 
 QStringList nomesInstrucoes() {
@@ -166,14 +174,13 @@ QString compoeTexto(const QString& text, const QSet<QString>& words) {
 }
 
 QString textoInstrucao(const QString& name) {
-    if (!nomesInstrucoes().contains(name))
-        throw std::invalid_argument(("unknown cash-flow statement " + name).toStdString());
-    return compose(readResource(kPrefix + name + ".sql"), wordsOf(name), {}, 0).trimmed() + "\n";
+    return composta(name, {});
 }
 
-QString textoAnaliticoOrdenado(Ordenacao ordenacao) {
+QString textoAnaliticoOrdenado(Ordenacao ordenacao, bool detalhe) {
+    const QSet<QString> extra = detalhe ? QSet<QString>{QStringLiteral("detalhe")} : QSet<QString>{};
     const QString s =
-        data::AlternaBlocosTexto(textoInstrucao(QStringLiteral("Q_RelatorioAnalitico")),
+        data::AlternaBlocosTexto(composta(QStringLiteral("Q_RelatorioAnalitico"), extra),
                                  {"DOCUMENTO", "ENTIDADE", "DATA"}, false);
     const char* chosen = ordenacao == Ordenacao::Documento  ? "DOCUMENTO"
                          : ordenacao == Ordenacao::Entidade ? "ENTIDADE"

@@ -17,9 +17,10 @@
 //     --#endif
 //     --#include NAME              the text :/cashflow/NAME.sql in place of the line
 //     --#include NAME -W +V        the same, composed with the word W taken away and V added
-// Words: the form (sintetico, analitico, resumo) and the statement's name (Q_Relatorio,
-// Q_RelatorioAnalitico, Q_Resumo, Q_ResumoFinal, Q_ResumoDias). The marker lines never reach
-// the database.
+// Words: the form (sintetico, analitico, resumo), the statement's name (Q_Relatorio,
+// Q_RelatorioAnalitico, Q_Resumo, Q_ResumoFinal, Q_ResumoDias) and detalhe (the analytic
+// statement of a drill-down, see textoAnaliticoOrdenado). The marker lines never reach the
+// database.
 
 #include <QDate>
 #include <QSet>
@@ -49,7 +50,10 @@ QString textoInstrucao(const QString& name);
 // The analytic statement with only the chosen ordering block on (DOCUMENTO, ENTIDADE or DATA),
 // the other two in their off form ("/*NAME(R) ... NAME(R)*/", colons doubled): the one way the
 // ordering is switched, for the window's run, the headless report and the tools alike.
-QString textoAnaliticoOrdenado(Ordenacao ordenacao);
+// With detalhe, the documents of the daily report's lines: the lines after the period's end
+// are kept as well (class "AV", group "A VENCER"), while every source keeps its own date
+// window of the period; the drill-down of a line of the daily report runs it.
+QString textoAnaliticoOrdenado(Ordenacao ordenacao, bool detalhe = false);
 
 // Gives a query of one of the four movement statements (Q_Relatorio, Q_RelatorioAnalitico,
 // Q_Resumo, Q_ResumoFinal) the server settings it runs under: no JIT compilation. The planner

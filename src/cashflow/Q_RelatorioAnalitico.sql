@@ -25,12 +25,7 @@ select --analitico
   FROM (
        SELECT m.tipo_lancamento,
               m.tipo_data,
-              CASE m.tipo_data WHEN 'VC' THEN 1 WHEN 'V5' THEN 2 WHEN 'AV' THEN 4 ELSE 3 END
-                  AS ordem,
-              CASE m.tipo_data WHEN 'VC' THEN 'VENCIDOS'
-                               WHEN 'V5' THEN 'VENCIDOS 5 DIAS'
-                               WHEN 'AV' THEN 'A VENCER'
-                               ELSE TO_CHAR(m.data, 'DD/MM/YYYY') END AS descricao_data,
+--#include grupo_data
               m.data,
               m.documento,
               m.nome_entidade,
@@ -53,7 +48,12 @@ select --analitico
 --#movimentos
               ) m
         WHERE m.valor > 0
+--#if detalhe
+          -- the documents of a line of the daily report: also those after the period
+          AND m.data IS NOT NULL
+--#else
           AND m.data <= CAST(:data_final AS date)
+--#endif
           AND (CAST(:inclui_vencidos AS numeric) = 1 OR m.tipo_data NOT IN ('VC', 'V5'))
         GROUP BY m.tipo_lancamento, m.tipo_data, m.data, m.documento, m.nome_entidade, m.tipo,
                  m.codigo_empresa, m.situacao_aprovacao

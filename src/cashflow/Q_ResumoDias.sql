@@ -1,3 +1,5 @@
--- The net cash flow of every day of the report by financial group, in one statement: the rows
--- of a day are those the day summary (Q_Resumo) gives for that day, ordered by day and group.
+-- The net cash flow of every date group of the report by financial group, in one statement: the
+-- rows of a day are those the day summary (Q_Resumo) gives for that day; the groups of several
+-- days ("VENCIDOS", "VENCIDOS 5 DIAS") sum all their days. Ordered as the analytic report's
+-- groups (ordem, data), then by financial group; descricao_data is the group's heading.
 --#include resumo_grupo

@@ -228,23 +228,35 @@ Report& RelatorioFluxoCaixa::preparaExecucao(const CriteriosFluxo& c) {
     return report(layout_);
 }
 
-Report& RelatorioFluxoCaixa::preparaDetalhe(const CriteriosFluxo& criterios, const QString& linha,
-                                            const QDate& fimPeriodo) {
+std::optional<CriteriosFluxo> RelatorioFluxoCaixa::criteriosDetalhe(const QString& linha) const {
+    const Query& q = Q_Relatorio;
+    if (!q.isActive()) return std::nullopt;
+    const int cData = q.fieldIndex(QStringLiteral("data"));
+    int row = 0;
+    while (row < q.recordCount() && q.cell(row, cData).asString() != linha) ++row;
+    if (row == q.recordCount()) return std::nullopt;
+    auto valor = [&](const char* campo) {
+        return q.cell(row, q.fieldIndex(QString::fromLatin1(campo))).asDecimal().rounded(2);
+    };
+    CriteriosFluxo c = criterios_;
+    c.formato = Formato::Analitico;
+    c.ordenacao = Ordenacao::Documento;
+    c.resumoGrupoFinanceiro = false;
+    c.saldoInicial = valor("saldo_final") - valor("valor_receita") + valor("valor_despesa_bruta");
+    return c;
+}
+
+Report& RelatorioFluxoCaixa::preparaDetalhe(const CriteriosFluxo& criterios, const QString& linha) {
     preparaExecucao(criterios);
     layout_ = Layout::ppReport3;
+    Q_RelatorioAnalitico.setSqlText(textoAnaliticoOrdenado(criterios.ordenacao, true));
     Q_RelatorioAnalitico.open();
-    if (linha == QLatin1String("A VENCER")) {
-        ppRelatorioAnalitico.selectRun(QStringLiteral("DATA"), [fimPeriodo](const QVariant& v) {
-            return v.toDate() > fimPeriodo;
-        });
-    } else {
-        const QStringList grupos = linha == QLatin1String("VENCIDOS")
-                                       ? QStringList{linha, QStringLiteral("VENCIDOS 5 DIAS")}
-                                       : QStringList{linha};
-        ppRelatorioAnalitico.selectRun(
-            QStringLiteral("DESCRICAO_DATA"),
-            [grupos](const QVariant& v) { return grupos.contains(v.toString()); });
-    }
+    const QStringList grupos = linha == QLatin1String("VENCIDOS")
+                                   ? QStringList{linha, QStringLiteral("VENCIDOS 5 DIAS")}
+                                   : QStringList{linha};
+    ppRelatorioAnalitico.selectRun(QStringLiteral("DESCRICAO_DATA"), [grupos](const QVariant& v) {
+        return grupos.contains(v.toString());
+    });
     return ppReport3;
 }
 
@@ -649,15 +661,14 @@ void RelatorioFluxoCaixa::ppGroupFooterBand1BeforePrint() {
     alertaSaldo_.registra(rotulo, g.atual);
 
     if (criterios_.resumo()) {
-        // The day summary of the current line's day: the summaries of every day come from one
-        // statement per layout, opened at the first footer, split here by day.
+        // The summary of the current date group, all of its documents (every day of an overdue
+        // group): the summaries of every group come from one statement per layout, opened at
+        // the first footer, split here by the group's heading.
         if (!Q_ResumoDias.isActive()) {
             if (vinculaParametros()) bind(Q_ResumoDias);
             Q_ResumoDias.open();
         }
-        ppBDEPipelineResumo.selectRun(
-            QStringLiteral("DATA"),
-            Q_RelatorioAnalitico.fieldByName(QStringLiteral("DATA")).asDate());
+        ppBDEPipelineResumo.selectRun(QStringLiteral("DESCRICAO_DATA"), rotulo);
     }
 }
 

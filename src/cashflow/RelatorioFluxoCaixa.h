@@ -10,6 +10,7 @@
 #include <QHash>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "cashflow/AlertaSaldo.h"
 #include "cashflow/FluxoCaixaCriterios.h"
@@ -67,16 +68,16 @@ class RelatorioFluxoCaixa {
     // line) or a database error.
     platform::report::Report& preparaExecucao(const CriteriosFluxo& criterios);
     Layout layoutEscolhido() const { return layout_; }
-    // A run of the analytic layout over the documents of one line of the synthetic report
-    // ("VENCIDOS", "16/12/2026", "A VENCER"): the steps of preparaExecucao, then the analytic
-    // statement opened and narrowed to the line's date groups. The overdue line holds the groups
-    // "VENCIDOS" and "VENCIDOS 5 DIAS"; the line after the period every day after the period's
-    // end, for which the criteria must carry the period on to fimDoDetalhe().
-    platform::report::Report& preparaDetalhe(const CriteriosFluxo& criterios, const QString& linha,
-                                             const QDate& fimPeriodo);
-    // The end of the period of the drill-down of the line after the period: the analytic
-    // statement bounds most sources by the period's end, the synthetic one does not.
-    static QDate fimDoDetalhe() { return QDate(9999, 12, 31); }
+    // The criteria of the drill-down of a line of this run's synthetic report ("VENCIDOS",
+    // "16/12/2026", "A VENCER"; Q_Relatorio open): the run's criteria in the analytic format by
+    // document, without summaries, from the balance before the line. An empty value when the
+    // report has no such line.
+    std::optional<CriteriosFluxo> criteriosDetalhe(const QString& linha) const;
+    // A run of the analytic layout over the documents of one line of the synthetic report: the
+    // steps of preparaExecucao, then the analytic statement of the drill-down (the same period;
+    // the documents after its end kept, see textoAnaliticoOrdenado) opened and narrowed to the
+    // line's date groups. The overdue line holds the groups "VENCIDOS" and "VENCIDOS 5 DIAS".
+    platform::report::Report& preparaDetalhe(const CriteriosFluxo& criterios, const QString& linha);
     platform::report::Report& report(Layout l);
 
     // Told a warning before the run: a standby lagging more than the setting allows (the

@@ -406,28 +406,14 @@ void TF_RFluxoCaixaFrigorifico::detalhaPonto(QWidget* sobre, const platform::rep
 }
 
 void TF_RFluxoCaixaFrigorifico::abreDetalhe(QWidget* sobre, const QString& linha) {
-    platform::Query& q = relatorio_->Q_Relatorio;
-    if (!q.isActive()) return;
-    const int cData = q.fieldIndex(QStringLiteral("data"));
-    int row = 0;
-    while (row < q.recordCount() && q.cell(row, cData).asString() != linha) ++row;
-    if (row == q.recordCount()) return;
-    auto valor = [&](const char* campo) {
-        return q.cell(row, q.fieldIndex(QString::fromLatin1(campo))).asDecimal().rounded(2);
-    };
-    CriteriosFluxo c = relatorio_->criterios();  // of the run on screen
-    c.formato = Formato::Analitico;
-    c.ordenacao = Ordenacao::Documento;
-    c.resumoGrupoFinanceiro = false;
-    c.saldoInicial = valor("saldo_final") - valor("valor_receita") + valor("valor_despesa_bruta");
-    const QDate fimPeriodo = c.dataFinal;
-    if (linha == QLatin1String("A VENCER")) c.dataFinal = RelatorioFluxoCaixa::fimDoDetalhe();
-
+    // the criteria of the run on screen
+    const std::optional<CriteriosFluxo> c = relatorio_->criteriosDetalhe(linha);
+    if (!c) return;
     RelatorioFluxoCaixa detalhe;
     platform::report::Report* layout = nullptr;
     {
         platform::BusyCursor ocupado;
-        layout = &detalhe.preparaDetalhe(c, linha, fimPeriodo);
+        layout = &detalhe.preparaDetalhe(*c, linha);
     }
     layout->setDeviceType(QStringLiteral("Screen"));
     forms::TF_Preview preview(sobre);

@@ -17,12 +17,10 @@
                 >= (SELECT pkg_titulo_receber.vencimento_minimo(CAST(:data_inicial AS date)))))
 --#endif
 --#if Q_RelatorioAnalitico Q_ResumoFinal Q_ResumoDias
+--#if !detalhe
    AND v.data <= CAST(:data_final AS date)
    AND t.data_vencimento <= (SELECT pkg_titulo_receber.vencimento_maximo(CAST(:data_final AS date)))
 --#endif
-   AND (CAST(:filtrarEmpresa AS integer) = 0
-        OR (CAST(:filtrarEmpresa AS integer) = 1
-            AND t.codigo_empresa IN (SELECT ci.numero FROM kelvo.clausula_in ci WHERE ci.chave = 2)))
-   AND t.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
-   AND (t.codigo_empresa_local = CAST(:empresa_local AS integer)
-        OR (CAST(:empresa_local AS integer) = 0 AND t.codigo_empresa_local IS NOT NULL))
+--#endif
+--#include filtro_empresas empresa=t.codigo_empresa
+--#include filtro_empresa_local local=t.codigo_empresa_local

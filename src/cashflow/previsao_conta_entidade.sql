@@ -34,9 +34,8 @@ SELECT /*PRG #8142*/
  WHERE CAST(:{{previsao}} AS varchar) = 'S'
    AND ce.tipo = '{{movimento}}'
    AND te.codigo_tipo_entidade = {{tipo_entidade}}
-   AND (e.codigo_empresa = CAST(:empresa_local AS integer)
-        OR (CAST(:empresa_local AS integer) = 0 AND e.codigo_empresa IS NOT NULL))
-   AND e.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
+--#include filtro_empresa_local local=e.codigo_empresa
+--#include filtro_empresas empresa=e.codigo_empresa
    AND ce.data BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
    AND (ce.id_historico_comissao_entidade IS NOT NULL OR ce.origem = 'E')
    AND ce.sequencial_titulo_pagar IS NULL

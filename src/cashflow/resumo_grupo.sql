@@ -1,7 +1,7 @@
 SELECT r.grupo_empenho,
        SUM(r.valor) AS valor
 --#if Q_ResumoDias
-       , r.data
+       , r.ordem, r.descricao_data, r.data
 --#endif
   FROM (
        SELECT CASE WHEN g.grupo IS NOT NULL THEN g.grupo
@@ -13,14 +13,16 @@ SELECT r.grupo_empenho,
               g.valor_receita - g.valor_despesa - g.valor_pecuarista - g.valor_comissao
               - g.valor_frete AS valor
 --#if Q_ResumoDias
-              , g.data
+              , g.ordem, g.descricao_data, g.data
 --#endif
          FROM (
               select --resumo
                      /*PRG #8142 */
                      gr.descricao AS grupo,
 --#if Q_ResumoDias
-                     m.data,
+--#include grupo_data
+                     -- the day of a day's group; none for the groups of several days
+                     CASE WHEN m.tipo_data IN ('VC', 'V5', 'AV') THEN NULL ELSE m.data END AS data,
 --#endif
                      m.codigo_empenho,
                      m.conta_contabil,
@@ -94,13 +96,14 @@ SELECT r.grupo_empenho,
 --#endif
                GROUP BY gr.descricao, m.codigo_empenho, m.conta_contabil
 --#if Q_ResumoDias
-                        , m.data
+                        -- the date group: its order, heading and day (columns 2 to 4)
+                        , 2, 3, 4
 --#endif
               ) g
        ) r
 --#if Q_ResumoDias
- GROUP BY r.data, r.grupo_empenho
- ORDER BY r.data, r.grupo_empenho
+ GROUP BY r.ordem, r.descricao_data, r.data, r.grupo_empenho
+ ORDER BY r.ordem, r.data, r.grupo_empenho
 --#else
  GROUP BY r.grupo_empenho
  ORDER BY r.grupo_empenho

@@ -103,8 +103,9 @@ std::vector<StatementCase> analyticCases() {
          },
          {"documento", "nome_entidade"},
          {"TIT P1|FAVORECIDO", "TIT P2|FORNECEDOR UM"}},
-        // A cheque of a company without cash-flow parameters is left out here only.
-        {"ChequeReceivableNeedsTheCompanysParameters",
+        // A cheque of a company without cash-flow parameters counts without floating days, as in
+        // the daily report and the summaries.
+        {"ChequeReceivableOfACompanyWithoutParametersHasNoFloatingDays",
          "Q_RelatorioAnalitico",
          [](CashFlowFixture& f) {
              f.exec("INSERT INTO kelvo_fin.parametro_fluxo_caixa VALUES (1, 1)");
@@ -112,7 +113,7 @@ std::vector<StatementCase> analyticCases() {
              f.chequeReceber(2, "2026-12-17", "50", "codigo_empresa = 2, codigo_empresa_local = 2");
          },
          {"descricao_data", "documento", "valor_receita"},
-         {"18/12/2026|CHE 1|100.00"}},
+         {"17/12/2026|CHE 2|50.00", "18/12/2026|CHE 1|100.00"}},
         {"ExportInvoiceLinesPerTitle",
          "Q_RelatorioAnalitico",
          [](CashFlowFixture& f) {
@@ -154,12 +155,14 @@ std::vector<StatementCase> analyticCases() {
          },
          {"descricao_data", "documento"},
          {}},
-        // Here sales freight needs a carrier: the load list without one is left out (1 + 4).
+        // Sales freight names the carrier; a load list without one counts as in the daily report
+        // (1 + 4 under the carrier, 8 without a name).
         {"SalesFreightForecastNamesTheCarrier",
          "Q_RelatorioAnalitico",
          [](CashFlowFixture& f) { f.fretesVenda(); },
          kLine,
-         {"05|18/12/2026|PREVISAO|TRANSPORTES|0.00|0.00|0.00|0.00|5.00|0.00"}},
+         {"05|18/12/2026|PREVISAO|TRANSPORTES|0.00|0.00|0.00|0.00|5.00|0.00",
+          "05|18/12/2026|PREVISAO||0.00|0.00|0.00|0.00|8.00|0.00"}},
         {"CommissionForecastsNameTheAgentOrTheRepresentative",
          "Q_RelatorioAnalitico",
          [](CashFlowFixture& f) { f.previsoesComissao(); },
@@ -255,12 +258,13 @@ std::vector<StatementCase> summaryCases() {
          },
          cols,
          {"RECEBER|20.00", "RECEITAS|500.00"}},
-        // Sales freight of an invoice not issued counts in the whole report only.
-        {"SalesFreightOfAnyInvoiceSituationInTheWholeReport",
+        // Sales freight of an invoice not issued counts nowhere, the whole report's summary
+        // included (it sums what the report's lines hold).
+        {"SalesFreightOfIssuedInvoicesOnlyInTheWholeReport",
          "Q_ResumoFinal",
          cancelledInvoiceFreight,
          cols,
-         {"FRETE|-45.00"}},
+         {}},
         {"SalesFreightOfIssuedInvoicesOnlyInTheDay", "Q_Resumo", cancelledInvoiceFreight, cols, {}},
         // The representatives' commission falls under the group of their account; the agent's
         // (no account) under the fallback label.
@@ -335,14 +339,15 @@ std::vector<StatementCase> openingBalanceCases() {
     };
 }
 
-// The summaries of every day in one statement give each day what the day summary gives it:
-// groups and fallback labels, overdue days, export titles of one invoice on two days, and sales
-// freight of an invoice not issued (counted in the whole report only).
+// The summaries of every date group in one statement give each day what the day summary gives
+// it (groups and fallback labels, export titles of one invoice on two days, sales freight of an
+// invoice not issued), and the overdue group the sum of all its days.
 TEST(DaySummaries, EveryDayAsItsOwnSummary) {
     FLUXO_REQUIRE_DB();
     CashFlowFixture f;
     groups(f);
     f.pagar(7, "2026-12-01", "25");
+    f.pagar(8, "2026-12-02", "5");  // the overdue group holds both days
     cancelledInvoiceFreight(f);
     f.exec(
         "INSERT INTO kelvo_ven.pedido (sequencial_pedido, codigo_empresa, codigo_cliente,"
@@ -358,18 +363,20 @@ TEST(DaySummaries, EveryDayAsItsOwnSummary) {
     f.receber(11, "2026-12-17", "400");
     f.exec("INSERT INTO kelvo_fin.relacionamento_titulo_receber VALUES (10, 9), (11, 9)");
 
-    const QStringList all = f.run("Q_ResumoDias", {"data", "grupo_empenho", "valor"});
-    QStringList days;
+    const QStringList all = f.run("Q_ResumoDias", {"descricao_data", "grupo_empenho", "valor"});
+    QStringList groups;
     for (const QString& row : all)
-        if (!days.contains(row.section('|', 0, 0))) days << row.section('|', 0, 0);
-    EXPECT_EQ(days, QStringList({"2026-12-01", "2026-12-16", "2026-12-17"}));
-    for (const QString& day : days) {
-        f.dataResumo = QDate::fromString(day, Qt::ISODate);
+        if (!groups.contains(row.section('|', 0, 0))) groups << row.section('|', 0, 0);
+    EXPECT_EQ(groups, QStringList({"VENCIDOS", "16/12/2026", "17/12/2026"}));
+    for (const QString& day : groups.mid(1)) {
+        f.dataResumo = QDate::fromString(day, "dd/MM/yyyy");
         QStringList expected;
         for (const QString& row : f.run("Q_Resumo", {"grupo_empenho", "valor"}))
             expected << day + '|' + row;
         EXPECT_EQ(all.filter(QRegularExpression('^' + day)), expected) << day.toStdString();
     }
+    // the overdue group's summary covers all of its days, not the day of one document
+    EXPECT_EQ(all.filter(QRegularExpression("^VENCIDOS")), QStringList{"VENCIDOS|PAGAR|-30.00"});
 }
 
 INSTANTIATE_TEST_SUITE_P(ReportAnalytic, StatementCases, ::testing::ValuesIn(analyticCases()),

@@ -221,16 +221,18 @@ std::vector<StatementCase> cases() {
          sharesOfThirds,
          {"tipo_lancamento", "valor_despesa", "valor_frete"},
          {"02|100.00|0.00", "05|0.00|200.00"}},
-        {"CattleRunsNetTheAdvanceApartDaily",
+        // The advance of 50 is netted once over the owner's lines of 60 and 60, in order: the
+        // line before the period pays 10, the one inside it all of its 60 (not 10 and 10).
+        {"CattleAdvanceNettedOnceAcrossThePeriodStartDaily",
          "Q_Relatorio",
          cattleOnBothSidesOfThePeriodStart,
          {"data", "valor_pecuarista"},
-         {"VENCIDOS|10.00", "16/12/2026|10.00"}},
-        {"CattleRunsNetTheAdvanceApartAnalytic",
+         {"VENCIDOS|10.00", "16/12/2026|60.00"}},
+        {"CattleAdvanceNettedOnceAcrossThePeriodStartAnalytic",
          "Q_RelatorioAnalitico",
          cattleOnBothSidesOfThePeriodStart,
          {"descricao_data", "documento", "valor_pecuarista"},
-         {"VENCIDOS|OC(Gado)          1|10.00", "16/12/2026|OC(Gado)          1|10.00"}},
+         {"VENCIDOS|OC(Gado)          1|10.00", "16/12/2026|OC(Gado)          1|60.00"}},
     };
 }
 

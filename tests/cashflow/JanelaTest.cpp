@@ -1233,7 +1233,7 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
     const QList<Caso> casos = {{"VENCIDOS", {"VENCIDOS", "VENCIDOS 5 DIAS"}},
                                {"16/12/2026", {"16/12/2026"}},
                                {"18/12/2026", {"18/12/2026"}},
-                               {"A VENCER", {"10/02/2027"}}};
+                               {"A VENCER", {"A VENCER"}}};
     struct Visto {
         PontoSaldo linha;  // as the synthetic report printed it
         QList<Page> detalhe;

@@ -271,7 +271,8 @@ std::vector<StatementCase> titleCases() {
          },
          {"data", "valor_despesa"},
          {"22/12/2026|300.00", "23/12/2026|40.00"}},
-        {"ChosenCompaniesWithoutCodesLeaveOnlyTheCheques",
+        // The chosen companies restrict every source, the cheques issued too.
+        {"ChosenCompaniesWithoutCodesLeaveNothing",
          "Q_Relatorio",
          [](CashFlowFixture& f) {
              f.escolheEmpresas({});
@@ -281,7 +282,7 @@ std::vector<StatementCase> titleCases() {
              f.chequePagar(4, "2026-12-18", "8");
          },
          {"data", "valor_receita", "valor_despesa"},
-         {"18/12/2026|0.00|8.00"}},
+         {}},
         {"ChequeReceivableCarriedByTheFloatingDays",
          "Q_Relatorio",
          [](CashFlowFixture& f) {
@@ -520,17 +521,19 @@ std::vector<StatementCase> forecastCases() {
          },
          {"data", "valor_comissao", "valor_frete"},
          {"18/12/2026|0.00|13.00"}},
-        // Of the forecasts only the cattle purchases follow the chosen companies, and only they
-        // ignore the local company.
-        {"ChosenCompaniesFilterOnlyTheCattleForecast",
+        // Every forecast follows the chosen companies: those of company 1 are left out when only
+        // company 2 is chosen (the cattle purchases also ignore the local company, below).
+        {"ChosenCompaniesFilterEveryForecast",
          "Q_Relatorio",
          [](CashFlowFixture& f) {
              f.escolheEmpresas({2});
              f.previsoesComissao();
+             f.fretesVenda();
              f.gadoEmDuasParcelas();
+             f.ordemCompra(1, "100", "2026-12-21", "30");
          },
          {"data", "valor_pecuarista", "valor_comissao"},
-         {"10/12/2026|0.00|1.00", "18/12/2026|0.00|74.00"}},
+         {}},
         {"CattleForecastWhateverTheLocalCompany",
          "Q_Relatorio",
          [](CashFlowFixture& f) {

@@ -1,5 +1,6 @@
 -- Card receipts settled when issued: no open value is left, so the title comes back at its face
--- value on its projected due date.
+-- value on its projected due date, the day the card company pays, as long as that day is not
+-- before the base date (by then the card company has paid: the money is in the bank).
 --#include colunas_titulo_receber
        t.valor AS valor,
 --#include classe_data
@@ -25,6 +26,7 @@
 --#include vencimento_titulo_receber
 --#include filtro_titulo_receber
    AND ct.data_liquidacao_titulo = 'E'
+   AND v.data >= CAST(:data_base AS date)
    AND GREATEST(t.valor - COALESCE(bx.valor, 0), 0) = 0
    AND NOT EXISTS (
        SELECT 1

@@ -2,18 +2,15 @@
 -- title's cost rows (one row per cost row; a title without cost rows gives one row). The
 -- analytic and summary forms sum the cost rows of one document and budget item.
 --#include colunas_titulo_pagar
-              -- the share of the cost row in the title; a title of value 0 gives no share
               -- the updated value as of the base date: value less the settlements up to it (the
               -- kept total of every settlement less those dated after the base date), plus
-              -- surcharge, less discount
+              -- surcharge, less discount; times the share of the cost row in the title, the same
+              -- in every statement: the whole for a cost row without value, none for a cost row
+              -- of 0 (the title's other rows carry it) or a title of value 0
               ROUND(GREATEST(t.valor - t.valor_baixado + COALESCE(bx.valor, 0)
                                   + COALESCE(t.valor_acrescimo, 0)
                                   - COALESCE(t.valor_desconto, 0), 0)
---#if sintetico
-                    * CASE WHEN COALESCE(c.valor, 0) = 0 THEN 1
---#else
                     * CASE WHEN c.valor IS NULL THEN 1
---#endif
                            WHEN COALESCE(t.valor, 0) = 0 THEN 0
                            ELSE ((c.valor * 100) / t.valor) / 100 END, 2) AS valor
          FROM kelvo_fin.titulo_pagar t

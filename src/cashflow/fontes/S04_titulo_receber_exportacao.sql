@@ -1,11 +1,13 @@
 -- Export receivables: receivable titles of an order shipped in containers, each title once. A
 -- title is worth its open value at the base date less, for every distinct invoice that its
 -- orders' containers carry, that invoice's applied amount (what the exchange contracts applied to
--- it) in proportion to the title's share of the open value of the invoice's titles; never below
--- 0. The invoice's titles are those of the report's period, also in the day summary, so a day's
--- summary gives a title the value of its line. The outer query reads the titles as v, with their
--- projected date v.data.
+-- it) in proportion to the title's share of the open value of all the invoice's titles at the
+-- base date. That share is the same whatever the period, the overdue switch, the companies or the
+-- statement, so a title's figure never depends on how the report is cut; each title's value is
+-- rounded to the cent, never below 0. The outer query reads the titles as v, with their projected
+-- date v.data.
 WITH titulo AS (
+       -- the titles the statement selects, with their open value at the base date
        SELECT t.sequencial_titulo_receber,
               v.data,
               t.codigo_empenho,
@@ -40,18 +42,34 @@ WITH titulo AS (
                               WHERE b.sequencial_titulo_receber = t.sequencial_titulo_receber
                                 AND b.data_baixa <= CAST(:data_base AS date)) bx
 --#include vencimento_titulo_receber
---#include filtro_titulo_receber -Q_Resumo +Q_ResumoFinal
+--#include filtro_titulo_receber
      ),
-     -- each title with every distinct invoice its orders' containers carry, and the open value
-     -- of that invoice's titles
+     -- every distinct invoice that the containers of each selected title's orders carry
      titulo_invoice AS (
-       SELECT i.*, SUM(i.valor_titulo) OVER (PARTITION BY i.id_invoice) AS valor_titulo_invoice
-         FROM (SELECT DISTINCT x.*, k.id_invoice
-                 FROM titulo x
+       SELECT DISTINCT x.sequencial_titulo_receber, k.id_invoice
+         FROM titulo x
+         JOIN kelvo_fin.relacionamento_titulo_receber r
+           ON r.sequencial_titulo_receber = x.sequencial_titulo_receber
+         JOIN kelvo_ven.pedido p ON p.sequencial_pedido = r.sequencial_pedido
+         JOIN kelvo_ven.container k ON k.sequencial_pedido = p.sequencial_pedido
+     ),
+     -- the open value at the base date of all the titles of those invoices (each title once per
+     -- invoice), whichever the statement selects
+     aberto_invoice AS (
+       SELECT ti.id_invoice, SUM(GREATEST(t.valor - COALESCE(bx.valor, 0), 0)) AS valor
+         FROM (SELECT DISTINCT r.sequencial_titulo_receber, k.id_invoice
+                 FROM (SELECT DISTINCT i.id_invoice FROM titulo_invoice i) i
+                 JOIN kelvo_ven.container k ON k.id_invoice = i.id_invoice
+                 JOIN kelvo_ven.pedido p ON p.sequencial_pedido = k.sequencial_pedido
                  JOIN kelvo_fin.relacionamento_titulo_receber r
-                   ON r.sequencial_titulo_receber = x.sequencial_titulo_receber
-                 JOIN kelvo_ven.pedido p ON p.sequencial_pedido = r.sequencial_pedido
-                 JOIN kelvo_ven.container k ON k.sequencial_pedido = p.sequencial_pedido) i
+                   ON r.sequencial_pedido = p.sequencial_pedido) ti
+         JOIN kelvo_fin.titulo_receber t ON t.sequencial_titulo_receber = ti.sequencial_titulo_receber
+         CROSS JOIN LATERAL (SELECT SUM(b.valor) AS valor
+                               FROM kelvo_fin.baixa_titulo_receber b
+                              WHERE b.sequencial_titulo_receber = t.sequencial_titulo_receber
+                                AND b.data_baixa <= CAST(:data_base AS date)) bx
+        WHERE t.data_emissao <= CAST(:data_base AS date)
+        GROUP BY ti.id_invoice
      )
 SELECT /*PRG #8142*/
 --#if analitico resumo
@@ -68,24 +86,25 @@ SELECT /*PRG #8142*/
        v.codigo_empenho AS conta_contabil,
 --#endif
        'A' AS situacao_aprovacao,
-       ROUND(SUM(v.valor), 2) AS valor,
+       SUM(v.valor) AS valor,
 --#include classe_data
 --#if analitico resumo
        , v.codigo_empresa AS codigo_empresa
 --#endif
   FROM (
        -- every title with the part of each invoice's applied amount that falls to it
-       SELECT i.sequencial_titulo_receber, i.data, i.codigo_empenho,
+       SELECT x.sequencial_titulo_receber, x.data, x.codigo_empenho,
 --#if analitico resumo
-              i.numero_titulo, i.razao_social, i.codigo_empresa,
+              x.numero_titulo, x.razao_social, x.codigo_empresa,
 --#endif
-              GREATEST(i.valor_titulo
-                       - COALESCE(SUM(CASE WHEN i.valor_titulo_invoice = 0 THEN 0
-                                           ELSE a.valor
-                                                * (i.valor_titulo / i.valor_titulo_invoice) END),
-                                  0),
-                       0) AS valor
-         FROM titulo_invoice i
+              ROUND(GREATEST(x.valor_titulo
+                             - COALESCE(SUM(CASE WHEN ai.valor = 0 THEN 0
+                                                 ELSE a.valor * (x.valor_titulo / ai.valor) END),
+                                        0),
+                             0), 2) AS valor
+         FROM titulo x
+         LEFT JOIN titulo_invoice i ON i.sequencial_titulo_receber = x.sequencial_titulo_receber
+         LEFT JOIN aberto_invoice ai ON ai.id_invoice = i.id_invoice
          -- what the exchange contracts applied to the invoice
          LEFT JOIN LATERAL (SELECT SUM(mc.valor * kelvo_fin.valor_indice(cc.moeda,
                                                                          CAST(:data_base AS date)))
@@ -95,14 +114,11 @@ SELECT /*PRG #8142*/
                                 ON cc.id_contrato_cambio = mc.id_contrato_cambio
                              WHERE mc.id_invoice = i.id_invoice
                                AND mc.data <= CAST(:data_base AS date)) a ON true
-        GROUP BY i.sequencial_titulo_receber, i.data, i.codigo_empenho, i.valor_titulo
+        GROUP BY x.sequencial_titulo_receber, x.data, x.codigo_empenho, x.valor_titulo
 --#if analitico resumo
-                 , i.numero_titulo, i.razao_social, i.codigo_empresa
+                 , x.numero_titulo, x.razao_social, x.codigo_empresa
 --#endif
        ) v
---#if Q_Resumo
- WHERE v.data = CAST(:data AS date)
---#endif
  GROUP BY v.data, v.codigo_empenho
 --#if analitico resumo
           , v.numero_titulo, v.razao_social, v.codigo_empresa

@@ -1,6 +1,7 @@
 -- Post-dated cheques payable: cheques the company issued that the bank has not cleared as of
--- the base date, on their projected due date. A cheque already due before the base date is
--- worth nothing here (the balance of the account holds it).
+-- the base date, on their projected due date within the period, in every statement alike (so a
+-- line of the daily report and its documents hold the same cheques). A cheque already due
+-- before the base date is worth nothing here (the balance of the account holds it).
 SELECT /*PRG #8142*/
 --#if analitico resumo
        '06' AS tipo_lancamento,
@@ -32,16 +33,9 @@ SELECT /*PRG #8142*/
  CROSS JOIN LATERAL (
        SELECT pkg_financeiro.vencimento_prorrogado(c.codigo_empresa, mb.data_vencimento) AS data
               OFFSET 0) v
- WHERE (c.codigo_empresa = CAST(:empresa_local AS integer)
-        OR (CAST(:empresa_local AS integer) = 0 AND c.codigo_empresa IS NOT NULL))
-   AND c.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
-   AND v.data BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
+ WHERE v.data BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
+--#include filtro_empresa_local local=c.codigo_empresa
+--#include filtro_empresas empresa=c.codigo_empresa
    AND mb.data <= CAST(:data_base AS date)
    AND (mb.situacao IS DISTINCT FROM 'C'
         OR (mb.situacao = 'C' AND mb.data_conciliacao > CAST(:data_base AS date)))
---#if analitico resumo
-   AND mb.data_vencimento < CAST(:data_final AS date)
-   AND (CAST(:inclui_vencidos AS numeric) = 1
-        OR (CAST(:inclui_vencidos AS numeric) = 0
-            AND mb.data_vencimento >= CAST(:data_inicial AS date)))
---#endif

@@ -29,11 +29,9 @@ SELECT /*PRG #8142*/
               WHERE b.data_baixa <= CAST(:data_base AS date)
               GROUP BY b.sequencial_cheque_pre) bx
     ON bx.sequencial_cheque_pre = ch.sequencial_cheque_pre
---#if Q_RelatorioAnalitico
-  JOIN kelvo_fin.parametro_fluxo_caixa p ON p.codigo_empresa = ch.codigo_empresa
---#else
+  -- a company without cash-flow parameters has no floating days (in every statement alike, so
+  -- a line of the daily report and its documents hold the same cheques)
   LEFT JOIN kelvo_fin.parametro_fluxo_caixa p ON p.codigo_empresa = ch.codigo_empresa
---#endif
 --#if analitico resumo
   JOIN kelvo_fin.cliente cl ON cl.codigo_cliente = ch.codigo_cliente
 --#endif
@@ -48,11 +46,9 @@ SELECT /*PRG #8142*/
    AND (CAST(:inclui_vencidos AS numeric) = 1
         OR (CAST(:inclui_vencidos AS numeric) = 0 AND v.data >= CAST(:data_inicial AS date)))
 --#if analitico resumo
+--#if !detalhe
    AND v.data <= CAST(:data_final AS date)
 --#endif
-   AND (CAST(:filtrarEmpresa AS integer) = 0
-        OR (CAST(:filtrarEmpresa AS integer) = 1
-            AND ch.codigo_empresa IN (SELECT ci.numero FROM kelvo.clausula_in ci WHERE ci.chave = 2)))
-   AND ch.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
-   AND (ch.codigo_empresa_local = CAST(:empresa_local AS integer)
-        OR (CAST(:empresa_local AS integer) = 0 AND ch.codigo_empresa_local IS NOT NULL))
+--#endif
+--#include filtro_empresas empresa=ch.codigo_empresa
+--#include filtro_empresa_local local=ch.codigo_empresa_local

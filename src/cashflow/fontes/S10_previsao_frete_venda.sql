@@ -23,21 +23,15 @@ SELECT /*PRG #8142*/
   FROM kelvo_mat.nota_saida ns
   JOIN kelvo_ven.pedido pd ON pd.sequencial_pedido = ns.sequencial_pedido
   JOIN kelvo_ven.romaneio r ON r.sequencial_romaneio = pd.sequencial_romaneio
---#if sintetico
+  -- a load list without a carrier still owes its freight, in every statement alike
   LEFT JOIN kelvo_ven.transportadora tr ON tr.sequencial_transportadora = r.sequencial_transportadora
---#else
-  JOIN kelvo_ven.transportadora tr ON tr.sequencial_transportadora = r.sequencial_transportadora
---#endif
 --#include fechamento_comissao_frete empresa=ns.codigo_empresa entidade=tr.id_entidade tipo=FV nome=f
  WHERE CAST(:previsao_frete AS varchar) = 'S'
    AND r.codigo_modalidade_frete = 0
---#if !Q_ResumoFinal
    AND ns.situacao = 'I'
---#endif
    AND COALESCE(pd.valor_frete_pagar, 0) > 0
-   AND (ns.codigo_empresa = CAST(:empresa_local AS integer)
-        OR (CAST(:empresa_local AS integer) = 0 AND ns.codigo_empresa IS NOT NULL))
-   AND ns.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
+--#include filtro_empresa_local local=ns.codigo_empresa
+--#include filtro_empresas empresa=ns.codigo_empresa
    AND ns.data_emissao BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
    AND NOT EXISTS (
        SELECT 1

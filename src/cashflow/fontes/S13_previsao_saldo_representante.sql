@@ -32,6 +32,5 @@ SELECT /*PRG #8142*/
 --#endif
 --#include fechamento_comissao_frete empresa=e.codigo_empresa entidade=rp.id_entidade tipo=CV nome=f
  WHERE CAST(:previsao_comissao AS varchar) = 'S'
-   AND (e.codigo_empresa = CAST(:empresa_local AS integer)
-        OR (CAST(:empresa_local AS integer) = 0 AND e.codigo_empresa IS NOT NULL))
-   AND e.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
+--#include filtro_empresa_local local=e.codigo_empresa
+--#include filtro_empresas empresa=e.codigo_empresa

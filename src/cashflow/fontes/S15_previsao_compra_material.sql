@@ -59,9 +59,8 @@ SELECT /*PRG #8142*/
    AND oc.enviada = 1
    AND oc.aprovado = 'S'
    AND oc.data_baixa IS NULL
-   AND (oc.codigo_empresa = CAST(:empresa_local AS integer)
-        OR (CAST(:empresa_local AS integer) = 0 AND oc.codigo_empresa IS NOT NULL))
-   AND oc.codigo_empresa IN (SELECT ep.codigo_empresa FROM kelvo.empresas_permitidas ep)
+--#include filtro_empresa_local local=oc.codigo_empresa
+--#include filtro_empresas empresa=oc.codigo_empresa
    AND EXISTS (SELECT 1
                  FROM kelvo_mat.item_compra i
                 WHERE i.ano_ordem_compra = oc.ano_ordem_compra

@@ -1,7 +1,7 @@
 -- Cattle purchase forecast: the payment lines of cattle orders not yet settled, net of the
--- owner's advance balance. Payment lines dated outside the period and inside it are netted
--- apart, each against the full advance balance. Per owner, the lines take their turn in order
--- of slaughter date and each one pays only what it adds beyond the advance balance.
+-- owner's advance balance. Per owner, all the lines take their turn in order of slaughter date
+-- and each one pays only what it adds beyond the advance balance, so the advance is netted once
+-- whatever the period: the period only tells each line's class.
 SELECT /*PRG #8142*/
 --#if analitico resumo
        '03' AS tipo_lancamento,
@@ -34,7 +34,7 @@ SELECT /*PRG #8142*/
               SELECT fl.*,
                      adv.adiantamento,
                      SUM(fl.previsto) OVER (
-                         PARTITION BY fl.no_periodo, fl.id_entidade_proprietario
+                         PARTITION BY fl.id_entidade_proprietario
                          ORDER BY fl.data_abate, fl.data, fl.codigo_empresa
 --#if analitico resumo
                                   , fl.id_ordem_compra_gado
@@ -42,8 +42,7 @@ SELECT /*PRG #8142*/
                          ROWS UNBOUNDED PRECEDING) AS acumulado
                 FROM (
                      -- forecast lines
-                     SELECT pl.no_periodo,
-                            pl.codigo_empresa,
+                     SELECT pl.codigo_empresa,
                             pkg_financeiro.vencimento_prorrogado(pl.codigo_empresa, pl.data_linha)
                                 AS data,
                             pl.data_abate,
@@ -66,10 +65,6 @@ SELECT /*PRG #8142*/
                                                 CAST(o.data_abate AS date)
                                                 + CAST(fp.dias AS integer))) AS data_linha,
                                    f.porcentagem,
-                                   COALESCE(f.data, CAST(o.data_abate AS date)
-                                                    + CAST(fp.dias AS integer))
-                                       BETWEEN CAST(:data_inicial AS date)
-                                           AND CAST(:data_final AS date) AS no_periodo,
                                    SUM(ov.valor) AS valor_linha
                               FROM kelvo_pec.ordem_compra_gado o
                               JOIN kelvo_fis.empresa e ON e.codigo_empresa = o.codigo_empresa
@@ -86,13 +81,7 @@ SELECT /*PRG #8142*/
                              WHERE CAST(:previsao_gado AS varchar) = 'S'
                                AND o.situacao IS DISTINCT FROM 'CA'
                                AND o.tipo_abate = 'P'
-                               AND (CAST(:filtrarEmpresa AS integer) = 0
-                                    OR (CAST(:filtrarEmpresa AS integer) = 1
-                                        AND o.codigo_empresa IN (SELECT ci.numero
-                                                                   FROM kelvo.clausula_in ci
-                                                                  WHERE ci.chave = 2)))
-                               AND o.codigo_empresa IN (SELECT ep.codigo_empresa
-                                                          FROM kelvo.empresas_permitidas ep)
+--#include filtro_empresas empresa=o.codigo_empresa
                                -- a line without a date of its own takes its turn by the
                                -- slaughter date plus the payment term
                                AND COALESCE(f.data, CAST(o.data_abate AS date)
@@ -130,7 +119,7 @@ SELECT /*PRG #8142*/
                                       o.id_entidade_proprietario, en.nome, f.data, fp.dias,
                                       f.porcentagem, e.razao_social
                             ) pl
-                      GROUP BY pl.no_periodo, pl.codigo_empresa,
+                      GROUP BY pl.codigo_empresa,
                                pkg_financeiro.vencimento_prorrogado(pl.codigo_empresa, pl.data_linha),
                                pl.data_abate, pl.id_entidade_proprietario, pl.nome
 --#if analitico resumo
