@@ -71,7 +71,8 @@ QList<int> lerListaEmpresas(const QString& memo);
 
 // Writes the memo into the IN list under key 2: deletes the key's rows, then inserts, in one
 // statement, one row per non-blank line in order. A bad line stops there (the rows of the
-// lines before it stay) with ErroCriterio.
+// lines before it stay) with ErroCriterio; so does a code of a company that does not exist or
+// that the user may not see (the message names every such code), after the list is written.
 void GravaListaEmpresas(const QString& memo);
 
 // Refuses, with ErroCriterio, a period whose end lies before its start and a date that is

@@ -1008,6 +1008,7 @@ TEST(RelatorioSemTela, BadInputIsRefusedWithAClearMessage) {
          2,
          "--grafico: O gráfico é gravado como .png ou .svg"},
         {{"--empresa-local", "77", "--csv", csv}, 1, "permissão"},  // no such company
+        {{"--empresas", "1,99", "--csv", csv}, 1, "A empresa 99 da lista de empresas não está"},
         {{"--csv", dir.filePath("no/such/dir/x.csv")}, 1, "x.csv"},
     };
     for (const Caso& c : casos) {

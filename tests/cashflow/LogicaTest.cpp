@@ -131,11 +131,23 @@ TEST(Criterios, LayoutByFormatAndPendingSetting) {
 TEST(Criterios, GravaListaEmpresasWritesKey2AndStopsAtABadLine) {
     FLUXO_REQUIRE_DB();
     Bound b;
-    b.tdb.exec("insert into kelvo.clausula_in (chave, numero) values (2, 99), (3, 1)");
+    b.tdb.exec("insert into kelvo.clausula_in (chave, numero) values (2, 99), (3, 1);"
+               "insert into kelvo_fis.empresa (codigo_empresa, razao_social)"
+               " values (4, 'D'), (5, 'E'), (12, 'L')");
     GravaListaEmpresas(" 12\n\n5\n12\n");
     EXPECT_EQ(b.lista(), QStringList({"5", "12", "12"}));
     EXPECT_THROW(GravaListaEmpresas("4\n12a\n6"), ErroCriterio);
     EXPECT_EQ(b.lista(), QStringList({"4"}));  // the lines before the bad one
+    // codes of no company: refused, naming each, after the list is written
+    try {
+        GravaListaEmpresas("5\n99\n98\n99");
+        ADD_FAILURE() << "no error for companies that do not exist";
+    } catch (const ErroCriterio& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  "As empresas 98, 99 da lista de empresas não estão cadastradas ou não são "
+                  "permitidas para o usuário.");
+    }
+    EXPECT_EQ(b.lista(), QStringList({"5", "98", "99", "99"}));
     GravaListaEmpresas("  \n ");
     EXPECT_TRUE(b.lista().isEmpty());
     // other keys are left alone
@@ -147,6 +159,8 @@ TEST(Criterios, GravaListaEmpresasWritesKey2AndStopsAtABadLine) {
 TEST(Criterios, GravaListaEmpresasWritesALongListInOneStatement) {
     FLUXO_REQUIRE_DB();
     Bound b;
+    b.tdb.exec("insert into kelvo_fis.empresa (codigo_empresa, razao_social)"
+               " select g * 3, 'E' || g from generate_series(1, 10000) g");
     QStringList linhas;
     for (int i = 10000; i >= 1; --i) linhas << QString::number(i * 3);
     GravaListaEmpresas(linhas.join(QStringLiteral("\r\n")));
