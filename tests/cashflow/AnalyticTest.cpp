@@ -407,7 +407,18 @@ TEST(OpeningBalance, AllLocalCompaniesCountTheGrantedOnesOnly) {
     EXPECT_EQ(f.run("Q_Saldo_Inicial", {"saldo"}), QStringList{"1000.00"});
     f.criteria.empresaLocal = 2;
     EXPECT_EQ(f.run("Q_Saldo_Inicial", {"saldo"}), QStringList{""});
-    f.exec("RESET SESSION AUTHORIZATION; DELETE FROM kelvo.usuario_empresa; DROP ROLE " + usuario);
+    // a user that the tables' policies let through (as they do the objects' owner) is held to
+    // its granted companies by the statement itself
+    const QString dono = usuario + "_dono";
+    f.exec(QStringLiteral("RESET SESSION AUTHORIZATION;"
+                          "CREATE ROLE %1 LOGIN BYPASSRLS IN ROLE kelvo_user;"
+                          "INSERT INTO kelvo.usuario_empresa VALUES ('%1', 1);"
+                          "SET SESSION AUTHORIZATION %1")
+               .arg(dono));
+    f.criteria.empresaLocal = 0;
+    EXPECT_EQ(f.run("Q_Saldo_Inicial", {"saldo"}), QStringList{"1000.00"});
+    f.exec("RESET SESSION AUTHORIZATION; DELETE FROM kelvo.usuario_empresa; DROP ROLE " + usuario +
+           "; DROP ROLE " + dono);
 }
 
 }  // namespace

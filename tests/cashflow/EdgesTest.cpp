@@ -221,6 +221,18 @@ std::vector<StatementCase> cases() {
          sharesOfThirds,
          {"tipo_lancamento", "valor_despesa", "valor_frete"},
          {"02|100.00|0.00", "05|0.00|200.00"}},
+        // Owner 500's advance is netted from owner 500's order only: owner 501's order of 40
+        // on the same days pays in full.
+        {"AdvanceNettedFromItsOwnersOrdersOnly",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) {
+             cattleOnBothSidesOfThePeriodStart(f);
+             f.ordemGado(2, 501, "2026-12-10", "40", {{"2026-12-16", "100"}});
+         },
+         {"descricao_data", "documento", "nome_entidade", "valor_pecuarista"},
+         {"VENCIDOS|OC(Gado)          1|DONO 500|10.00",
+          "16/12/2026|OC(Gado)          1|DONO 500|60.00",
+          "16/12/2026|OC(Gado)          2|DONO 501|40.00"}},
         // The advance of 50 is netted once over the owner's lines of 60 and 60, in order: the
         // line before the period pays 10, the one inside it all of its 60 (not 10 and 10).
         {"CattleAdvanceNettedOnceAcrossThePeriodStartDaily",

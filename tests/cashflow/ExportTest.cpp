@@ -74,6 +74,14 @@ void faturaEmDoisDias(CashFlowFixture& f) {
     tituloExportacao(f, 2, 1, "2026-12-17", "400");
 }
 
+// The same invoice with its second title due after the period (20/01/2027).
+void faturaNosDoisLadosDoFim(CashFlowFixture& f) {
+    pedidoExportacao(f, 1, {77});
+    aplicado(f, 1, 77, "500");
+    tituloExportacao(f, 1, 1, "2026-12-16", "600");
+    tituloExportacao(f, 2, 1, "2027-01-20", "400");
+}
+
 const QStringList kReceipts = {"data", "valor_receita"};
 
 std::vector<StatementCase> cases() {
@@ -135,6 +143,19 @@ std::vector<StatementCase> cases() {
          faturaEmDoisDias,
          linhas,
          {"16/12/2026|TIT R1|300.00|0.00|0.00", "17/12/2026|TIT R2|200.00|0.00|0.00"}},
+        // An invoice whose titles fall on both sides of the period's end: each title's part of
+        // the 500 applied is taken over both (600 and 400 of 1,000), whatever the period, so the
+        // daily report's line after the period holds the second title's 200.
+        {"InvoiceOnBothSidesOfThePeriodsEndAnalytic",
+         "Q_RelatorioAnalitico",
+         faturaNosDoisLadosDoFim,
+         linhas,
+         {"16/12/2026|TIT R1|300.00|0.00|0.00"}},
+        {"InvoiceOnBothSidesOfThePeriodsEndDaily",
+         "Q_Relatorio",
+         faturaNosDoisLadosDoFim,
+         kReceipts,
+         {"16/12/2026|300.00", "A VENCER|200.00"}},
         {"DaySummaryOfTheFirstDay",
          "Q_Resumo",
          [](CashFlowFixture& f) {
@@ -166,6 +187,21 @@ std::vector<StatementCase> cases() {
          },
          {"data", "valor_despesa_bruta"},
          {"16/12/2026|760.00"}},
+        // Another payable's contract of the same company takes no share of payable 1's 200
+        // dollars: 100 x 5.20 + 100 x 5.00 as above, and payable 2's own 50 x 6.00.
+        {"ContractsOfAnotherPayableTakeNoShare",
+         "Q_RelatorioAnalitico",
+         [](CashFlowFixture& f) {
+             pagarEmDolar(f);
+             contrato(f, 2, "100", "5.2", "0");
+             contrato(f, 3, "100", "5", "0");
+             f.pagar(2, "2026-12-17", "250", "codigo_indice = 2");
+             f.exec("INSERT INTO kelvo_fin.contrato_cambio (id_contrato_cambio, codigo_empresa,"
+                    " numero_contrato, sequencial_titulo_pagar, moeda, data_contrato, valor,"
+                    " valor_cambio) VALUES (4, 1, 'CC4', 2, 2, '2026-12-01', 50, 6)");
+         },
+         linhas,
+         {"16/12/2026|TIT P1|0.00|1020.00|0.00", "17/12/2026|TIT P2|0.00|300.00|0.00"}},
         // Contracts of 150 and 50 dollars: 150 x 5.20 + (50 - 20) x 4.00.
         {"PayableWithContractsOfOtherAmountsAndRates",
          "Q_RelatorioAnalitico",

@@ -147,6 +147,23 @@ std::vector<StatementCase> titleCases() {
          },
          kReceipts,
          {"16/12/2026|160.00"}},
+        // A card receipt settled at issue comes back only until the card company pays it: due on
+        // the base date it counts, due the day before it does not (overdue values included).
+        {"CardReceiptUntilTheCardCompanyPays",
+         "Q_Relatorio",
+         [](CashFlowFixture& f) {
+             f.exec(
+                 "INSERT INTO kelvo_pdv.cartao_tarifa (id_cartao_tarifa, descricao,"
+                 " data_liquidacao_titulo) VALUES (1, 'CARTAO', 'E');"
+                 "INSERT INTO kelvo_pdv.cupom_recebimento (id_cupom_recebimento, codigo_empresa,"
+                 " id_cartao_tarifa, data, valor) VALUES (1, 1, 1, '2026-12-01', 3)");
+             f.receber(1, "2026-12-15", "1", "id_cupom_recebimento = 1");
+             f.baixaReceber(1, "2026-12-01", "1");
+             f.receber(2, "2026-12-14", "2", "id_cupom_recebimento = 1");
+             f.baixaReceber(2, "2026-12-01", "2");
+         },
+         kReceipts,
+         {"15/12/2026|1.00"}},
         // Each excluded title has its own power of two, so a leak shows which one.
         {"ReceivablesLeftOut",
          "Q_Relatorio",
