@@ -60,6 +60,17 @@ CREATE TABLE IF NOT EXISTS kelvo.usuario_empresa (
     PRIMARY KEY (usuario, codigo_empresa)
 );
 
+-- True when the login user is a superuser. A routine rather than a look-up in the view below, so
+-- that the view names tables of the suite only: db init locks every table and view of the suite
+-- at its start, and locking a view locks the tables it reads.
+CREATE OR REPLACE FUNCTION kelvo.sessao_de_superusuario()
+RETURNS boolean LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    RETURN EXISTS (SELECT 1 FROM pg_catalog.pg_roles r
+                    WHERE r.rolname = session_user AND r.rolsuper);
+END
+$$;
+
 -- The companies the session's user may work with. A superuser (the administrator who sets the
 -- database up, e.g. postgres) sees every company without grant rows; everybody else sees exactly
 -- the companies granted to the login user (session_user, so SET ROLE does not widen the list).
@@ -68,7 +79,7 @@ SELECT e.codigo_empresa
   FROM kelvo_fis.empresa e
  WHERE EXISTS (SELECT 1 FROM kelvo.usuario_empresa u
                 WHERE u.codigo_empresa = e.codigo_empresa AND u.usuario = session_user)
-    OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = session_user AND r.rolsuper);
+    OR (SELECT kelvo.sessao_de_superusuario());
 
 -- 1 when the session's user may work with the company, else 0.
 CREATE OR REPLACE FUNCTION kelvo.permissao_empresa(p_empresa numeric)
@@ -171,7 +182,7 @@ CREATE TABLE IF NOT EXISTS kelvo.sessao_conexao (
 -- The current connection's key; null while it has written no scratch rows.
 CREATE OR REPLACE FUNCTION kelvo.chave_sessao()
 RETURNS bigint LANGUAGE plpgsql STABLE PARALLEL RESTRICTED SECURITY DEFINER
-SET search_path = pg_catalog AS $$
+SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     RETURN currval('kelvo.sessao_seq');
 EXCEPTION WHEN object_not_in_prerequisite_state THEN
@@ -182,7 +193,7 @@ $$;
 -- Removes the keys of ended backends and their rows. Keys another transaction is removing are
 -- skipped, so a cleaning never waits for another.
 CREATE OR REPLACE FUNCTION kelvo.limpa_sessoes_encerradas()
-RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     candidatas bigint[];
     encerradas bigint[];
@@ -219,7 +230,7 @@ $$;
 -- that the key is registered (a rolled-back first write leaves the key drawn but not
 -- registered). The rows then take the key drawn (currval) as their column's default.
 CREATE OR REPLACE FUNCTION kelvo.registra_sessao()
-RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     k bigint := kelvo.chave_sessao();
 BEGIN
@@ -232,7 +243,7 @@ BEGIN
     INSERT INTO kelvo.sessao_conexao (chave, pid, banco, usuario)
     SELECT k, pg_backend_pid(), d.oid,
            (SELECT a.usesysid FROM pg_stat_get_activity(pg_backend_pid()) a)
-      FROM pg_database d
+      FROM pg_catalog.pg_database d
      WHERE d.datname = current_database();
     PERFORM kelvo.limpa_sessoes_encerradas();
     RETURN NULL;
@@ -359,7 +370,7 @@ $$;
 -- Records the pending inconsistencies of the current company (of every permitted company when
 -- the session has none) for this connection.
 CREATE OR REPLACE FUNCTION pkg_inconsistencia_contabil.grava_inconsistencia()
-RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS $$
+RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
     INSERT INTO kelvo_fis.inconsistencia_contabilizacao
            (codigo_empresa, data, chave, especie, documento, descricao_erro)
     SELECT p.codigo_empresa, p.data, p.chave, p.especie, p.documento, p.descricao_erro
@@ -371,7 +382,7 @@ $$;
 
 -- Clears the pending inconsistencies that grava_inconsistencia would record.
 CREATE OR REPLACE FUNCTION pkg_inconsistencia_contabil.zera_inconsistencia()
-RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS $$
+RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
     DELETE FROM kelvo_fis.inconsistencia_pendente p
      WHERE p.codigo_empresa IN (SELECT codigo_empresa FROM kelvo.empresas_permitidas)
        AND (pkg_kelvo.get_empresa() IS NULL OR p.codigo_empresa = pkg_kelvo.get_empresa());

@@ -67,7 +67,7 @@ $$;
 
 -- Rebuilds the calendar from the holidays (about 10 000 rows per key).
 CREATE OR REPLACE FUNCTION pkg_financeiro.refaz_calendario_util()
-RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS $$
+RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
     DELETE FROM kelvo_fin.calendario_util;
     INSERT INTO kelvo_fin.calendario_util (chave, data, data_util)
     SELECT k.chave, d.dia, d.data_util
@@ -90,7 +90,7 @@ RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog AS $$
 $$;
 
 CREATE OR REPLACE FUNCTION pkg_financeiro.calendario_util_feriado()
-RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     PERFORM pkg_financeiro.refaz_calendario_util();
     RETURN NULL;

@@ -4,10 +4,10 @@
 -- then its value less valor_baixado plus the settlements dated after that date, a short range of
 -- the settlements' date index, instead of a sum over every settlement of every title.
 --
--- Concurrent writers: the triggers lock the titles they change in the order of their keys and
--- add the change to the row as it stands when the lock is granted, so two transactions settling
--- the same title both count (under repeatable read the second fails with a serialization error,
--- as any update would). kelvo_fin.verifica_valor_baixado() recomputes the totals from the
+-- Concurrent writers: the triggers lock the titles they change (FOR NO KEY UPDATE) in the order
+-- of their keys and add the change to the row as it stands when the lock is granted, so two
+-- transactions settling the same title both count (under repeatable read the second fails with a
+-- serialization error, as any update would). kelvo_fin.verifica_valor_baixado() recomputes the totals from the
 -- settlements and lists every title whose kept total differs ("fluxo db verificar"); this script
 -- fills the column for existing rows and mends any difference each time it is applied.
 
@@ -22,7 +22,7 @@ COMMENT ON COLUMN kelvo_fin.titulo_pagar.valor_baixado IS
 
 -- Arguments: the titles' table and the key column that the settlement and the title share.
 CREATE OR REPLACE FUNCTION kelvo_fin.mantem_valor_baixado()
-RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     titulos constant text := TG_ARGV[0];
     chave constant text := TG_ARGV[1];
@@ -41,9 +41,12 @@ BEGIN
     END;
     mudancas := format('SELECT chave, sum(valor) AS valor FROM (%s) m'
                        ' GROUP BY chave HAVING sum(valor) <> 0', mudancas);
-    -- locked in the order of the keys, so that writers of several titles do not deadlock
+    -- locked in the order of the keys, so that writers of several titles do not deadlock; in the
+    -- mode the update itself takes (no key changes), which waits for the other writers of the
+    -- title but not for the key-share locks that the settlements' foreign key holds on it, so
+    -- two writers of one title queue instead of deadlocking
     EXECUTE format('SELECT count(*) FROM (SELECT 1 FROM %1$s t WHERE t.%2$I IN'
-                   ' (SELECT chave FROM (%3$s) v) ORDER BY t.%2$I FOR UPDATE OF t) l',
+                   ' (SELECT chave FROM (%3$s) v) ORDER BY t.%2$I FOR NO KEY UPDATE OF t) l',
                    titulos, chave, mudancas);
     EXECUTE format('UPDATE %1$s t SET valor_baixado = t.valor_baixado + v.valor FROM (%3$s) v'
                    ' WHERE t.%2$I = v.chave', titulos, chave, mudancas);
@@ -85,10 +88,11 @@ CREATE INDEX IF NOT EXISTS baixa_titulo_pagar_data_idx
     ON kelvo_fin.baixa_titulo_pagar (data_baixa)
     INCLUDE (sequencial_titulo_pagar, valor, codigo_empresa);
 
--- Every title whose kept total differs from the sum of its settlements.
+-- Every title whose kept total differs from the sum of its settlements (of the user's granted
+-- companies, for a user that does not read them all).
 CREATE OR REPLACE FUNCTION kelvo_fin.verifica_valor_baixado()
 RETURNS TABLE (tabela text, titulo integer, mantido numeric, calculado numeric)
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
     SELECT 'titulo_receber', t.sequencial_titulo_receber, t.valor_baixado, COALESCE(s.valor, 0)
       FROM kelvo_fin.titulo_receber t
       LEFT JOIN (SELECT b.sequencial_titulo_receber, sum(b.valor) AS valor
@@ -96,6 +100,7 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
                   GROUP BY b.sequencial_titulo_receber) s
         ON s.sequencial_titulo_receber = t.sequencial_titulo_receber
      WHERE t.valor_baixado <> COALESCE(s.valor, 0)
+       AND (kelvo.le_todas_empresas() OR t.codigo_empresa = ANY (kelvo.empresas_concedidas()))
     UNION ALL
     SELECT 'titulo_pagar', t.sequencial_titulo_pagar, t.valor_baixado, COALESCE(s.valor, 0)
       FROM kelvo_fin.titulo_pagar t
@@ -104,6 +109,7 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
                   GROUP BY b.sequencial_titulo_pagar) s
         ON s.sequencial_titulo_pagar = t.sequencial_titulo_pagar
      WHERE t.valor_baixado <> COALESCE(s.valor, 0)
+       AND (kelvo.le_todas_empresas() OR t.codigo_empresa = ANY (kelvo.empresas_concedidas()))
      ORDER BY 1, 2
 $$;
 REVOKE EXECUTE ON FUNCTION kelvo_fin.verifica_valor_baixado() FROM PUBLIC;

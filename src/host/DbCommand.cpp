@@ -3,7 +3,9 @@
 #include <libpq-fe.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -23,14 +25,23 @@ PGconn* handleOf(QSqlDatabase& db) {
     return *static_cast<PGconn* const*>(h.data());
 }
 
+// A script that failed, with the server's error code.
+struct ScriptError : std::runtime_error {
+    ScriptError(const QString& message, QByteArray state)
+        : std::runtime_error(message.toStdString()), sqlState(std::move(state)) {}
+    QByteArray sqlState;
+};
+
 // Runs a whole script (several statements) in one round trip; throws with the server's text.
 void runScript(PGconn* conn, const QString& name, const QByteArray& sql) {
     PGresult* r = PQexec(conn, sql.constData());
     const auto st = PQresultStatus(r);
     const QString msg = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const QByteArray sqlState(state ? state : "");
     PQclear(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY)
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(name, msg).toStdString());
+        throw ScriptError(QStringLiteral("%1: %2").arg(name, msg), sqlState);
 }
 
 // One statement with text parameters; returns the result (caller clears) or throws with the
@@ -143,16 +154,80 @@ int dbDemo(QSqlDatabase& db, QStringList args) {
     return 0;
 }
 
+// The scripts run in one transaction. It first takes the suite's maintenance lock (advisory lock
+// 8142) in its exclusive form: the library's statements hold its shared form while they run, so
+// this waits for the reports running and the later ones wait for it, without either holding a
+// table the other needs. Then it takes every table and view of the suite, each waited for half
+// a second at most (other programs' statements hold them briefly): less than the server waits
+// before it looks for a deadlock (one second by default), so a statement that waits for one of
+// them while holding another is never the one a deadlock is broken on. When a lock is not had in
+// time the transaction is rolled back and tried again, for two minutes at most.
+// A view is locked with the tables it reads; one that reads a catalog the owner may not lock (a
+// view of an older version) is left to the script that replaces it.
+const char* const kLockEverything = R"(
+DO $$
+DECLARE
+    relacoes text;
+    visao text;
+BEGIN
+    SELECT string_agg(format('%I.%I', n.nspname, c.relname), ', ' ORDER BY c.oid) INTO relacoes
+      FROM pg_catalog.pg_class c
+      JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+     WHERE c.relkind IN ('r', 'p') AND n.nspname LIKE 'kelvo%';
+    IF relacoes IS NOT NULL THEN
+        EXECUTE 'LOCK TABLE ' || relacoes || ' IN ACCESS EXCLUSIVE MODE';
+    END IF;
+    FOR visao IN SELECT format('%I.%I', n.nspname, c.relname)
+                   FROM pg_catalog.pg_class c
+                   JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+                  WHERE c.relkind = 'v' AND n.nspname LIKE 'kelvo%' ORDER BY c.oid LOOP
+        BEGIN
+            EXECUTE 'LOCK TABLE ' || visao || ' IN ACCESS EXCLUSIVE MODE';
+        EXCEPTION WHEN insufficient_privilege THEN
+            NULL;
+        END;
+    END LOOP;
+END
+$$)";
+
 int dbInit(QSqlDatabase& db) {
     const QStringList scripts =
         QDir(QStringLiteral(":/db")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    PGconn* conn = handleOf(db);
-    runScript(conn, "set-up", "SET client_min_messages = warning");
+    QList<QByteArray> texts;
     for (const QString& s : scripts) {
         QFile f(QStringLiteral(":/db/") + s);
         if (!f.open(QIODevice::ReadOnly))
             throw std::runtime_error("cannot read " + s.toStdString());
-        runScript(conn, s, f.readAll());
+        texts << f.readAll();
+    }
+    PGconn* conn = handleOf(db);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            runScript(conn, "set-up",
+                      "BEGIN; SET LOCAL client_min_messages = warning;"
+                      " SET LOCAL lock_timeout = '120s'; SELECT pg_advisory_xact_lock(8142);"
+                      " SET LOCAL lock_timeout = '500ms'");
+            runScript(conn, "locks", kLockEverything);
+            for (qsizetype i = 0; i < scripts.size(); ++i) runScript(conn, scripts[i], texts[i]);
+            runScript(conn, "commit", "COMMIT");
+            break;
+        } catch (const ScriptError& e) {
+            PQclear(PQexec(conn, "ROLLBACK"));
+            // lock_not_available, deadlock_detected: the reports hold what this needs
+            const bool locks = e.sqlState == "55P03" || e.sqlState == "40P01";
+            if (!locks || elapsed.elapsed() > 120000)
+                throw std::runtime_error(
+                    locks ? std::string("the suite's tables stayed in use by other sessions for "
+                                        "two minutes; try again when fewer reports run (") +
+                                e.what() + ")"
+                          : e.what());
+            if (attempt == 1)
+                std::fputs("fluxo: waiting for the reports running to release the tables\n",
+                           stderr);
+            QThread::msleep(200 + 100 * std::min(attempt, 10));
+        }
     }
     std::printf("fluxo: database objects are in place (%lld scripts applied)\n",
                 static_cast<long long>(scripts.size()));
@@ -160,7 +235,9 @@ int dbInit(QSqlDatabase& db) {
 }
 
 // fluxo db verificar: recomputes the settled amount kept with every title from its settlements
-// and lists the titles where they differ; status 1 when any does.
+// and lists the titles where they differ, then lists the rows of a document's tables whose
+// company is not their document's; status 1 when anything is listed. A user who does not read
+// every company sees his granted companies only.
 int dbVerificar(QSqlDatabase& db) {
     PGconn* conn = handleOf(db);
     if (scalar(conn, "SELECT to_regprocedure('kelvo_fin.verifica_valor_baixado()') IS NOT NULL") !=
@@ -176,14 +253,31 @@ int dbVerificar(QSqlDatabase& db) {
         std::printf("  %s %s: kept %s, settlements %s\n", PQgetvalue(r, i, 0), PQgetvalue(r, i, 1),
                     PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
     PQclear(r);
-    if (n > 0) {
+    int empresas = 0;
+    if (scalar(conn, "SELECT to_regprocedure('kelvo.verifica_empresa_documento()') IS NOT NULL") ==
+        "t") {
+        r = execParams(conn,
+                       "SELECT tabela, documento, empresa, empresa_documento"
+                       " FROM kelvo.verifica_empresa_documento()");
+        empresas = PQntuples(r);
+        for (int i = 0; i < empresas; ++i)
+            std::printf("  %s %s: company %s, its document's %s\n", PQgetvalue(r, i, 0),
+                        PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
+        PQclear(r);
+    }
+    if (n > 0)
         std::fprintf(stderr,
                      "fluxo: the kept settled amount differs from the settlements on %d title(s) "
                      "('fluxo db init' recomputes it)\n",
                      n);
-        return 1;
-    }
+    if (empresas > 0)
+        std::fprintf(stderr,
+                     "fluxo: %d row(s) of a document's tables carry another company than their "
+                     "document ('fluxo db init' puts the document's back)\n",
+                     empresas);
+    if (n > 0 || empresas > 0) return 1;
     std::puts("fluxo: the settled amounts kept with the titles agree with their settlements");
+    std::puts("fluxo: every row of a document's tables carries its document's company");
     return 0;
 }
 

@@ -526,6 +526,48 @@ class RunSettings {
     QList<QPair<QByteArray, QByteArray>> saved_;
 };
 
+// While a statement of the library runs, its session holds the shared form of the suite's
+// maintenance lock (an advisory lock of the program's number), which "fluxo db init" takes in
+// its exclusive form before it changes any object: the set-up waits for the statements running
+// and the statements that come later wait for the set-up, and neither waits for the other while
+// holding the locks of the tables it reads, so they never deadlock. Waited for as the statement
+// is (the event loop keeps turning, a cancel stops the wait); a session that cannot take it
+// runs its statement all the same.
+class MaintenanceLock {
+  public:
+    MaintenanceLock(PGconn* conn, int lockTimeout) : conn_(conn) {
+        PGresult* r = StatementWaiter::exec(conn_, "SELECT pg_advisory_lock_shared(8142)", 0,
+                                            nullptr, nullptr);
+        if (!r && StatementWaiter::cancelledBeforeStart())
+            throw DatabaseError(QStringLiteral("A consulta foi cancelada."), QStringLiteral("57014"));
+        const bool ok = r && PQresultStatus(r) == PGRES_TUPLES_OK;
+        const QString state =
+            r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+        const QString text = r && !ok ? errorText(r, conn_) : QString();
+        PQclear(r);
+        // a wait cancelled, or ended by the bound on lock waits, ends the statement too
+        if (state == QLatin1String("57014")) throw DatabaseError(text, state);
+        if (state == QLatin1String("55P03")) {
+            const QString summary =
+                QStringLiteral("A consulta ao banco de dados esperou mais de %1 s pela atualização "
+                               "dos objetos do banco (fluxo db init) e foi cancelada. Tente de "
+                               "novo quando ela terminar.")
+                    .arg(lockTimeout);
+            throw DatabaseError(summary + QLatin1Char('\n') + text, state, summary);
+        }
+        held_ = ok;
+    }
+    ~MaintenanceLock() {
+        if (held_) PQclear(PQexec(conn_, "SELECT pg_advisory_unlock_shared(8142)"));
+    }
+    MaintenanceLock(const MaintenanceLock&) = delete;
+    MaintenanceLock& operator=(const MaintenanceLock&) = delete;
+
+  private:
+    PGconn* conn_;
+    bool held_ = false;
+};
+
 }  // namespace
 
 void Query::run(bool wantRows) {
@@ -573,6 +615,7 @@ void Query::run(bool wantRows) {
             {QStringLiteral("lock_timeout"), QStringLiteral("%1s").arg(lockTimeout)});
     runSettings += runSettings_;
     RunSettings settings(conn, runSettings);
+    MaintenanceLock maintenance(conn, lockTimeout);
     // Through the event loop while a window waits for it (see StatementWaiter).
     auto exec = [&](const std::vector<Oid>& oids) {
         PGresult* r = StatementWaiter::exec(conn, stmt.constData(), n, n ? oids.data() : nullptr,

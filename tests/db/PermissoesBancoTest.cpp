@@ -1,42 +1,15 @@
 // Company grants, rights of the suite's users and the per-connection scratch tables.
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 
 #include <stdexcept>
 
+#include "support/Conexao.h"
 #include "support/TestDb.h"
 
+using fluxo::test::Conexao;
 using fluxo::test::TestDb;
 
 namespace {
-
-// A second connection to the same database.
-class Conexao {
-  public:
-    explicit Conexao(const QString& uri) : c_(PQconnectdb(uri.toUtf8().constData())) {
-        if (PQstatus(c_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c_));
-    }
-    ~Conexao() { fechar(); }
-    void fechar() {
-        if (c_) PQfinish(c_);
-        c_ = nullptr;
-    }
-    // First column of the first row; "ERRO: ..." when the statement fails.
-    QString scalar(const QString& sql) {
-        PGresult* r = PQexec(c_, sql.toUtf8().constData());
-        QString v;
-        const auto st = PQresultStatus(r);
-        if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
-            v = "ERRO: " + QString::fromUtf8(PQresultErrorMessage(r));
-        else if (st == PGRES_TUPLES_OK && PQntuples(r) > 0)
-            v = QString::fromUtf8(PQgetvalue(r, 0, 0));
-        PQclear(r);
-        return v;
-    }
-
-  private:
-    PGconn* c_;
-};
 
 QString usuario(TestDb& db, const char* quem) {
     return QStringLiteral("%1_%2").arg(quem, db.name());
@@ -108,7 +81,7 @@ TEST(PermissoesBanco, OrdinaryUserReadsDocumentsAndWritesOnlyScratchRows) {
         EXPECT_NO_THROW(db.exec(leitura)) << leitura;
     for (const char* proibido :
          {"insert into kelvo_fis.empresa (codigo_empresa, razao_social) values (9, 'x')",
-          "delete from kelvo_fin.titulo_pagar", "update kelvo.mensagem_erro set mensagem = ''",
+          "delete from kelvo_fin.calendario_util", "update kelvo.mensagem_erro set mensagem = ''",
           "select * from kelvo.usuario_empresa", "select * from kelvo.kelvo_session_dados",
           "insert into kelvo.usuario_empresa values (current_user, 1)",
           "select * from kelvo_fis.inconsistencia_pendente"})
@@ -260,6 +233,8 @@ TEST(PermissoesBanco, UserGrantedOneCompanyReadsNothingElse) {
     for (const QString& t : tabelas) {
         const QString daEmpresa =
             t == "kelvo_fis.filial" ? "codigo_empresa = 3 or codigo_empresa_filial = 3"
+            : t == "kelvo_fin.calendario_util" ? "chave in (0, 3)"
+            : t == "kelvo_fin.feriado"         ? "coalesce(codigo_empresa, 0) in (0, 3)"
             : t == "kelvo_fis.conta_contabil"
                 ? "codigo_empresa in (3, (select codigo_empresa from kelvo_fis.filial"
                   " where codigo_empresa_filial = 3))"
