@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 namespace fluxo::platform {
 
@@ -90,6 +93,55 @@ QByteArray besideName(const QString& path, const char* suffix) {
     return QFile::encodeName(info.absolutePath()) + "/." + name + '.' + randomTag() + suffix;
 }
 
+// The first link on the way to `path` (absolute) that the kernel would not follow under
+// fs.protected_symlinks: one lying in a sticky folder anyone may write to (such as /tmp) and
+// owned by neither the caller nor the folder's owner, so a link another user planted there. The
+// walk goes name by name as realpath() does, through the links of folders as well as the file's
+// and through the links those point to. Empty when every link may be followed; where the walk
+// cannot go on (a missing name, a loop) it stops, and the checks that follow say why.
+QByteArray untrustedLink(const QByteArray& path) {
+    std::vector<QByteArray> pending;  // the names left to walk, the next one last
+    auto push = [&](const QByteArray& names) {
+        const QList<QByteArray> list = names.split('/');
+        for (auto it = list.crbegin(); it != list.crend(); ++it)
+            if (!it->isEmpty() && *it != ".") pending.push_back(*it);
+    };
+    push(path);
+    QByteArray folder;  // walked so far, without links; empty for the root
+    struct stat folderSt, st;
+    if (lstat("/", &folderSt) != 0) return {};
+    const uid_t caller = geteuid();
+    int links = 0;
+    while (!pending.empty()) {
+        const QByteArray name = pending.back();
+        pending.pop_back();
+        if (name == "..") {
+            folder.truncate(std::max(qsizetype(0), folder.lastIndexOf('/')));
+            if (lstat(folder.isEmpty() ? "/" : folder.constData(), &folderSt) != 0) return {};
+            continue;
+        }
+        const QByteArray next = folder + '/' + name;
+        if (lstat(next.constData(), &st) != 0) return {};
+        if (!S_ISLNK(st.st_mode)) {
+            folder = next;
+            folderSt = st;
+            continue;
+        }
+        const bool shared = (folderSt.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+        if (shared && st.st_uid != caller && st.st_uid != folderSt.st_uid) return next;
+        QByteArray text(PATH_MAX, '\0');
+        const ssize_t n = readlink(next.constData(), text.data(), size_t(text.size()));
+        if (++links > 40 || n <= 0 || n >= text.size()) return {};
+        text.truncate(n);
+        if (text.startsWith('/')) {
+            folder.clear();
+            if (lstat("/", &folderSt) != 0) return {};
+        }
+        push(text);
+    }
+    return {};
+}
+
 // Holds back the signals that end the process while the outputs are put in place.
 class HeldSignals {
   public:
@@ -112,6 +164,16 @@ OutputFile::OutputFile(const QString& target) : target_(target) {
         throw OutputError(QStringLiteral("Arquivo de saída não informado."));
     const QString absolute = QFileInfo(target).absoluteFilePath();
     const QByteArray encoded = QFile::encodeName(absolute);
+    // Another user's link in /tmp would have root replace whatever file it names.
+    const QByteArray link = untrustedLink(encoded);
+    if (!link.isEmpty())
+        throw OutputError(cannotWrite(
+            target, link == encoded
+                        ? QStringLiteral("é um link simbólico de outro usuário numa pasta "
+                                         "compartilhada")
+                        : QStringLiteral("o caminho passa por %1, um link simbólico de outro "
+                                         "usuário numa pasta compartilhada")
+                              .arg(shown(QFile::decodeName(link)))));
     struct stat st;
     if (lstat(encoded.constData(), &st) == 0) {
         if (S_ISLNK(st.st_mode)) {
@@ -130,6 +192,13 @@ OutputFile::OutputFile(const QString& target) : target_(target) {
             throw OutputError(cannotWrite(
                 target, QStringLiteral("já existe e não é um arquivo comum (é um dispositivo, "
                                        "uma fila ou um soquete)")));
+        // The rename needs no right on the file itself; the caller must be able to write it as
+        // the writes would, with the effective ids. Root may write any file whatever its mode.
+        if (faccessat(AT_FDCWD, QFile::encodeName(final_).constData(), W_OK, AT_EACCESS) != 0) {
+            if (errno != EACCES && errno != EPERM) fail(errno);
+            throw OutputError(cannotWrite(
+                target, QStringLiteral("o arquivo existente está sem permissão de escrita")));
+        }
         existed_ = true;
         mode_ = st.st_mode & 07777;
     } else if (errno == ENOENT) {

@@ -5,9 +5,13 @@
 // An OutputFile writes to a new file of a unique name in its target's folder, created
 // exclusively and without following a link; every write is checked, and the target is replaced
 // only by renaming that file over it once everything reached the disk. A target that exists and
-// is not a regular file (a directory, a device, a pipe, a link to nothing) is refused. A file
-// not committed is removed when its object dies, and by removeTemporaries() from a signal
-// handler.
+// is not a regular file (a directory, a device, a pipe, a link to nothing) is refused, and so is
+// one the caller could not write itself, checked as the kernel checks a write with the effective
+// ids (the rename alone needs no right on the file; root, whom the kernel lets write a read-only
+// file, passes). A target reached through a link that another user owns in a sticky folder anyone
+// may write to, such as /tmp, is refused as fs.protected_symlinks would refuse to follow it: such
+// a link is followed only when the caller or the folder's owner owns it. A file not committed is
+// removed when its object dies, and by removeTemporaries() from a signal handler.
 //
 // An OutputSet holds the outputs of one run: each target named once, all written first and then
 // put in place together, so a failure leaves none of the new files and every old one as it was.

@@ -1,8 +1,10 @@
 // Output files written completely or not at all: refused targets, the commit, the outputs of one
 // run together, write failures and the removal of temporaries.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -28,6 +30,52 @@ QString mensagem(const std::function<void()>& fn) {
         return e.message();
     }
     return QString();
+}
+
+constexpr uid_t kNobody = 65534;
+
+// A symbolic link `nome` to `destino`, owned by `dono` (another user only when the tests run as
+// root).
+void planta(const QString& destino, const QString& nome, uid_t dono) {
+    ASSERT_TRUE(QFile::link(destino, nome)) << nome.toStdString();
+    ASSERT_EQ(lchown(QFile::encodeName(nome).constData(), dono, dono), 0) << nome.toStdString();
+}
+
+void modo(const QString& caminho, mode_t m) {
+    ASSERT_EQ(chmod(QFile::encodeName(caminho).constData(), m), 0) << caminho.toStdString();
+}
+
+mode_t modoDe(const QString& caminho) {
+    struct stat st;
+    return stat(QFile::encodeName(caminho).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Runs `fn` as an ordinary user: in a child that becomes nobody when the tests run as root (the
+// kernel lets root write any file), directly otherwise. Returns the text `fn` returns.
+QString comoUsuarioComum(const std::function<QString()>& fn) {
+    if (geteuid() != 0) return fn();
+    int canal[2];
+    if (pipe(canal) != 0) return QStringLiteral("<pipe falhou>");
+    const pid_t filho = fork();
+    if (filho < 0) return QStringLiteral("<fork falhou>");
+    if (filho == 0) {
+        close(canal[0]);
+        QByteArray texto = "<setuid falhou>";
+        if (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0)
+            texto = fn().toUtf8();
+        const ssize_t escrito = write(canal[1], texto.constData(), size_t(texto.size()));
+        _exit(escrito == texto.size() ? 0 : 1);
+    }
+    close(canal[1]);
+    QByteArray texto;
+    char parte[512];
+    for (ssize_t n; (n = read(canal[0], parte, sizeof parte)) > 0;) texto.append(parte, n);
+    close(canal[0]);
+    int status = 0;
+    waitpid(filho, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("<o processo filho falhou>");
+    return QString::fromUtf8(texto);
 }
 
 }  // namespace
@@ -97,6 +145,147 @@ TEST(OutputFile, TheTargetChangesOnlyAtTheCommitAndKeepsItsPermissions) {
     }
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(le(alvo), "pelo link");
+}
+
+// Another user's link in a sticky folder anyone may write to, like /tmp, is not followed, neither
+// as the target nor further along the path (the rule of fs.protected_symlinks, whatever the
+// machine's setting); the caller's own link is, and so is the folder owner's or one in a folder
+// that is not both sticky and open to all.
+TEST(OutputFile, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
+    QTemporaryDir dir;
+    const bool root = geteuid() == 0;
+    const uid_t eu = geteuid(), outro = root ? kNobody : eu;
+    const QString tmp = dir.filePath("tmp"), alvos = dir.filePath("alvos"),
+                  protegido = dir.filePath("alvos/protegido.csv");
+    const std::vector<std::pair<QString, mode_t>> pastas = {
+        {tmp, 01777},                    // like /tmp
+        {dir.filePath("aberta"), 0777},  // open to all, not sticky
+        {dir.filePath("fixa"), 01775},   // sticky, not open to all
+        {dir.filePath("dele"), 01777},   // like /tmp, but the other user's
+        {alvos, 0755},
+    };
+    for (const auto& [pasta, m] : pastas) {
+        ASSERT_TRUE(QDir().mkdir(pasta));
+        modo(pasta, m);
+    }
+    ASSERT_EQ(chown(QFile::encodeName(dir.filePath("dele")).constData(), outro, outro), 0);
+    escreve(protegido, "original");
+
+    planta(protegido, tmp + "/meu.csv", eu);
+    planta(protegido, dir.filePath("aberta/alheio.csv"), outro);
+    planta(protegido, dir.filePath("fixa/alheio.csv"), outro);
+    planta(protegido, dir.filePath("dele/dele.csv"), outro);
+    struct Caso {
+        QString alvo;
+        const char* trecho;  // of the refusal; none when the link is followed
+    };
+    std::vector<Caso> casos = {
+        {tmp + "/meu.csv", nullptr},
+        {dir.filePath("aberta/alheio.csv"), nullptr},
+        {dir.filePath("fixa/alheio.csv"), nullptr},
+        {dir.filePath("dele/dele.csv"), nullptr},
+    };
+    if (root) {
+        planta(protegido, tmp + "/alheio.csv", kNobody);
+        planta(alvos, tmp + "/pasta", kNobody);
+        planta(tmp + "/alheio.csv", dir.filePath("atalho.csv"), eu);
+        casos.push_back({tmp + "/alheio.csv",
+                         "é um link simbólico de outro usuário numa pasta "
+                         "compartilhada"});
+        casos.push_back({tmp + "/pasta/protegido.csv", "o caminho passa por"});
+        casos.push_back({dir.filePath("atalho.csv"), "o caminho passa por"});
+    }
+    const QStringList antesTmp = nomes(tmp), antesAlvos = nomes(alvos);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.alvo.toStdString());
+        const QString m = mensagem([&] {
+            OutputFile f(c.alvo);
+            f.write("novo");
+            f.commit();
+        });
+        if (c.trecho) {
+            EXPECT_TRUE(m.contains(QString::fromUtf8(c.trecho))) << m.toStdString();
+            EXPECT_TRUE(m.contains(c.alvo)) << m.toStdString();
+            EXPECT_EQ(le(protegido), "original");
+        } else {
+            EXPECT_EQ(m, QString());
+            EXPECT_EQ(le(protegido), "novo");
+            EXPECT_TRUE(QFileInfo(c.alvo).isSymLink());
+            escreve(protegido, "original");
+        }
+        EXPECT_EQ(nomes(tmp), antesTmp);  // no temporary file left in either folder
+        EXPECT_EQ(nomes(alvos), antesAlvos);
+    }
+    if (!root)
+        GTEST_SKIP() << "the links of another user need root (lchown); only the links "
+                        "that are followed were checked";
+}
+
+// The rename would replace a file the caller may not write; it is refused instead, the
+// permission checked as the kernel checks a write. Root may write any file.
+TEST(OutputFile, AFileTheCallerMayNotWriteIsRefusedAndLeftAsItWas) {
+    QTemporaryDir dir;
+    const bool root = geteuid() == 0;
+    const QString pasta = dir.filePath("pasta");
+    ASSERT_TRUE(QDir().mkdir(pasta));
+    if (root) {  // the folder belongs to the ordinary user the checks run as
+        modo(dir.path(), 0755);
+        ASSERT_EQ(chown(QFile::encodeName(pasta).constData(), kNobody, kNobody), 0);
+    }
+    struct Caso {
+        const char* nome;
+        mode_t modo;
+        const char* trecho;  // of the refusal; none when it is written over
+    };
+    std::vector<Caso> casos = {
+        {"leitura.csv", 0444, "sem permissão de escrita"},
+        {"grupo.csv", 0464,
+         "sem permissão de escrita"},  // the owner's bits are the ones that count
+        {"gravavel.csv", 0640, nullptr},
+    };
+    for (const Caso& c : casos) {
+        const QString alvo = QDir(pasta).filePath(QString::fromUtf8(c.nome));
+        escreve(alvo, "antigo");
+        modo(alvo, c.modo);
+        if (root) ASSERT_EQ(chown(QFile::encodeName(alvo).constData(), kNobody, kNobody), 0);
+    }
+    // a file of someone else, in the user's own folder
+    const QString deRoot = QDir(pasta).filePath("de-root.csv");
+    if (root) {
+        escreve(deRoot, "antigo");
+        modo(deRoot, 0644);
+        casos.push_back({"de-root.csv", 0644, "sem permissão de escrita"});
+    }
+    const QStringList antes = nomes(pasta);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString alvo = QDir(pasta).filePath(QString::fromUtf8(c.nome));
+        const QString m = comoUsuarioComum([&] {
+            return mensagem([&] {
+                OutputFile f(alvo);
+                f.write("novo");
+                f.commit();
+            });
+        });
+        EXPECT_EQ(nomes(pasta), antes);  // no temporary file left
+        EXPECT_EQ(modoDe(alvo), c.modo);
+        if (c.trecho) {
+            EXPECT_TRUE(m.contains(QString::fromUtf8(c.trecho))) << m.toStdString();
+            EXPECT_TRUE(m.contains(alvo)) << m.toStdString();
+            EXPECT_EQ(le(alvo), "antigo");
+        } else {
+            EXPECT_EQ(m, QString());
+            EXPECT_EQ(le(alvo), "novo");
+        }
+    }
+    if (root) {  // root itself writes over a read-only file, which keeps its mode
+        const QString alvo = QDir(pasta).filePath("leitura.csv");
+        OutputFile f(alvo);
+        f.write("de root");
+        f.commit();
+        EXPECT_EQ(le(alvo), "de root");
+        EXPECT_EQ(modoDe(alvo), 0444u);
+    }
 }
 
 // A new file gets the permissions the user's umask gives every new file, not an owner-only mode.
