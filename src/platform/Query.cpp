@@ -536,6 +536,15 @@ class RunSettings {
 class MaintenanceLock {
   public:
     MaintenanceLock(PGconn* conn, int lockTimeout) : conn_(conn) {
+        // at once when no set-up runs (nearly always); else waited for
+        PGresult* t = PQexec(conn_, "SELECT pg_try_advisory_lock_shared(8142)");
+        const bool at = PQresultStatus(t) == PGRES_TUPLES_OK && PQntuples(t) == 1 &&
+                        qstrcmp(PQgetvalue(t, 0, 0), "t") == 0;
+        PQclear(t);
+        if (at) {
+            held_ = true;
+            return;
+        }
         PGresult* r = StatementWaiter::exec(conn_, "SELECT pg_advisory_lock_shared(8142)", 0,
                                             nullptr, nullptr);
         if (!r && StatementWaiter::cancelledBeforeStart())

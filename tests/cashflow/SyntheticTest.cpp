@@ -15,6 +15,16 @@ void someLine(CashFlowFixture& f) {
     f.receber(99, "2026-12-16", "10");
 }
 
+// Point-of-sale receipt 1 of company 1 paid by a card settled at issue.
+void cupomCartao(CashFlowFixture& f, const QString& valor) {
+    f.exec(QStringLiteral("INSERT INTO kelvo_pdv.cartao_tarifa (id_cartao_tarifa, descricao,"
+                          " data_liquidacao_titulo) VALUES (1, 'CARTAO', 'E');"
+                          "INSERT INTO kelvo_pdv.cupom_recebimento (id_cupom_recebimento,"
+                          " codigo_empresa, id_cartao_tarifa, data, valor)"
+                          " VALUES (1, 1, 1, '2026-12-01', %1)")
+               .arg(valor));
+}
+
 std::vector<StatementCase> dailyCases() {
     return {
         {"NoMovementsNoLines", "Q_Relatorio", nullptr, kDay, {}},
@@ -134,11 +144,7 @@ std::vector<StatementCase> titleCases() {
         {"CardReceiptSettledAtIssueAtFaceValue",
          "Q_Relatorio",
          [](CashFlowFixture& f) {
-             f.exec(
-                 "INSERT INTO kelvo_pdv.cartao_tarifa (id_cartao_tarifa, descricao,"
-                 " data_liquidacao_titulo) VALUES (1, 'CARTAO', 'E');"
-                 "INSERT INTO kelvo_pdv.cupom_recebimento (id_cupom_recebimento, codigo_empresa,"
-                 " id_cartao_tarifa, data, valor) VALUES (1, 1, 1, '2026-12-01', 160)");
+             cupomCartao(f, "160");
              f.receber(1, "2026-12-16", "100", "id_cupom_recebimento = 1");
              f.baixaReceber(1, "2026-12-01", "100");
              f.receber(2, "2026-12-16", "40");
@@ -152,11 +158,7 @@ std::vector<StatementCase> titleCases() {
         {"CardReceiptUntilTheCardCompanyPays",
          "Q_Relatorio",
          [](CashFlowFixture& f) {
-             f.exec(
-                 "INSERT INTO kelvo_pdv.cartao_tarifa (id_cartao_tarifa, descricao,"
-                 " data_liquidacao_titulo) VALUES (1, 'CARTAO', 'E');"
-                 "INSERT INTO kelvo_pdv.cupom_recebimento (id_cupom_recebimento, codigo_empresa,"
-                 " id_cartao_tarifa, data, valor) VALUES (1, 1, 1, '2026-12-01', 3)");
+             cupomCartao(f, "3");
              f.receber(1, "2026-12-15", "1", "id_cupom_recebimento = 1");
              f.baixaReceber(1, "2026-12-01", "1");
              f.receber(2, "2026-12-14", "2", "id_cupom_recebimento = 1");
