@@ -69,7 +69,7 @@ QStringList textos(const QList<Rotulo>& rotulos) {
 
 // Every label is a whole day of the series under its own point, apart from its neighbours;
 // both ends keep theirs; and no two labels are more than `maiorIntervalo` lines apart.
-void confereRotulos(const QChart* grafico, const SerieSaldo& serie, int maiorIntervalo = 31) {
+void confereRotulos(QChart* grafico, const SerieSaldo& serie, int maiorIntervalo = 31) {
     QStringList dias;
     for (const PontoSaldo& p : serie.pontos) dias << p.dia;
     const QList<Rotulo> rotulos = rotulosDosDias(grafico);
@@ -77,9 +77,11 @@ void confereRotulos(const QChart* grafico, const SerieSaldo& serie, int maiorInt
         << textos(rotulos).join(' ').toStdString();
     EXPECT_EQ(rotulos.first().texto, "VENCIDOS");
     EXPECT_EQ(rotulos.last().texto, "A VENCER");
-    if (dias.size() <= 9) EXPECT_EQ(textos(rotulos), dias) << "every day fits";
-    const QAbstractSeries* saldo = nullptr;
-    for (const QAbstractSeries* s : grafico->series())
+    if (dias.size() <= 9) {
+        EXPECT_EQ(textos(rotulos), dias) << "every day fits";
+    }
+    QAbstractSeries* saldo = nullptr;
+    for (QAbstractSeries* s : grafico->series())
         if (s->name() == kSerieSaldo) saldo = s;
     ASSERT_TRUE(saldo);
     int anterior = -1;
@@ -170,7 +172,9 @@ TEST(GraficoEixo, TheSavedDrawingWritesTheSameWholeDays) {
         EXPECT_EQ(escritos.last(), "A VENCER");
         for (const QString& t : escritos)
             EXPECT_TRUE(linhas.contains(t)) << "not a whole day: " << t.toStdString();
-        if (dias == 7) EXPECT_EQ(escritos, linhas);
+        if (dias == 7) {
+            EXPECT_EQ(escritos, linhas);
+        }
 
         // the chart the window draws at the size of the drawing holds the same days
         QGraphicsScene cena;
