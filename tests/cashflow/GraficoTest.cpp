@@ -138,6 +138,7 @@ TEST(GraficoEixo, TheDaysUnderTheAxisFitTheWindowAtAnySize) {
         for (const auto& [tamanho, maiorIntervalo] : tamanhos) {
             SCOPED_TRACE(QString("%1x%2").arg(tamanho.width()).arg(tamanho.height()).toStdString());
             janela.resize(tamanho);
+            // the new size, then the layout of the days it leaves room for
             QApplication::processEvents();
             QApplication::processEvents();
             confereRotulos(janela.grafico(), serie, maiorIntervalo);
@@ -176,7 +177,7 @@ TEST(GraficoEixo, TheSavedDrawingWritesTheSameWholeDays) {
             EXPECT_EQ(escritos, linhas);
         }
 
-        // the chart the window draws at the size of the drawing holds the same days
+        // the same chart laid out at the drawing's size, measured: the same days, apart
         QGraphicsScene cena;
         QChart* grafico = montaGrafico(serie, "t");
         cena.addItem(grafico);
