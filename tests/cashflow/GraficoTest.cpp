@@ -24,14 +24,16 @@ using namespace fluxo::cashflow;
 
 namespace {
 
-// The overdue line, `dias` days from 15/12/2026 whose balance dips below zero every few days,
-// and the line of what falls due later.
-SerieSaldo serieDe(int dias) {
+// The overdue line, `dias` days from 15/12/2026 (or their working days only, as a report
+// without weekend movements has them) whose balance sinks below zero, and the line of what
+// falls due later.
+SerieSaldo serieDe(int dias, bool soDiasUteis = false) {
     SerieSaldo s;
     qint64 saldo = 50000;
     s.pontos << PontoSaldo{"VENCIDOS", 20000, 0, saldo};
     const QDate inicio(2026, 12, 15);
     for (int i = 0; i < dias; ++i) {
+        if (soDiasUteis && inicio.addDays(i).dayOfWeek() > 5) continue;
         const qint64 receitas = (i % 3) * 40000, pagamentos = (i % 4) * 35000;
         saldo += receitas - pagamentos;
         s.pontos << PontoSaldo{inicio.addDays(i).toString("dd/MM/yyyy"), receitas, pagamentos,
@@ -127,9 +129,10 @@ void conferePontos(const QChart* grafico, const SerieSaldo& serie) {
 }  // namespace
 
 TEST(GraficoEixo, TheDaysUnderTheAxisFitTheWindowAtAnySize) {
-    for (const int dias : {7, 90, 365}) {
-        SCOPED_TRACE(dias);
-        const SerieSaldo serie = serieDe(dias);
+    for (const auto& [dias, soDiasUteis] :
+         QList<std::pair<int, bool>>{{7, false}, {90, false}, {365, false}, {365, true}}) {
+        SCOPED_TRACE(QString("%1 dias%2").arg(dias).arg(soDiasUteis ? " úteis" : "").toStdString());
+        const SerieSaldo serie = serieDe(dias, soDiasUteis);
         JanelaGrafico janela(serie, "t");
         janela.show();
         // a month between labels at the least, a quarter where the window is narrow
