@@ -1,12 +1,14 @@
 #include "cashflow/GraficoSaldo.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QImage>
@@ -18,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <cmath>
 
 #ifdef FLUXO_COM_SVG
 #include <QSvgGenerator>
@@ -48,8 +51,121 @@ void desenhaFora(const SerieSaldo& serie, const QString& titulo, QSize tamanho,
     cena.addItem(grafico);  // the scene owns it
     const QRectF area(QPointF(0, 0), QSizeF(tamanho));
     grafico->setGeometry(area);
+    // the first layout chose the days written under the axis; lay them out before drawing
+    grafico->layout()->activate();
     cena.setSceneRect(area);
     desenha(cena, area);
+}
+
+// The days under the x axis. Each is written upright (turned a quarter), so it takes the
+// height of a line of its font across the axis, and Qt Charts gives every label the axis'
+// width divided among them less its padding on both sides: below the label's height it
+// elides them all. So the days are thinned to what fits the plot's width: every day, every
+// second or third one, the first day of each week, of each half month (the 1st and the 16th),
+// of each month, of each quarter; whichever is the finest that fits. The lines that are no
+// day ("VENCIDOS", "A VENCER") keep their labels; the first and the last day are written
+// too where they leave room.
+constexpr double kFolgaRotulo = 5;  // Qt Charts' padding on each side of a label
+
+enum class Ritmo { Diario, DiaSim, TresDias, Semanal, Quinzenal, Mensal, Trimestral };
+
+// The first day of the period of `ritmo` holding `d` (the calendar ones only).
+QDate inicioPeriodo(const QDate& d, Ritmo ritmo) {
+    switch (ritmo) {
+        case Ritmo::Semanal:
+            return d.addDays(1 - d.dayOfWeek());
+        case Ritmo::Quinzenal:
+            return QDate(d.year(), d.month(), d.day() < 16 ? 1 : 16);
+        case Ritmo::Mensal:
+            return QDate(d.year(), d.month(), 1);
+        case Ritmo::Trimestral:
+            return QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1);
+        default:
+            return d;
+    }
+}
+
+// The lines whose label is written, for lines `porLinha` px apart and labels that need
+// `passo` px each; `largura` is the axis' width.
+QList<int> linhasRotuladas(const QStringList& dias, double porLinha, double passo, double largura) {
+    QList<QDate> datas;
+    QList<int> fixas, comData;
+    for (int i = 0; i < dias.size(); ++i) {
+        datas << QDate::fromString(dias[i], QStringLiteral("dd/MM/yyyy"));
+        (datas.last().isValid() ? comData : fixas) << i;
+    }
+    // at least this many lines between two labels
+    const int intervalo = std::max(1, int(std::ceil(passo / porLinha - 1e-9)));
+    auto longe = [intervalo](const QList<int>& de, int i) {
+        for (int j : de)
+            if (std::abs(i - j) < intervalo) return false;
+        return true;
+    };
+    // Qt Charts' share of the axis for each label (the axis counts one more)
+    auto cabem = [&](qsizetype rotulos) { return largura / double(rotulos + 1) >= passo; };
+
+    QList<int> escolhidas;
+    const QList<Ritmo> ritmos = {Ritmo::Diario,    Ritmo::DiaSim, Ritmo::TresDias,  Ritmo::Semanal,
+                                 Ritmo::Quinzenal, Ritmo::Mensal, Ritmo::Trimestral};
+    for (Ritmo ritmo : ritmos) {
+        // the days that open a period (or every n-th day)
+        QList<int> marcos;
+        for (int k = 0; k < comData.size(); ++k) {
+            const int i = comData[k];
+            bool marco;
+            if (ritmo <= Ritmo::TresDias)
+                marco = k % (int(ritmo) + 1) == 0;
+            else if (k == 0)
+                marco = inicioPeriodo(datas[i], ritmo) == datas[i];
+            else
+                marco =
+                    inicioPeriodo(datas[i], ritmo) != inicioPeriodo(datas[comData[k - 1]], ritmo);
+            if (marco) marcos << i;
+        }
+        bool espacados = true;
+        for (int k = 1; k < marcos.size(); ++k) espacados &= marcos[k] - marcos[k - 1] >= intervalo;
+        if (!espacados && ritmo != ritmos.last()) continue;
+        // the lines that are no day first, then the days that open a period, then the first
+        // and the last day where they leave room
+        escolhidas = fixas;
+        for (int i : marcos)
+            if (longe(escolhidas, i)) escolhidas << i;
+        if (!comData.isEmpty())
+            for (int i : {comData.first(), comData.last()})
+                if (!escolhidas.contains(i) && longe(escolhidas, i)) escolhidas << i;
+        std::sort(escolhidas.begin(), escolhidas.end());
+        if (cabem(escolhidas.size())) return escolhidas;
+    }
+    // a plot too narrow even for the quarters: as many as the axis holds, evenly
+    while (!escolhidas.isEmpty() && !cabem(escolhidas.size())) {
+        QList<int> metade;
+        for (int k = 0; k < escolhidas.size(); k += 2) metade << escolhidas[k];
+        if (metade.size() == escolhidas.size()) break;
+        escolhidas = metade;
+    }
+    return escolhidas;
+}
+
+// Writes under the axis the days that fit the plot's present width, and leaves room at both
+// ends for the labels of the first and the last line.
+void rotulaDias(const QChart* grafico, QCategoryAxis* eixo, const QStringList& dias) {
+    const double largura = grafico->plotArea().width();
+    if (dias.isEmpty() || largura <= 0) return;
+    const double altura = QFontMetricsF(eixo->labelsFont()).height() + 2;
+    const double passo = altura + 2 * kFolgaRotulo;
+    // half a line on each side, or half a label where the lines are narrower than one
+    const double meio = altura / 2 + 2;
+    const double margem =
+        std::max(0.5, meio * double(dias.size() - 1) / std::max(1.0, largura - 2 * meio));
+    const double porLinha = largura / (double(dias.size() - 1) + 2 * margem);
+    QStringList rotulos;
+    QList<int> linhas = linhasRotuladas(dias, porLinha, passo, largura);
+    for (int i : linhas) rotulos << dias[i];
+    if (rotulos == eixo->categoriesLabels() && eixo->min() == -margem) return;
+    for (const QString& r : eixo->categoriesLabels()) eixo->remove(r);
+    eixo->setStartValue(-margem);
+    eixo->setRange(-margem, double(dias.size() - 1) + margem);
+    for (int i : linhas) eixo->append(dias[i], i);
 }
 
 }  // namespace
@@ -109,12 +225,17 @@ QChart* montaGrafico(const SerieSaldo& serie, const QString& titulo) {
     grafico->addSeries(saldo);
     grafico->addSeries(negativos);
 
-    auto* eixoX = new QBarCategoryAxis;
-    eixoX->append(dias);
+    // One line every unit, at its index; the days written under it are thinned to the plot's
+    // width each time the plot changes size.
+    auto* eixoX = new QCategoryAxis;
+    eixoX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     eixoX->setLabelsAngle(-90);
     QFont fonteDias = eixoX->labelsFont();
     fonteDias.setPointSize(7);
     eixoX->setLabelsFont(fonteDias);
+    eixoX->setRange(-0.5, std::max(0.5, double(dias.size()) - 0.5));
+    QObject::connect(grafico, &QChart::plotAreaChanged, eixoX,
+                     [grafico, eixoX, dias] { rotulaDias(grafico, eixoX, dias); });
     auto* eixoY = new QValueAxis;
     eixoY->setLabelFormat(QStringLiteral("%.0f"));
     eixoY->setRange(menor, maior > menor ? maior : menor + 1);
