@@ -147,7 +147,11 @@ TEST(LinhaDeComando, EachRefusalIsOneLineAndAPointerToHelp) {
             EXPECT_FALSE(e.erro.contains("usage:"));
         }
         EXPECT_FALSE(e.erro.contains("QStandardPaths")) << e.erro.toStdString();
-        EXPECT_TRUE(e.saida.startsWith(c.saida)) << e.saida.toStdString();
+        if (c.saida.isEmpty()) {
+            EXPECT_EQ(e.saida, "");
+        } else {
+            EXPECT_TRUE(e.saida.startsWith(c.saida)) << e.saida.toStdString();
+        }
         EXPECT_TRUE(e.erro.contains(c.contem)) << e.erro.toStdString();
     }
     EXPECT_FALSE(QFile::exists(csv));
