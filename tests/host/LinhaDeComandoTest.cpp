@@ -36,7 +36,7 @@ Execucao executa(const QStringList& args) {
 
 }  // namespace
 
-TEST(LinhaDeComando, EachRefusalIsOneLineAndAPointerToHelp) {
+TEST(LinhaDeComando, RefusalsHelpAndUnreachableDatabasesSayTheirPieceInOneLine) {
     FLUXO_REQUIRE_DB();
     // a server that is not there: whatever is refused or answered before it is reached says so
     // by its status and its words
@@ -53,7 +53,7 @@ TEST(LinhaDeComando, EachRefusalIsOneLineAndAPointerToHelp) {
         QStringList args;
         int status;
         QString erro;         // the first line of the error output (its start)
-        QString ajuda;        // the second and last line, "" when there is none
+        QString ajuda;        // the second and last line, "" for a first line alone
         QString saida = {};   // the start of the standard output
         QString contem = {};  // also somewhere in the error output
     };
@@ -141,6 +141,8 @@ TEST(LinhaDeComando, EachRefusalIsOneLineAndAPointerToHelp) {
         }
         if (!c.ajuda.isEmpty()) {
             EXPECT_EQ(linhas, QStringList({linhas.first(), c.ajuda}));
+        } else if (!c.erro.isEmpty() && !c.erro.startsWith("usage:")) {
+            EXPECT_EQ(linhas.size(), 1) << e.erro.toStdString();
         }
         // a usage block only where it was asked for or is all there is to say
         if (!c.erro.startsWith("usage:")) {
