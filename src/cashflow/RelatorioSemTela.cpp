@@ -83,7 +83,8 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
             o.empresaLocalInformada = true;
         } else if (op == QLatin1String("--empresas")) {
             QStringList codigos;
-            const QStringList partes = arg().split(QLatin1Char(','));
+            const QString lista = arg();
+            const QStringList partes = lista.split(QLatin1Char(','));
             for (int k = 0; k < partes.size(); ++k) {
                 if (partes[k].trimmed().isEmpty()) continue;
                 try {
@@ -94,6 +95,12 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
                             .arg(partes[k]));
                 }
             }
+            // an empty list would mean every company, the opposite of what was asked
+            if (codigos.isEmpty())
+                throw ErroCriterio(
+                    QStringLiteral(
+                        "--empresas: informe ao menos um código de empresa (não \"%1\").")
+                        .arg(lista));
             c.empresas = codigos.join(QLatin1Char('\n'));
         } else if (op == QLatin1String("--de")) {
             c.dataInicial = lerData(arg(), QStringLiteral("--de: data inicial"));
@@ -153,6 +160,9 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
             throw ErroCriterio(QStringLiteral("Opção desconhecida: %1").arg(args[i]));
         }
     }
+    if (c.resumoGrupoFinanceiro && c.formato != Formato::Analitico)
+        throw ErroCriterio(QStringLiteral(
+            "--resumo vale só para o formato analítico (acrescente --formato analitico)."));
     if (saldoInformado && o.saldoAutomatico)
         throw ErroCriterio(
             QStringLiteral("Use --saldo-inicial ou --saldo-automatico, não os dois."));

@@ -5,8 +5,17 @@
 
 // Subcommands of the host program. Each gets the database URI (from --db, else FLUXO_DB, else
 // empty for libpq's defaults) and the arguments after its own name; returns the exit status.
-// Errors are reported as one clear line on stderr and a non-zero status.
+// Errors are reported as one clear line on stderr and a non-zero status: 2 for a command line
+// refused before anything runs, 1 otherwise. --help prints the command's usage on stdout without
+// reaching the database.
 namespace fluxo::host {
+
+// A refused command line: "<prefixo>: <mensagem>" and where the options are explained
+// ("Use 'fluxo db --help' para ver as opções."), never the whole usage. Returns 2.
+int recusaOpcoes(const QString& prefixo, const QString& comando, const QString& mensagem);
+
+// --help or -h among the arguments.
+bool pedeAjuda(const QStringList& args);
 
 int runDbCommand(const QString& uri, const QStringList& args);         // fluxo db init|demo
 int runGuiCommand(const QString& uri, const QStringList& args);        // fluxo gui

@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QThread>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -68,40 +68,55 @@ QString scalar(PGconn* conn, const char* sql) {
     return v;
 }
 
-// fluxo db demo [--scale N] [--seed S] [--replace]: loads the demo group in one transaction.
-int dbDemo(QSqlDatabase& db, QStringList args) {
+const char* const kUso =
+    "usage: fluxo [--db URI] db init | db demo [--scale N] [--seed S] [--replace] | db verificar\n"
+    "  init       create or update the suite's database objects\n"
+    "  demo       load the demo meat-packing group: --scale 1..1000 multiplies its documents (1),\n"
+    "             --seed S picks other data (1), --replace loads it over a loaded one\n"
+    "  verificar  check the settled amounts kept with the titles and the documents' companies\n";
+
+int recusa(const QString& mensagem) {
+    return recusaOpcoes(QStringLiteral("fluxo"), QStringLiteral("fluxo db"), mensagem);
+}
+
+struct OpcoesDemo {
     int scale = 1;
     int seed = 1;
     bool replace = false;
+};
+
+// The options of db demo, read before the database is reached. Returns 0, or 2 when refused.
+int lerOpcoesDemo(QStringList args, OpcoesDemo& o) {
     while (!args.isEmpty()) {
         const QString opt = args.takeFirst();
         if (opt == "--replace") {
-            replace = true;
-        } else if (opt == "--scale" && !args.isEmpty()) {
+            o.replace = true;
+        } else if ((opt == "--scale" || opt == "--seed") && args.isEmpty()) {
+            return recusa(QStringLiteral("A opção %1 precisa de um valor.").arg(opt));
+        } else if (opt == "--scale") {
             const QString value = args.takeFirst();
             bool ok = false;
-            scale = value.toInt(&ok);
-            if (!ok || scale < 1 || scale > 1000) {
-                std::fprintf(stderr,
-                             "fluxo: --scale takes a whole number from 1 to 1000, not '%s'\n",
-                             qPrintable(value));
-                return 2;
-            }
-        } else if (opt == "--seed" && !args.isEmpty()) {
+            o.scale = value.toInt(&ok);
+            if (!ok || o.scale < 1 || o.scale > 1000)
+                return recusa(
+                    QStringLiteral("--scale: use um número inteiro de 1 a 1000 (não \"%1\").")
+                        .arg(value));
+        } else if (opt == "--seed") {
             const QString value = args.takeFirst();
             bool ok = false;
-            seed = value.toInt(&ok);
-            if (!ok) {
-                std::fprintf(stderr, "fluxo: --seed takes a whole number, not '%s'\n",
-                             qPrintable(value));
-                return 2;
-            }
+            o.seed = value.toInt(&ok);
+            if (!ok)
+                return recusa(
+                    QStringLiteral("--seed: use um número inteiro (não \"%1\").").arg(value));
         } else {
-            std::fprintf(stderr, "fluxo: unknown option of db demo: %s\n", qPrintable(opt));
-            return 2;
+            return recusa(QStringLiteral("Opção desconhecida de db demo: %1").arg(opt));
         }
     }
+    return 0;
+}
 
+// fluxo db demo [--scale N] [--seed S] [--replace]: loads the demo group in one transaction.
+int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
     PGconn* conn = handleOf(db);
     if (scalar(conn,
                "SELECT to_regclass('kelvo_fis.empresa') IS NOT NULL AND "
@@ -114,7 +129,7 @@ int dbDemo(QSqlDatabase& db, QStringList args) {
     try {
         PQclear(execParams(conn, "SET LOCAL client_min_messages = warning"));
         if (scalar(conn, "SELECT kelvo_demo.carregada()") == "t") {
-            if (!replace) {
+            if (!o.replace) {
                 PQclear(execParams(conn, "ROLLBACK"));
                 std::fputs(
                     "fluxo: the demo data are already loaded (add --replace to load them again)\n",
@@ -124,7 +139,7 @@ int dbDemo(QSqlDatabase& db, QStringList args) {
             PQclear(execParams(conn, "SELECT kelvo_demo.remover()"));
         }
         PGresult* r = execParams(conn, "SELECT item, quantidade FROM kelvo_demo.carregar($1, $2)",
-                                 {QByteArray::number(scale), QByteArray::number(seed)});
+                                 {QByteArray::number(o.scale), QByteArray::number(o.seed)});
         const QString hoje =
             scalar(conn, "SELECT to_char(hoje, 'DD/MM/YYYY') FROM kelvo_demo.carga");
         PQclear(execParams(conn, "COMMIT"));
@@ -140,8 +155,8 @@ int dbDemo(QSqlDatabase& db, QStringList args) {
                          "run ANALYZE before the first report\n",
                          e.what());
         }
-        std::printf("fluxo: demo group loaded (scale %d, seed %d, dated around %s)\n", scale, seed,
-                    qPrintable(hoje));
+        std::printf("fluxo: demo group loaded (scale %d, seed %d, dated around %s)\n", o.scale,
+                    o.seed, qPrintable(hoje));
         for (int i = 0; i < PQntuples(r); ++i) {
             const QString item = QString::fromUtf8(PQgetvalue(r, i, 0)).leftJustified(62);
             std::printf("  %s %10s\n", qPrintable(item), PQgetvalue(r, i, 1));
@@ -284,14 +299,27 @@ int dbVerificar(QSqlDatabase& db) {
 }  // namespace
 
 int runDbCommand(const QString& uri, const QStringList& args) {
+    if (pedeAjuda(args)) {
+        std::fputs(kUso, stdout);
+        return 0;
+    }
     if (args.isEmpty()) {
-        std::fputs(
-            "usage: fluxo db init | db demo [--scale N] [--seed S] [--replace] | db verificar\n",
-            stderr);
+        std::fputs(kUso, stderr);
         return 2;
     }
+    // the whole command line is checked before the database is reached
+    const QString& sub = args.first();
+    OpcoesDemo demo;
+    if (sub == "demo") {
+        if (const int status = lerOpcoesDemo(args.mid(1), demo)) return status;
+    } else if (sub != "init" && sub != "verificar") {
+        return recusa(QStringLiteral("Comando desconhecido: db %1").arg(sub));
+    } else if (args.size() > 1) {
+        return recusa(QStringLiteral("db %1 não leva argumentos (recebeu \"%2\").")
+                          .arg(sub, args.mid(1).join(QLatin1Char(' '))));
+    }
     QSqlDatabase db = platform::openDatabaseFromUri(uri, QStringLiteral("fluxo_db_command"));
-    if (args.first() != "verificar") {
+    if (sub != "verificar") {
         // init and demo write; verificar only reads and runs on a standby too
         QSqlQuery q(db);
         if (q.exec("select pg_is_in_recovery()") && q.next() && q.value(0).toBool()) {
@@ -300,15 +328,13 @@ int runDbCommand(const QString& uri, const QStringList& args) {
                 "fluxo: db %s: the server is a read-only replica (hot standby); the db "
                 "commands init and demo need the primary server (target_session_attrs=primary or "
                 "read-write)\n",
-                qPrintable(args.first()));
+                qPrintable(sub));
             return 1;
         }
     }
-    if (args.first() == "init") return dbInit(db);
-    if (args.first() == "demo") return dbDemo(db, args.mid(1));
-    if (args.first() == "verificar" && args.size() == 1) return dbVerificar(db);
-    std::fprintf(stderr, "fluxo: unknown db command %s\n", qPrintable(args.first()));
-    return 2;
+    if (sub == "init") return dbInit(db);
+    if (sub == "demo") return dbDemo(db, demo);
+    return dbVerificar(db);
 }
 
 }  // namespace fluxo::host

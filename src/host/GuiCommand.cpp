@@ -34,7 +34,8 @@ Options parseOptions(const QStringList& args) {
         const QString& a = args[i];
         auto value = [&](const QString& name) {
             if (i + 1 >= args.size())
-                throw std::invalid_argument(qPrintable(name + " needs a value"));
+                throw std::invalid_argument(
+                    QStringLiteral("A opção %1 precisa de um valor.").arg(name).toStdString());
             return args[++i];
         };
         bool ok = false;
@@ -42,13 +43,14 @@ Options parseOptions(const QStringList& args) {
             o.language = value(a).toInt(&ok);
             if (!ok || o.language < 1 || o.language > 3)
                 throw std::invalid_argument(
-                    "--lang must be 1 (Portuguese), 2 (Spanish) or 3 (English)");
+                    "--lang: use 1 (português), 2 (espanhol) ou 3 (inglês).");
         } else if (a == "--empresa") {
             o.empresa = value(a).toInt(&ok);
             if (!ok || o.empresa <= 0)
-                throw std::invalid_argument("--empresa must be a company code");
+                throw std::invalid_argument("--empresa: informe o código de uma empresa.");
         } else {
-            throw std::invalid_argument(qPrintable("unknown option " + a));
+            throw std::invalid_argument(
+                QStringLiteral("Opção desconhecida: %1").arg(a).toStdString());
         }
     }
     return o;
@@ -143,12 +145,21 @@ void fail(const QString& text) {
 }  // namespace
 
 int runGuiCommand(const QString& uri, const QStringList& args) {
+    if (pedeAjuda(args)) {
+        std::fputs(
+            "usage: fluxo [--db URI] gui [--lang 1|2|3] [--empresa N]\n"
+            "  --lang      language of the window: 1 Portuguese (default), 2 Spanish,\n"
+            "              3 English\n"
+            "  --empresa   the company to work with (the first one the user may see)\n",
+            stdout);
+        return 0;
+    }
     Options o;
     try {
         o = parseOptions(args);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "fluxo gui: %s\n", e.what());
-        return 2;
+        return recusaOpcoes(QStringLiteral("fluxo gui"), QStringLiteral("fluxo gui"),
+                            QString::fromUtf8(e.what()));
     }
     QSqlDatabase db = platform::openDatabaseFromUri(uri, "fluxo_host");
     const int empresa = chooseCompany(db, o.empresa);

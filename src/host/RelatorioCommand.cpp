@@ -80,7 +80,7 @@ QString umaLinha(const std::exception& e) {
 }  // namespace
 
 int runRelatorioCommand(const QString& uri, const QStringList& args) {
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+    if (pedeAjuda(args)) {
         std::fputs(qPrintable(cashflow::usoRelatorio()), stdout);
         return 0;
     }
@@ -88,9 +88,8 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
     try {
         opcoes = cashflow::lerOpcoesRelatorio(args, QDate::currentDate());
     } catch (const cashflow::ErroCriterio& e) {
-        std::fprintf(stderr, "fluxo relatorio: %s\n%s", qPrintable(umaLinha(e)),
-                     qPrintable(cashflow::usoRelatorio()));
-        return 2;
+        return recusaOpcoes(QStringLiteral("fluxo relatorio"), QStringLiteral("fluxo relatorio"),
+                            umaLinha(e));
     }
     instalaSinais();
     try {

@@ -9,25 +9,45 @@
 
 namespace fluxo::host {
 
+namespace {
+
+int recusa(const QString& mensagem) {
+    return recusaOpcoes(QStringLiteral("fluxo sql"), QStringLiteral("fluxo sql"), mensagem);
+}
+
+}  // namespace
+
 int runSqlCommand(const QString&, const QStringList& args) {
     const QStringList names = cashflow::nomesInstrucoes();
-    if (args.isEmpty() || args.first() == "--help" || !names.contains(args.first())) {
-        std::fprintf(stderr,
+    if (pedeAjuda(args) || args.isEmpty()) {
+        std::fprintf(args.isEmpty() ? stderr : stdout,
                      "usage: fluxo sql NAME [--ordem 0|1|2]\n"
                      "  NAME: %s\n"
                      "  --ordem: ordering of Q_RelatorioAnalitico: 0 document (default),\n"
                      "           1 entity, 2 date and entity\n",
                      qPrintable(names.join(", ")));
-        return args.isEmpty() || args.first() == "--help" ? 0 : 2;
+        return args.isEmpty() ? 2 : 0;
     }
+    if (!names.contains(args.first()))
+        return recusa(QStringLiteral("Instrução desconhecida: %1").arg(args.first()));
     int ordering = 0;
     for (int i = 1; i < args.size(); ++i) {
-        bool ok = false;
-        if (args[i] == "--ordem" && i + 1 < args.size()) ordering = args[++i].toInt(&ok);
-        if (!ok) {
-            std::fprintf(stderr, "fluxo sql: unknown option %s\n", qPrintable(args[i]));
-            return 2;
+        QString opt = args[i];
+        QString value;
+        if (opt.startsWith(QLatin1String("--ordem="))) {
+            value = opt.mid(8);
+            opt = QStringLiteral("--ordem");
+        } else if (opt == QLatin1String("--ordem")) {
+            if (i + 1 >= args.size())
+                return recusa(QStringLiteral("A opção --ordem precisa de um valor."));
+            value = args[++i];
+        } else {
+            return recusa(QStringLiteral("Opção desconhecida: %1").arg(opt));
         }
+        bool ok = false;
+        ordering = value.toInt(&ok);
+        if (!ok || ordering < 0 || ordering > 2)
+            return recusa(QStringLiteral("--ordem: use 0, 1 ou 2 (não \"%1\").").arg(value));
     }
     const QString text =
         args.first() == "Q_RelatorioAnalitico"

@@ -20,7 +20,8 @@ QMap<QString, QString> parseConnInfo(const QString& uri) {
     if (!opts) {
         QString msg = err ? QString::fromUtf8(err).trimmed() : QStringLiteral("invalid");
         if (err) PQfreemem(err);
-        throw std::runtime_error(QStringLiteral("invalid database URI: %1").arg(msg).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Endereço do banco de dados inválido: %1").arg(msg).toStdString());
     }
     for (PQconninfoOption* o = opts; o->keyword; ++o) {
         if (o->val && *o->val) out.insert(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
@@ -61,9 +62,10 @@ QSqlDatabase openDatabaseFromUri(const QString& uri, const QString& connectionNa
         const QString text = db.lastError().databaseText().trimmed().isEmpty()
                                  ? db.lastError().text()
                                  : db.lastError().databaseText();
-        QString oneLine = text.simplified();
-        throw std::runtime_error(
-            QStringLiteral("cannot connect to the database: %1").arg(oneLine).toStdString());
+        // the user's words first, then libpq's or the server's own (in the server's language)
+        throw std::runtime_error(QStringLiteral("Não foi possível conectar ao banco de dados: %1")
+                                     .arg(text.simplified())
+                                     .toStdString());
     }
     return db;
 }

@@ -342,12 +342,12 @@ TEST(DemoBanco, CommandsExplainWhatIsWrongWithTheDatabase) {
         {semObjetos, {"db", "demo"}, "has no objects of the suite"},
         {fluxo::platform::uriWithDatabase(TestDb::templateUri(), "banco_que_nao_existe"),
          {"db", "init"},
-         "cannot connect to the database"},
-        {"host=/nonexistent/socket dbname=fluxo", {"db", "demo"}, "cannot connect"},
+         "Não foi possível conectar ao banco de dados: "},
+        {"host=/nonexistent/socket dbname=fluxo", {"db", "demo"}, "Não foi possível conectar"},
         {fluxo::platform::uriWithDatabase(TestDb::templateUri(), "postgres") +
              " user=usuario_que_nao_existe",
          {"db", "init"},
-         "cannot connect"},
+         "Não foi possível conectar"},
         {semObjetos, {"db", "demo", "--scale", "0"}, "--scale"},
         {semObjetos, {"db", "verificar"}, "has no objects of the suite"},
     };
