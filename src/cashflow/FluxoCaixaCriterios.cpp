@@ -92,16 +92,18 @@ void GravaListaEmpresas(const QString& memo) {
     // A code of no company (none the user may see) would filter the report down to nothing
     // while its header names it.
     platform::Query q;
-    q.setSql({QStringLiteral("select /*PRG #8142*/ distinct ci.numero from kelvo.clausula_in ci "),
-              QStringLiteral(" where ci.chave = 2 and not exists (select 1 from kelvo_fis.empresa e "),
-              QStringLiteral("  where e.codigo_empresa = ci.numero) order by ci.numero")});
+    q.setSql(
+        {QStringLiteral("select /*PRG #8142*/ distinct ci.numero from kelvo.clausula_in ci "),
+         QStringLiteral(" where ci.chave = 2 and not exists (select 1 from kelvo_fis.empresa e "),
+         QStringLiteral("  where e.codigo_empresa = ci.numero) order by ci.numero")});
     q.open();
     QStringList desconhecidas;
     for (int row = 0; row < q.recordCount(); ++row) desconhecidas << q.cell(row, 0).asString();
     if (desconhecidas.size() == 1)
-        throw ErroCriterio(QStringLiteral("A empresa %1 da lista de empresas não está cadastrada ou não é "
-                                              "permitida para o usuário.")
-                               .arg(desconhecidas.first()));
+        throw ErroCriterio(
+            QStringLiteral("A empresa %1 da lista de empresas não está cadastrada ou não é "
+                           "permitida para o usuário.")
+                .arg(desconhecidas.first()));
     if (!desconhecidas.isEmpty())
         throw ErroCriterio(
             QStringLiteral("As empresas %1 da lista de empresas não estão cadastradas ou não são "

@@ -178,7 +178,8 @@ QString textoInstrucao(const QString& name) {
 }
 
 QString textoAnaliticoOrdenado(Ordenacao ordenacao, bool detalhe) {
-    const QSet<QString> extra = detalhe ? QSet<QString>{QStringLiteral("detalhe")} : QSet<QString>{};
+    const QSet<QString> extra =
+        detalhe ? QSet<QString>{QStringLiteral("detalhe")} : QSet<QString>{};
     const QString s =
         data::AlternaBlocosTexto(composta(QStringLiteral("Q_RelatorioAnalitico"), extra),
                                  {"DOCUMENTO", "ENTIDADE", "DATA"}, false);

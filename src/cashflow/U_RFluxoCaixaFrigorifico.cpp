@@ -1,9 +1,9 @@
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 
-#include <QMessageBox>
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMessageBox>
 
 #include "cashflow/GraficoSaldo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"

@@ -548,7 +548,8 @@ class MaintenanceLock {
         PGresult* r = StatementWaiter::exec(conn_, "SELECT pg_advisory_lock_shared(8142)", 0,
                                             nullptr, nullptr);
         if (!r && StatementWaiter::cancelledBeforeStart())
-            throw DatabaseError(QStringLiteral("A consulta foi cancelada."), QStringLiteral("57014"));
+            throw DatabaseError(QStringLiteral("A consulta foi cancelada."),
+                                QStringLiteral("57014"));
         const bool ok = r && PQresultStatus(r) == PGRES_TUPLES_OK;
         const QString state =
             r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
@@ -558,9 +559,10 @@ class MaintenanceLock {
         if (state == QLatin1String("57014")) throw DatabaseError(text, state);
         if (state == QLatin1String("55P03")) {
             const QString summary =
-                QStringLiteral("A consulta ao banco de dados esperou mais de %1 s pela atualização "
-                               "dos objetos do banco (fluxo db init) e foi cancelada. Tente de "
-                               "novo quando ela terminar.")
+                QStringLiteral(
+                    "A consulta ao banco de dados esperou mais de %1 s pela atualização "
+                    "dos objetos do banco (fluxo db init) e foi cancelada. Tente de "
+                    "novo quando ela terminar.")
                     .arg(lockTimeout);
             throw DatabaseError(summary + QLatin1Char('\n') + text, state, summary);
         }

@@ -196,9 +196,10 @@ std::vector<StatementCase> cases() {
              contrato(f, 2, "100", "5.2", "0");
              contrato(f, 3, "100", "5", "0");
              f.pagar(2, "2026-12-17", "250", "codigo_indice = 2");
-             f.exec("INSERT INTO kelvo_fin.contrato_cambio (id_contrato_cambio, codigo_empresa,"
-                    " numero_contrato, sequencial_titulo_pagar, moeda, data_contrato, valor,"
-                    " valor_cambio) VALUES (4, 1, 'CC4', 2, 2, '2026-12-01', 50, 6)");
+             f.exec(
+                 "INSERT INTO kelvo_fin.contrato_cambio (id_contrato_cambio, codigo_empresa,"
+                 " numero_contrato, sequencial_titulo_pagar, moeda, data_contrato, valor,"
+                 " valor_cambio) VALUES (4, 1, 'CC4', 2, 2, '2026-12-01', 50, 6)");
          },
          linhas,
          {"16/12/2026|TIT P1|0.00|1020.00|0.00", "17/12/2026|TIT P2|0.00|300.00|0.00"}},

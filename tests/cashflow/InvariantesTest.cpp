@@ -75,7 +75,8 @@ class Demo {
 
     QList<int> empresas() {
         QList<int> r;
-        for (const QString& e : tdb_.rows("select codigo_empresa from kelvo_fis.empresa order by 1"))
+        for (const QString& e :
+             tdb_.rows("select codigo_empresa from kelvo_fis.empresa order by 1"))
             r << e.toInt();
         return r;
     }
@@ -236,8 +237,8 @@ TEST_P(Invariantes, EveryLineEndsOnItsDrillDownAndEverySummaryOnItsGroup) {
             for (const QString& col : kDiario) t << dec(l.value(col)).toString(2);
             linhas[l.value("data")] = t.join(' ');
         }
-        const QList<Linha> detalhes = demo.analitico(relatorio.criteriosDetalhe("A VENCER").value(),
-                                                     true);
+        const QList<Linha> detalhes =
+            demo.analitico(relatorio.criteriosDetalhe("A VENCER").value(), true);
         const Somas porGrupo = soma(
             detalhes,
             [](const Linha& l) {
@@ -247,8 +248,8 @@ TEST_P(Invariantes, EveryLineEndsOnItsDrillDownAndEverySummaryOnItsGroup) {
             kAnalitico);
         EXPECT_EQ(porGrupo, linhas);
 
-        for (const QString& linha : {diario.first().value("data"), diario[1].value("data"),
-                                     diario.last().value("data")}) {
+        for (const QString& linha :
+             {diario.first().value("data"), diario[1].value("data"), diario.last().value("data")}) {
             SCOPED_TRACE(linha.toStdString());
             const std::optional<CriteriosFluxo> cd = relatorio.criteriosDetalhe(linha);
             ASSERT_TRUE(cd.has_value());
@@ -257,16 +258,18 @@ TEST_P(Invariantes, EveryLineEndsOnItsDrillDownAndEverySummaryOnItsGroup) {
             const auto& pipeline = detalhe.ppRelatorioAnalitico;
             QList<int> campos;
             for (const QString& col : kAnalitico)
-                campos << int(pipeline.fieldNames().indexOf(
-                    QRegularExpression("^" + col + "$", QRegularExpression::CaseInsensitiveOption)));
+                campos << int(pipeline.fieldNames().indexOf(QRegularExpression(
+                    "^" + col + "$", QRegularExpression::CaseInsensitiveOption)));
             QList<Decimal> s(kAnalitico.size());
             Decimal liquido;
             for (int row = 0; row < pipeline.rowCount(); ++row) {
                 for (int i = 0; i < kAnalitico.size(); ++i) {
                     const Decimal v = pipeline.decimal(row, campos[i]);
                     s[i] += v;
-                    if (i == 0) liquido += v;
-                    else if (i < 5) liquido -= v;
+                    if (i == 0)
+                        liquido += v;
+                    else if (i < 5)
+                        liquido -= v;
                 }
             }
             QStringList t;
@@ -298,8 +301,8 @@ TEST_P(Invariantes, EveryLineEndsOnItsDrillDownAndEverySummaryOnItsGroup) {
             return r;
         };
         const auto grupo = [](const Linha& l) { return l.value("descricao_data"); };
-        const Somas resumoDias = soma(demo.roda(cashflow::textoInstrucao("Q_ResumoDias"), cr),
-                                      grupo, {"valor"});
+        const Somas resumoDias =
+            soma(demo.roda(cashflow::textoInstrucao("Q_ResumoDias"), cr), grupo, {"valor"});
         EXPECT_EQ(resumoDias, liquidoDe(analitico, grupo));
         const auto tudo = [](const Linha&) { return QStringLiteral("total"); };
         EXPECT_EQ(soma(demo.roda(cashflow::textoInstrucao("Q_ResumoFinal"), cr), tudo, {"valor"}),

@@ -131,9 +131,10 @@ TEST(Criterios, LayoutByFormatAndPendingSetting) {
 TEST(Criterios, GravaListaEmpresasWritesKey2AndStopsAtABadLine) {
     FLUXO_REQUIRE_DB();
     Bound b;
-    b.tdb.exec("insert into kelvo.clausula_in (chave, numero) values (2, 99), (3, 1);"
-               "insert into kelvo_fis.empresa (codigo_empresa, razao_social)"
-               " values (4, 'D'), (5, 'E'), (12, 'L')");
+    b.tdb.exec(
+        "insert into kelvo.clausula_in (chave, numero) values (2, 99), (3, 1);"
+        "insert into kelvo_fis.empresa (codigo_empresa, razao_social)"
+        " values (4, 'D'), (5, 'E'), (12, 'L')");
     GravaListaEmpresas(" 12\n\n5\n12\n");
     EXPECT_EQ(b.lista(), QStringList({"5", "12", "12"}));
     EXPECT_THROW(GravaListaEmpresas("4\n12a\n6"), ErroCriterio);
@@ -159,8 +160,9 @@ TEST(Criterios, GravaListaEmpresasWritesKey2AndStopsAtABadLine) {
 TEST(Criterios, GravaListaEmpresasWritesALongListInOneStatement) {
     FLUXO_REQUIRE_DB();
     Bound b;
-    b.tdb.exec("insert into kelvo_fis.empresa (codigo_empresa, razao_social)"
-               " select g * 3, 'E' || g from generate_series(1, 10000) g");
+    b.tdb.exec(
+        "insert into kelvo_fis.empresa (codigo_empresa, razao_social)"
+        " select g * 3, 'E' || g from generate_series(1, 10000) g");
     QStringList linhas;
     for (int i = 10000; i >= 1; --i) linhas << QString::number(i * 3);
     GravaListaEmpresas(linhas.join(QStringLiteral("\r\n")));

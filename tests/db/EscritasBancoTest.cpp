@@ -37,20 +37,21 @@ class Escritas : public ::testing::Test {
     }
     void TearDown() override {
         if (!db) return;
-        db->exec("select pg_terminate_backend(pid) from pg_stat_activity"
-                 " where datname = current_database() and pid <> pg_backend_pid()");
+        db->exec(
+            "select pg_terminate_backend(pid) from pg_stat_activity"
+            " where datname = current_database() and pid <> pg_backend_pid()");
         db->exec(QStringLiteral("delete from kelvo.usuario_empresa; drop owned by %1, %2;"
                                 " drop role %1; drop role %2")
                      .arg(ana, beto));
     }
     // A title of the company, open and without contracts.
     QString titulo(int empresa) {
-        return db->scalar(QStringLiteral(
-                              "select min(sequencial_titulo_pagar) from kelvo_fin.titulo_pagar t"
-                              " where codigo_empresa = %1 and valor_baixado < valor"
-                              " and not exists (select 1 from kelvo_fin.contrato_cambio c"
-                              " where c.sequencial_titulo_pagar = t.sequencial_titulo_pagar)")
-                              .arg(empresa));
+        return db->scalar(
+            QStringLiteral("select min(sequencial_titulo_pagar) from kelvo_fin.titulo_pagar t"
+                           " where codigo_empresa = %1 and valor_baixado < valor"
+                           " and not exists (select 1 from kelvo_fin.contrato_cambio c"
+                           " where c.sequencial_titulo_pagar = t.sequencial_titulo_pagar)")
+                .arg(empresa));
     }
     std::unique_ptr<TestDb> db;
     QString ana, beto;
@@ -70,11 +71,12 @@ TEST_F(Escritas, EveryTableWithACompanyIsReadAndWrittenUnderTheGrants) {
     QStringList semPolitica, filtros, esperados;
     for (const QString& t : tabelas) {
         const QString p = db->scalar(
-            QStringLiteral("select string_agg(p.cmd || ':' || (p.with_check is not null)::text, ',')"
-                           " from pg_policies p join pg_class c on c.relname = p.tablename"
-                           " join pg_namespace n on n.oid = c.relnamespace and n.nspname ="
-                           " p.schemaname where c.oid = '%1'::regclass and c.relrowsecurity"
-                           " and has_table_privilege('kelvo_user', c.oid, 'INSERT,UPDATE,DELETE')")
+            QStringLiteral(
+                "select string_agg(p.cmd || ':' || (p.with_check is not null)::text, ',')"
+                " from pg_policies p join pg_class c on c.relname = p.tablename"
+                " join pg_namespace n on n.oid = c.relnamespace and n.nspname ="
+                " p.schemaname where c.oid = '%1'::regclass and c.relrowsecurity"
+                " and has_table_privilege('kelvo_user', c.oid, 'INSERT,UPDATE,DELETE')")
                 .arg(t));
         if (p != "ALL:true") semPolitica << t + " " + p;
         // what ana (company 1) may see
@@ -105,7 +107,9 @@ TEST_F(Escritas, EveryTableWithACompanyIsReadAndWrittenUnderTheGrants) {
                         c.scalar(QStringLiteral("update %1 set codigo_empresa = codigo_empresa"
                                                 " where not (%2)")
                                      .arg(t, filtros[i])) +
-                        " " + c.scalar(QStringLiteral("delete from %1 where not (%2)").arg(t, filtros[i]));
+                        " " +
+                        c.scalar(
+                            QStringLiteral("delete from %1 where not (%2)").arg(t, filtros[i]));
         c.scalar("rollback");
     }
     EXPECT_EQ(vistos, esperados);
@@ -118,11 +122,13 @@ TEST_F(Escritas, EveryTableWithACompanyIsReadAndWrittenUnderTheGrants) {
 TEST_F(Escritas, AUserWritesHisCompaniesRowsAndIsRefusedAnothersByName) {
     const QString t1 = titulo(1), t2 = titulo(2);
     Conexao c(db->uriAs(ana));
-    const QString baixa = "insert into kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar,"
-                          " data_baixa, valor) values (%1, '2026-12-16', 1.25)";
-    const QString antes = db->scalar("select valor_baixado from kelvo_fin.titulo_pagar"
-                                     " where sequencial_titulo_pagar = " +
-                                     t1);
+    const QString baixa =
+        "insert into kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar,"
+        " data_baixa, valor) values (%1, '2026-12-16', 1.25)";
+    const QString antes = db->scalar(
+        "select valor_baixado from kelvo_fin.titulo_pagar"
+        " where sequencial_titulo_pagar = " +
+        t1);
     EXPECT_EQ(c.scalar(baixa.arg(t1)), "1");
     EXPECT_EQ(db->scalar("select valor_baixado - " + antes +
                          " from kelvo_fin.titulo_pagar where sequencial_titulo_pagar = " + t1),
@@ -130,24 +136,30 @@ TEST_F(Escritas, AUserWritesHisCompaniesRowsAndIsRefusedAnothersByName) {
     const QString recusa = "A empresa 2 não é permitida para o usuário " + ana + ".";
     EXPECT_TRUE(c.scalar(baixa.arg(t2)).contains(recusa));
     EXPECT_EQ(c.scalar("update kelvo_fin.titulo_pagar set valor_desconto = 1"
-                       " where sequencial_titulo_pagar in (" + t1 + ", " + t2 + ")"),
+                       " where sequencial_titulo_pagar in (" +
+                       t1 + ", " + t2 + ")"),
               "1");
     EXPECT_TRUE(c.scalar("update kelvo_fin.titulo_pagar set codigo_empresa = 2"
-                         " where sequencial_titulo_pagar = " + t1)
+                         " where sequencial_titulo_pagar = " +
+                         t1)
                     .contains(recusa));
     EXPECT_TRUE(c.scalar("insert into kelvo_fin.titulo_pagar (sequencial_titulo_pagar,"
                          " codigo_empresa, numero_titulo, sequencial_especie_titulo,"
                          " codigo_fornecedor, data_emissao, data_vencimento, valor)"
                          " select 999999, 2, 'X', sequencial_especie_titulo, codigo_fornecedor,"
                          " data_emissao, data_vencimento, 1 from kelvo_fin.titulo_pagar"
-                         " where sequencial_titulo_pagar = " + t1)
+                         " where sequencial_titulo_pagar = " +
+                         t1)
                     .contains(recusa));
     EXPECT_EQ(c.scalar("delete from kelvo_fin.baixa_titulo_pagar where sequencial_titulo_pagar in"
-                       " (" + t1 + ", " + t2 + ") and valor = 1.25"),
+                       " (" +
+                       t1 + ", " + t2 + ") and valor = 1.25"),
               "1");
     // the owner's rights are untouched: the administrator changes any company's row
-    EXPECT_NO_THROW(db->exec("update kelvo_fin.titulo_pagar set valor_desconto = null"
-                             " where sequencial_titulo_pagar in (" + t1 + ", " + t2 + ")"));
+    EXPECT_NO_THROW(
+        db->exec("update kelvo_fin.titulo_pagar set valor_desconto = null"
+                 " where sequencial_titulo_pagar in (" +
+                 t1 + ", " + t2 + ")"));
     EXPECT_EQ(db->scalar("select count(*) from kelvo_fin.verifica_valor_baixado()"), "0");
 }
 
@@ -165,7 +177,8 @@ TEST_F(Escritas, WritersOfOneTitleQueueWithoutDeadlocks) {
             while (std::chrono::steady_clock::now() < fim && erros[i].isEmpty()) {
                 const QString r = c.scalar(
                     "insert into kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar,"
-                    " data_baixa, valor) values (" + t + ", '2026-12-16', 0.01)");
+                    " data_baixa, valor) values (" +
+                    t + ", '2026-12-16', 0.01)");
                 if (r == "1")
                     ++feitas;
                 else
@@ -176,7 +189,8 @@ TEST_F(Escritas, WritersOfOneTitleQueueWithoutDeadlocks) {
     for (const QString& e : erros) EXPECT_EQ(e, "");
     EXPECT_GT(feitas.load(), 20);
     EXPECT_EQ(db->scalar("select count(*) from kelvo_fin.baixa_titulo_pagar where"
-                         " sequencial_titulo_pagar = " + t + " and data_baixa = '2026-12-16'"),
+                         " sequencial_titulo_pagar = " +
+                         t + " and data_baixa = '2026-12-16'"),
               QString::number(feitas.load()));
     EXPECT_EQ(db->scalar("select count(*) from kelvo_fin.verifica_valor_baixado()"), "0");
 }
@@ -185,13 +199,18 @@ TEST_F(Escritas, WritersOfOneTitleQueueWithoutDeadlocks) {
 // the title's new company; db verificar lists a row whose company is not its document's.
 TEST_F(Escritas, ADocumentsRowsNeverKeepACompanyItLeft) {
     const QString t = titulo(1);
-    const QString baixa = "insert into kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar,"
-                          " data_baixa, valor, codigo_empresa) values (" + t +
-                          ", '%1', 0.5, 1)";
-    const QString muda = "update kelvo_fin.titulo_pagar set codigo_empresa = %1"
-                         " where sequencial_titulo_pagar = " + t;
-    const QString empresa = "select string_agg(distinct codigo_empresa::text, ',') from"
-                            " kelvo_fin.baixa_titulo_pagar where sequencial_titulo_pagar = " + t;
+    const QString baixa =
+        "insert into kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar,"
+        " data_baixa, valor, codigo_empresa) values (" +
+        t + ", '%1', 0.5, 1)";
+    const QString muda =
+        "update kelvo_fin.titulo_pagar set codigo_empresa = %1"
+        " where sequencial_titulo_pagar = " +
+        t;
+    const QString empresa =
+        "select string_agg(distinct codigo_empresa::text, ',') from"
+        " kelvo_fin.baixa_titulo_pagar where sequencial_titulo_pagar = " +
+        t;
     Conexao a(db->uri()), b(db->uri());
     auto espera = [&](Conexao& c) {
         for (int i = 0; i < 200 && !c.esperandoBloqueio(db->uri()); ++i)
@@ -217,10 +236,13 @@ TEST_F(Escritas, ADocumentsRowsNeverKeepACompanyItLeft) {
     EXPECT_EQ(db->scalar("select count(*) from kelvo.verifica_empresa_documento()"), "0");
 
     // a company put wrong behind the triggers' back is found
-    db->exec("alter table kelvo_fin.baixa_titulo_pagar disable trigger empresa_do_documento;"
-             "update kelvo_fin.baixa_titulo_pagar set codigo_empresa = 4"
-             " where sequencial_titulo_pagar = " + t + " and data_baixa = '2026-12-17';"
-             "alter table kelvo_fin.baixa_titulo_pagar enable trigger empresa_do_documento");
+    db->exec(
+        "alter table kelvo_fin.baixa_titulo_pagar disable trigger empresa_do_documento;"
+        "update kelvo_fin.baixa_titulo_pagar set codigo_empresa = 4"
+        " where sequencial_titulo_pagar = " +
+        t +
+        " and data_baixa = '2026-12-17';"
+        "alter table kelvo_fin.baixa_titulo_pagar enable trigger empresa_do_documento");
     EXPECT_EQ(db->rows("select tabela, documento, empresa, empresa_documento"
                        " from kelvo.verifica_empresa_documento()"),
               QStringList{"kelvo_fin.baixa_titulo_pagar|" + t + "|4|3"});
@@ -238,24 +260,26 @@ TEST_F(Escritas, OwnersRoutinesStayTheOwnersAfterEveryInit) {
         const SaidaHospedeiro s = executaHospedeiro(db->uri(), {"db", "init"});
         ASSERT_EQ(s.status, 0) << s.texto.toStdString();
     }
-    EXPECT_EQ(db->rows("select p.oid::regprocedure::text from pg_proc p join pg_namespace n on"
-                       " n.oid = p.pronamespace where p.prosecdef and (n.nspname like 'kelvo%'"
-                       " or n.nspname like 'pkg\\_%')"
-                       " and has_function_privilege('kelvo_user', p.oid, 'EXECUTE') order by 1"),
-              QStringList({"kelvo.chave_sessao()", "kelvo.empresas_concedidas()",
-                           "kelvo.empresas_plano_concedidas()", "kelvo.le_todas_empresas()",
-                           "kelvo.verifica_empresa_documento()",
-                           "kelvo_fin.verifica_valor_baixado()",
-                           "pkg_inconsistencia_contabil.grava_inconsistencia()",
-                           "pkg_inconsistencia_contabil.zera_inconsistencia()"}));
+    EXPECT_EQ(
+        db->rows("select p.oid::regprocedure::text from pg_proc p join pg_namespace n on"
+                 " n.oid = p.pronamespace where p.prosecdef and (n.nspname like 'kelvo%'"
+                 " or n.nspname like 'pkg\\_%')"
+                 " and has_function_privilege('kelvo_user', p.oid, 'EXECUTE') order by 1"),
+        QStringList({"kelvo.chave_sessao()", "kelvo.empresas_concedidas()",
+                     "kelvo.empresas_plano_concedidas()", "kelvo.le_todas_empresas()",
+                     "kelvo.verifica_empresa_documento()", "kelvo_fin.verifica_valor_baixado()",
+                     "pkg_inconsistencia_contabil.grava_inconsistencia()",
+                     "pkg_inconsistencia_contabil.zera_inconsistencia()"}));
     EXPECT_EQ(db->rows("select p.oid::regprocedure::text from pg_proc p join pg_namespace n on"
                        " n.oid = p.pronamespace where p.prosecdef and (n.nspname like 'kelvo%'"
                        " or n.nspname like 'pkg\\_%') and not coalesce(p.proconfig @>"
                        " array['search_path=pg_catalog, pg_temp'], false)"),
               QStringList());
 
-    db->exec("update kelvo_fin.titulo_pagar set valor_baixado = valor_baixado + 1"
-             " where sequencial_titulo_pagar in (" + titulo(1) + ", " + titulo(2) + ")");
+    db->exec(
+        "update kelvo_fin.titulo_pagar set valor_baixado = valor_baixado + 1"
+        " where sequencial_titulo_pagar in (" +
+        titulo(1) + ", " + titulo(2) + ")");
     Conexao c(db->uriAs(ana));
     EXPECT_EQ(c.scalar("select string_agg(t.codigo_empresa::text, ',') from"
                        " kelvo_fin.verifica_valor_baixado() v join kelvo_fin.titulo_pagar t"
@@ -266,7 +290,8 @@ TEST_F(Escritas, OwnersRoutinesStayTheOwnersAfterEveryInit) {
     c.scalar("create temp table pg_database (oid oid, datname name)");
     EXPECT_EQ(c.scalar("insert into kelvo.clausula_in (chave, numero) values (2, 1)"), "1");
     EXPECT_EQ(db->scalar("select count(*) from kelvo.sessao_conexao s join pg_stat_activity a"
-                         " on a.pid = s.pid where a.usename = '" + ana + "'"),
+                         " on a.pid = s.pid where a.usename = '" +
+                         ana + "'"),
               "1");
 }
 
@@ -284,8 +309,9 @@ TEST_F(Escritas, InitBesideRunningReports) {
             const QString csv = dir.filePath(QString::number(i) + ".csv");
             while (!fim && erros[i].isEmpty()) {
                 const SaidaHospedeiro s = executaHospedeiro(
-                    uri, {"relatorio", "--formato", i == 0 ? "sintetico" : "analitico", "--vencidos",
-                          "--previsoes", "compras,gado,comissao,frete", "--csv", csv});
+                    uri,
+                    {"relatorio", "--formato", i == 0 ? "sintetico" : "analitico", "--vencidos",
+                     "--previsoes", "compras,gado,comissao,frete", "--csv", csv});
                 if (s.status != 0)
                     erros[i] = s.texto;
                 else

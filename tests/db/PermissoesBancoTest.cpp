@@ -232,7 +232,7 @@ TEST(PermissoesBanco, UserGrantedOneCompanyReadsNothingElse) {
     QStringList esperado, outras;
     for (const QString& t : tabelas) {
         const QString daEmpresa =
-            t == "kelvo_fis.filial" ? "codigo_empresa = 3 or codigo_empresa_filial = 3"
+            t == "kelvo_fis.filial"            ? "codigo_empresa = 3 or codigo_empresa_filial = 3"
             : t == "kelvo_fin.calendario_util" ? "chave in (0, 3)"
             : t == "kelvo_fin.feriado"         ? "coalesce(codigo_empresa, 0) in (0, 3)"
             : t == "kelvo_fis.conta_contabil"
