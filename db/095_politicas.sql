@@ -254,14 +254,14 @@ BEGIN
                ' WHERE c.codigo_empresa IS DISTINCT FROM p.codigo_empresa'
                ' AND (kelvo.le_todas_empresas() OR c.codigo_empresa = ANY (kelvo.empresas_concedidas())'
                ' OR p.codigo_empresa = ANY (kelvo.empresas_concedidas()))',
-               filhas[i][1],
-               (SELECT string_agg('c.' || x, ', ') FROM unnest(string_to_array(filhas[i][2], ',')) x),
-               filhas[i][1], filhas[i][3],
-               (SELECT string_agg('p.' || x, ', ') FROM unnest(string_to_array(filhas[i][4], ',')) x),
-               (SELECT string_agg('c.' || x, ', ') FROM unnest(string_to_array(filhas[i][2], ',')) x)),
+               filhas[i][1], c.colunas, filhas[i][1], filhas[i][3], p.colunas, c.colunas),
            ' UNION ALL ' ORDER BY i)
       INTO repasse
-      FROM generate_subscripts(filhas, 1) i;
+      FROM generate_subscripts(filhas, 1) i
+     CROSS JOIN LATERAL (SELECT string_agg('c.' || x, ', ') AS colunas
+                           FROM unnest(string_to_array(filhas[i][2], ',')) x) c
+     CROSS JOIN LATERAL (SELECT string_agg('p.' || x, ', ') AS colunas
+                           FROM unnest(string_to_array(filhas[i][4], ',')) x) p;
     EXECUTE format($f$
         CREATE OR REPLACE FUNCTION kelvo.verifica_empresa_documento()
         RETURNS TABLE (tabela text, documento text, empresa integer, empresa_documento integer)

@@ -89,6 +89,7 @@ void GravaListaEmpresas(const QString& memo) {
     data::ApagaClausulaIn(2);
     data::InsereClausulaInNumeros(2, codigos);
     if (erro) throw *erro;
+    if (codigos.isEmpty()) return;
     // A code of no company (none the user may see) would filter the report down to nothing
     // while its header names it.
     platform::Query q;

@@ -530,23 +530,31 @@ class RunSettings {
 // maintenance lock (an advisory lock of the program's number), which "fluxo db init" takes in
 // its exclusive form before it changes any object: the set-up waits for the statements running
 // and the statements that come later wait for the set-up, and neither waits for the other while
-// holding the locks of the tables it reads, so they never deadlock. Waited for as the statement
-// is (the event loop keeps turning, a cancel stops the wait); a session that cannot take it
-// runs its statement all the same.
+// holding the locks of the tables it reads, so they never deadlock. Inside a transaction it is
+// held until the transaction ends, as the tables' locks are (and nothing is left to release in
+// a transaction that the statement's failure aborted); outside one, for the statement alone.
+// Waited for as the statement is (the event loop keeps turning, a cancel stops the wait); a
+// session that cannot take it runs its statement all the same.
 class MaintenanceLock {
   public:
-    MaintenanceLock(PGconn* conn, int lockTimeout) : conn_(conn) {
+    MaintenanceLock(PGconn* conn, int lockTimeout)
+        : conn_(conn), session_(PQtransactionStatus(conn) != PQTRANS_INTRANS) {
         // at once when no set-up runs (nearly always); else waited for
-        PGresult* t = PQexec(conn_, "SELECT pg_try_advisory_lock_shared(8142)");
-        const bool at = PQresultStatus(t) == PGRES_TUPLES_OK && PQntuples(t) == 1 &&
-                        qstrcmp(PQgetvalue(t, 0, 0), "t") == 0;
+        PGresult* t = PQexec(conn_, session_ ? "SELECT pg_try_advisory_lock_shared(8142)"
+                                             : "SELECT pg_try_advisory_xact_lock_shared(8142)");
+        const bool answered = PQresultStatus(t) == PGRES_TUPLES_OK && PQntuples(t) == 1;
+        const bool at = answered && qstrcmp(PQgetvalue(t, 0, 0), "t") == 0;
         PQclear(t);
-        if (at) {
-            held_ = true;
+        // taken; or refused by the session's state (an aborted transaction), which the
+        // statement will report
+        if (at || !answered) {
+            held_ = at && session_;
             return;
         }
-        PGresult* r = StatementWaiter::exec(conn_, "SELECT pg_advisory_lock_shared(8142)", 0,
-                                            nullptr, nullptr);
+        PGresult* r = StatementWaiter::exec(conn_,
+                                            session_ ? "SELECT pg_advisory_lock_shared(8142)"
+                                                     : "SELECT pg_advisory_xact_lock_shared(8142)",
+                                            0, nullptr, nullptr);
         if (!r && StatementWaiter::cancelledBeforeStart())
             throw DatabaseError(QStringLiteral("A consulta foi cancelada."),
                                 QStringLiteral("57014"));
@@ -566,7 +574,7 @@ class MaintenanceLock {
                     .arg(lockTimeout);
             throw DatabaseError(summary + QLatin1Char('\n') + text, state, summary);
         }
-        held_ = ok;
+        held_ = ok && session_;
     }
     ~MaintenanceLock() {
         if (held_) PQclear(PQexec(conn_, "SELECT pg_advisory_unlock_shared(8142)"));
@@ -576,7 +584,8 @@ class MaintenanceLock {
 
   private:
     PGconn* conn_;
-    bool held_ = false;
+    bool session_;       // outside a transaction: released after the statement
+    bool held_ = false;  // a session lock to release
 };
 
 }  // namespace

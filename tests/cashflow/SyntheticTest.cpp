@@ -25,6 +25,12 @@ void cupomCartao(CashFlowFixture& f, const QString& valor) {
                .arg(valor));
 }
 
+// Receivable `seq` of that receipt, settled when issued (01/12).
+void cartaoQuitado(CashFlowFixture& f, int seq, const QString& vencimento, const QString& valor) {
+    f.receber(seq, vencimento, valor, "id_cupom_recebimento = 1");
+    f.baixaReceber(seq, "2026-12-01", valor);
+}
+
 std::vector<StatementCase> dailyCases() {
     return {
         {"NoMovementsNoLines", "Q_Relatorio", nullptr, kDay, {}},
@@ -145,8 +151,7 @@ std::vector<StatementCase> titleCases() {
          "Q_Relatorio",
          [](CashFlowFixture& f) {
              cupomCartao(f, "160");
-             f.receber(1, "2026-12-16", "100", "id_cupom_recebimento = 1");
-             f.baixaReceber(1, "2026-12-01", "100");
+             cartaoQuitado(f, 1, "2026-12-16", "100");
              f.receber(2, "2026-12-16", "40");
              f.baixaReceber(2, "2026-12-01", "40");
              f.receber(3, "2026-12-16", "60", "id_cupom_recebimento = 1");
@@ -159,10 +164,8 @@ std::vector<StatementCase> titleCases() {
          "Q_Relatorio",
          [](CashFlowFixture& f) {
              cupomCartao(f, "3");
-             f.receber(1, "2026-12-15", "1", "id_cupom_recebimento = 1");
-             f.baixaReceber(1, "2026-12-01", "1");
-             f.receber(2, "2026-12-14", "2", "id_cupom_recebimento = 1");
-             f.baixaReceber(2, "2026-12-01", "2");
+             cartaoQuitado(f, 1, "2026-12-15", "1");
+             cartaoQuitado(f, 2, "2026-12-14", "2");
          },
          kReceipts,
          {"15/12/2026|1.00"}},

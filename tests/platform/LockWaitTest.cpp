@@ -220,3 +220,44 @@ TEST(LockWait, TheSummaryOfAServerErrorIsItsPrimaryMessageInOneLine) {
         }
     }
 }
+
+// While a statement runs its session shares the set-up's maintenance lock (advisory 8142): after
+// it, none is left, whether it ran alone, in a transaction that goes on, or in one that its
+// failure aborted; a set-up holding the lock makes the statement wait, with the bound's message.
+TEST(LockWait, TheMaintenanceLockIsHeldWhileTheStatementRunsOnly) {
+    FLUXO_REQUIRE_DB();
+    Bound b;
+    const QString locks =
+        "select count(*) from pg_locks where locktype = 'advisory'"
+        " and pid = pg_backend_pid()";
+    Query running;
+    running.setSqlText(
+        QStringLiteral("select count(*) from pg_locks where locktype = 'advisory'"
+                       " and objid = 8142 and pid = pg_backend_pid()"));
+    running.open();
+    EXPECT_EQ(running.field(0).asString(), "1");
+    EXPECT_EQ(b.tdb.scalar(locks), "0");
+    b.tdb.exec("begin");
+    running.open();
+    EXPECT_EQ(running.field(0).asString(), "1");
+    Query bad;
+    bad.setSqlText(QStringLiteral("select 1 / 0"));
+    EXPECT_THROW(bad.open(), DatabaseError);
+    b.tdb.exec("rollback");
+    EXPECT_EQ(b.tdb.scalar(locks), "0");
+
+    b.db.setLockTimeout(1);
+    PGconn* setup = PQconnectdb(b.tdb.uri().toUtf8().constData());
+    PQclear(PQexec(setup, "begin; select pg_advisory_xact_lock(8142)"));
+    try {
+        running.open();
+        ADD_FAILURE() << "no wait for the set-up";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), "55P03");
+        EXPECT_TRUE(e.summary().contains("fluxo db init")) << e.summary().toStdString();
+    }
+    PQclear(PQexec(setup, "rollback"));
+    PQfinish(setup);
+    running.open();
+    EXPECT_EQ(running.field(0).asString(), "1");
+}
