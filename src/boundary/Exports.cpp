@@ -96,11 +96,27 @@ int Ex_F_RFluxoCaixaFrigorifico(void*, unsigned char modal) {
     });
 }
 
+int FluxoSetReconnect(FluxoReconnectFn reconnect, void* context) {
+    return runExport([reconnect, context] {
+        if (!reconnect) {
+            fluxo::boundary::setHostReconnect({});
+            return;
+        }
+        fluxo::boundary::setHostReconnect([reconnect, context](QString* why) {
+            const char* reason = nullptr;
+            QSqlDatabase* handle = reconnect(context, &reason);
+            if (!handle && reason) *why = QString::fromUtf8(reason);
+            return handle;
+        });
+    });
+}
+
 int LibExit(void) {
     return runExport([] {
         // the long-lived windows can be freed only on the GUI thread while the host's
         // QApplication lives (without one the library never created them)
         if (fluxo::boundary::libraryObjectsExist()) requireGui();
+        fluxo::boundary::setHostReconnect({});
         fluxo::boundary::freeLibraryObjects();
         // the error window is gone: escaped errors must not reach it any more
         fluxo::boundary::removeErrorHandler();

@@ -13,7 +13,7 @@
 
 class QSqlDatabase;
 
-// The library is built with hidden symbols: these four are all it exports.
+// The library is built with hidden symbols: these five are all it exports.
 #define FLUXO_EXPORT __attribute__((visibility("default")))
 
 extern "C" {
@@ -27,8 +27,21 @@ FLUXO_EXPORT int LibExit(void);
 // The message of the last failed export call, "" after a successful one.
 FLUXO_EXPORT const char* FluxoLastError(void);
 
+// The host's part of a lost connection. The host opened the connection it hands to DBSync, so it
+// is the host that opens it again: when a statement of the library finds that connection lost
+// (the network, a server restart), the next statement first calls `reconnect` (on the host's
+// GUI thread, inside a call of an export). The host opens its connection again with the same
+// address and login, prepares the session as it did before DBSync (the company, the hand-off
+// rows) and returns the handle, the same or another; the library binds to it as DBSync does and
+// takes over the hand-off rows. On failure it returns null and sets *why to its reason (UTF-8,
+// the host's, valid until its next call); the statement then fails with the connection-lost
+// error. Registered until LibExit; null removes it. Without one, a lost connection stays lost.
+typedef QSqlDatabase* (*FluxoReconnectFn)(void* context, const char** why);
+FLUXO_EXPORT int FluxoSetReconnect(FluxoReconnectFn reconnect, void* context);
+
 typedef int (*DBSyncFn)(void*, QSqlDatabase*, void*);
 typedef int (*ExFRFluxoCaixaFrigorificoFn)(void*, unsigned char);
 typedef int (*LibExitFn)(void);
 typedef const char* (*FluxoLastErrorFn)(void);
+typedef int (*FluxoSetReconnectFn)(FluxoReconnectFn, void*);
 }

@@ -61,6 +61,33 @@ int languageFromParams(const QStringList& params) {
     return 1;
 }
 
+namespace {
+
+HostReconnect& hostReconnect() {
+    static HostReconnect f;
+    return f;
+}
+
+// The data module's side of a lost host connection: the host opens it again, then the database
+// is attached to it as DBSync attaches it (hand-off rows, language).
+void reattach(platform::Database&) {
+    QString why;
+    QSqlDatabase* handle = hostReconnect() ? hostReconnect()(&why) : nullptr;
+    if (!handle)
+        throw platform::DatabaseError::connectionLost(
+            why.isEmpty() ? QStringLiteral("the host could not open its connection again") : why);
+    attachToHost(*handle);
+}
+
+}  // namespace
+
+void setHostReconnect(HostReconnect reconnect) {
+    hostReconnect() = std::move(reconnect);
+    if (data::DataModule_Library)
+        data::DataModule_Library->Database1->reconnectHost =
+            hostReconnect() ? &reattach : std::function<void(platform::Database&)>();
+}
+
 void attachToHost(const QSqlDatabase& host) {
     if (!host.isValid() || !host.isOpen())
         throw DatabaseError(QStringLiteral("the host's database handle is not an open connection"));
@@ -75,6 +102,7 @@ void attachToHost(const QSqlDatabase& host) {
     db.unbind();
     db.setParams(parameterLines(text));
     db.bindHandle(host);
+    if (hostReconnect()) db.reconnectHost = &reattach;
     platform::LanguageDispatcher::instance().setLanguage(languageFromParams(db.params()));
 }
 

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace fluxo::boundary {
 
@@ -24,5 +25,11 @@ int languageFromParams(const QStringList& params);
 // and switches the library's language. Throws on failure (after the first binding the
 // database stays bound and its parameter list unchanged).
 void attachToHost(const QSqlDatabase& host);
+
+// The host's part of a lost connection (FluxoSetReconnect): opens the host's connection again and
+// returns its handle (null with a reason on failure). Every attachToHost hands it to Database1,
+// whose next statement after a loss calls it and is attached anew to the handle it returns.
+using HostReconnect = std::function<QSqlDatabase*(QString* why)>;
+void setHostReconnect(HostReconnect reconnect);
 
 }  // namespace fluxo::boundary

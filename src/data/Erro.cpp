@@ -14,6 +14,7 @@
 
 #include "data/ProcessarContabilizacaoInconsistencia.h"
 #include "platform/AppException.h"
+#include "platform/Database.h"
 #include "platform/Query.h"
 #include "platform/Resource.h"
 
@@ -24,6 +25,18 @@ TF_Erro* F_Erro = nullptr;
 namespace {
 
 const QColor kNavy(0x00, 0x00, 0x80);
+const int kLargura = 479, kAltura = 208, kAlturaDetalhes = 170;
+
+// Long texts without spaces (a socket's path, a server's name) break anywhere rather than run
+// out of sight; the text can be selected with the mouse and the keyboard and scrolls.
+void ajustaTexto(QPlainTextEdit* memo) {
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
 
 QString sqlResource(const QString& name) {
     return platform::readResource(QStringLiteral(":/data/") + name).trimmed();
@@ -49,7 +62,7 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("F_Erro"));
     setWindowTitle(QStringLiteral("Mensagem"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(479, 208);
+    setFixedSize(kLargura, kAltura);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
@@ -70,7 +83,7 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(82, 22, 381, 134);
-    Memo1->setReadOnly(true);
+    ajustaTexto(Memo1);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setFont(fonte(true));
     QPalette mp = Memo1->palette();
@@ -91,6 +104,24 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent) {
     SpeedButton1->setPalette(bp);
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { platform::guard(SpeedButton1, [this] { SpeedButton1Click(SpeedButton1); }); });
+
+    btnDetalhes = new QToolButton(this);
+    btnDetalhes->setObjectName(QStringLiteral("btnDetalhes"));
+    btnDetalhes->setText(QStringLiteral("&Detalhes"));
+    btnDetalhes->setCheckable(true);
+    btnDetalhes->setAutoRaise(true);
+    btnDetalhes->setFont(fonte(true));
+    btnDetalhes->setGeometry(298, 166, 85, 27);
+    btnDetalhes->setPalette(bp);
+    btnDetalhes->hide();
+    connect(btnDetalhes, &QToolButton::clicked, this,
+            [this] { platform::guard(btnDetalhes, [this] { btnDetalhesClick(btnDetalhes); }); });
+
+    MemoDetalhes = new QPlainTextEdit(this);
+    MemoDetalhes->setObjectName(QStringLiteral("MemoDetalhes"));
+    MemoDetalhes->setGeometry(16, kAltura, kLargura - 32, kAlturaDetalhes - 14);
+    ajustaTexto(MemoDetalhes);
+    MemoDetalhes->hide();
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -120,6 +151,18 @@ TF_Erro::~TF_Erro() {
 
 void TF_Erro::SpeedButton1Click(QObject*) {
     done(QDialog::Accepted);
+}
+
+void TF_Erro::btnDetalhesClick(QObject*) {
+    mostraDetalhes(!MemoDetalhes->isVisible());
+}
+
+void TF_Erro::mostraDetalhes(bool visiveis) {
+    btnDetalhes->setChecked(visiveis);
+    MemoDetalhes->setVisible(visiveis);
+    const int altura = visiveis ? kAltura + kAlturaDetalhes : kAltura;
+    setFixedSize(kLargura, altura);
+    Image1->setGeometry(0, 0, kLargura, altura);
 }
 
 QString TF_Erro::informacoesTecnicas() const {
@@ -157,17 +200,27 @@ void TF_Erro::Translate(QObject*, const QString& message) {
 void TF_Erro::mostraMensagem(const QString& message) {
     sMensagemTecnica = message;
     QString shown = message;
-    try {
-        platform::Query q(QStringLiteral("Data_Base"));
-        q.setSqlText(sqlResource(QStringLiteral("Erro_MensagemErro.sql")));
-        q.paramByName(QStringLiteral("1")).setText(message);
-        q.open();
-        shown = q.fieldByName(QStringLiteral("mensagem")).asString();
-    } catch (const std::exception&) {
-        // Without the database the user still gets the raw text.
-        shown = message;
+    if (platform::isConnectionLostMessage(message)) {
+        // the database that would translate it is gone: the user's sentence, libpq's text as
+        // the technical one
+        shown = platform::connectionLostText();
+        sMensagemTecnica = message.mid(shown.size()).trimmed();
+    } else {
+        try {
+            platform::Query q(QStringLiteral("Data_Base"));
+            q.setSqlText(sqlResource(QStringLiteral("Erro_MensagemErro.sql")));
+            q.paramByName(QStringLiteral("1")).setText(message);
+            q.open();
+            shown = q.fieldByName(QStringLiteral("mensagem")).asString();
+        } catch (const std::exception&) {
+            // Without the database the user still gets the raw text.
+            shown = message;
+        }
     }
     Memo1->setPlainText(shown);
+    MemoDetalhes->setPlainText(sMensagemTecnica);
+    btnDetalhes->setVisible(sMensagemTecnica.trimmed() != shown.trimmed());
+    mostraDetalhes(false);
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     mostraModal(this);
 }

@@ -2,7 +2,9 @@
 
 // The error window: every failure that escapes a handler of a library window ends in
 // Translate, which shows the database's message for the raw text (keeping the raw text as the
-// technical message the user can copy), or, for a failure of the on-line accounting checks
+// technical message, behind "Detalhes" and for the user to copy), or, for a connection lost, the
+// user's sentence without asking the database that is gone, or, for a failure of the on-line
+// accounting checks
 // ("CTB_ONLINE"), lists the accounting inconsistencies behind it and clears them afterwards.
 
 #include <QDialog>
@@ -27,6 +29,10 @@ class TF_Erro : public QDialog {
     QLabel* Image2 = nullptr;  // the error icon
     QPlainTextEdit* Memo1 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
+    // "Detalhes": shows or hides the technical text below the message (MemoDetalhes), offered
+    // when it says more than the message shown.
+    QToolButton* btnDetalhes = nullptr;
+    QPlainTextEdit* MemoDetalhes = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Copiarinformaestcnicas1 = nullptr;
     QAction* Fechar1 = nullptr;
@@ -38,6 +44,7 @@ class TF_Erro : public QDialog {
     void Translate(QObject* sender, const QString& message);
 
     void SpeedButton1Click(QObject* sender);
+    void btnDetalhesClick(QObject* sender);
     void Copiarinformaestcnicas1Click(QObject* sender);
 
     // The clipboard text of "Copiar informações técnicas" (lines ended by CR LF).
@@ -48,6 +55,7 @@ class TF_Erro : public QDialog {
     std::function<void(QDialog*)> mostraModal;
 
   private:
+    void mostraDetalhes(bool visiveis);
     void mostraMensagem(const QString& message);
     void processaContabilizacao();
 };

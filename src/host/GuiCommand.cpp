@@ -1,23 +1,21 @@
 // fluxo gui: the host's side of the library. Opens the connection, writes the hand-off rows,
 // loads libfluxo.so, attaches it (DBSync), shows the report window modally and releases the
-// library (LibExit).
+// library (LibExit). A session that cannot be opened at start is shown in a window that offers
+// to try again; a connection lost while the window is open is opened again by the host when the
+// plug-in asks for it (FluxoSetReconnect), and the plug-in is attached to it anew.
 #include <dlfcn.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMessageBox>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <cstdio>
 #include <stdexcept>
 
 #include "boundary/Exports.h"
 #include "host/Commands.h"
-#include "platform/ConnectionUri.h"
+#include "host/JanelaConexao.h"
+#include "host/SessaoHospedeiro.h"
 
 namespace fluxo::host {
 
@@ -56,63 +54,6 @@ Options parseOptions(const QStringList& args) {
     return o;
 }
 
-void exec(QSqlQuery& q) {
-    if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
-}
-
-// The hand-off rows: the connection parameters (never a password), the language and the
-// company. Written on the connection the library will attach to.
-void writeHandOffRows(QSqlDatabase& db, const Options& o, int empresa) {
-    const QList<QPair<QString, QString>> rows = {
-        {"SERVER NAME", db.hostName()},
-        {"PORT", db.port() > 0 ? QString::number(db.port()) : QString()},
-        {"DATABASE NAME", db.databaseName()},
-        {"USER NAME", db.userName()},
-        {"LANGUAGE", QString::number(o.language)},
-        {"DEFAULT COMPANY", QString::number(empresa)},
-    };
-    QSqlQuery q(db);
-    q.prepare("select current_setting('transaction_read_only')");
-    exec(q);
-    if (q.next() && q.value(0).toString() == QLatin1String("on")) {
-        // a server that refuses writes (a hot standby): the same rows in the session setting
-        // that the hand-off view reads besides its table
-        QJsonArray setting;
-        int order = 0;
-        for (const auto& [name, value] : rows)
-            setting.append(
-                QJsonObject{{"name", "*BDE*" + name}, {"c_value", value}, {"n_value", ++order}});
-        q.prepare("select set_config('kelvo.sessao', ?, false)");
-        q.bindValue(0, QString::fromUtf8(QJsonDocument(setting).toJson(QJsonDocument::Compact)));
-        exec(q);
-        return;
-    }
-    q.prepare("insert into kelvo.kelvo_session (name, c_value, n_value) values (?, ?, ?)");
-    int order = 0;
-    for (const auto& [name, value] : rows) {
-        q.bindValue(0, "*BDE*" + name);
-        q.bindValue(1, value);
-        q.bindValue(2, ++order);
-        exec(q);
-    }
-}
-
-int chooseCompany(QSqlDatabase& db, int wanted) {
-    QSqlQuery q(db);
-    if (wanted > 0) {
-        q.prepare("select pkg_kelvo.set_empresa(?)");
-        q.bindValue(0, wanted);
-        exec(q);
-        return wanted;
-    }
-    q.prepare("select min(codigo_empresa) from kelvo.empresas_permitidas");
-    exec(q);
-    if (!q.next() || q.value(0).isNull())
-        throw std::runtime_error("the user may work with no company");
-    const int empresa = q.value(0).toInt();
-    return chooseCompany(db, empresa);
-}
-
 // libfluxo.so beside the program (build tree), else where the installation puts it, else
 // ../lib, else the loader's own search.
 void* loadLibrary() {
@@ -142,6 +83,45 @@ void fail(const QString& text) {
         QMessageBox::critical(nullptr, "fluxo", text);
 }
 
+// Opens the session; while it fails, the window with the failure offers to try again. False
+// when the user gave up ("Sair", or the window closed): the failure has been printed as the
+// headless commands print theirs.
+bool abreSessao(SessaoHospedeiro& sessao) {
+    auto tenta = [&sessao]() -> std::optional<FalhaSessao> {
+        try {
+            sessao.open();
+            return std::nullopt;
+        } catch (const std::exception& e) {
+            return descreveFalha(e);
+        }
+    };
+    const std::optional<FalhaSessao> falha = tenta();
+    if (!falha) return true;
+    JanelaConexao janela(*falha, tenta);
+    if (janela.exec() == QDialog::Accepted) return true;
+    std::fprintf(stderr, "fluxo: %s\n", qPrintable(janela.falha().linha));
+    return false;
+}
+
+// The host's part of a lost connection, called by the plug-in before its next statement.
+struct Reconexao {
+    SessaoHospedeiro* sessao;
+    QByteArray motivo;
+};
+
+QSqlDatabase* reabreSessao(void* contexto, const char** motivo) {
+    auto* r = static_cast<Reconexao*>(contexto);
+    try {
+        r->sessao->reopen();
+        return &r->sessao->db();
+    } catch (const std::exception& e) {
+        const FalhaSessao falha = descreveFalha(e);
+        r->motivo = falha.detalhes.toUtf8();
+        *motivo = r->motivo.constData();
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 int runGuiCommand(const QString& uri, const QStringList& args) {
@@ -161,18 +141,20 @@ int runGuiCommand(const QString& uri, const QStringList& args) {
         return recusaOpcoes(QStringLiteral("fluxo gui"), QStringLiteral("fluxo gui"),
                             QString::fromUtf8(e.what()));
     }
-    QSqlDatabase db = platform::openDatabaseFromUri(uri, "fluxo_host");
-    const int empresa = chooseCompany(db, o.empresa);
-    writeHandOffRows(db, o, empresa);
+    SessaoHospedeiro sessao(uri, o.language, o.empresa);
+    if (!abreSessao(sessao)) return 1;
 
     void* lib = loadLibrary();
     auto dbSync = symbol<DBSyncFn>(lib, "DBSync");
     auto report = symbol<ExFRFluxoCaixaFrigorificoFn>(lib, "Ex_F_RFluxoCaixaFrigorifico");
     auto libExit = symbol<LibExitFn>(lib, "LibExit");
     auto lastError = symbol<FluxoLastErrorFn>(lib, "FluxoLastError");
+    auto setReconnect = symbol<FluxoSetReconnectFn>(lib, "FluxoSetReconnect");
 
     int status = 0;
-    if (dbSync(nullptr, &db, nullptr) != 0) {
+    Reconexao reconexao{&sessao, {}};
+    if (setReconnect(&reabreSessao, &reconexao) != 0 ||
+        dbSync(nullptr, &sessao.db(), nullptr) != 0) {
         fail(QString::fromUtf8(lastError()));
         status = 1;
     } else if (report(nullptr, 1) != 0) {
@@ -184,7 +166,6 @@ int runGuiCommand(const QString& uri, const QStringList& args) {
         status = 1;
     }
     dlclose(lib);
-    db.close();
     return status;
 }
 

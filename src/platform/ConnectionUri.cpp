@@ -30,7 +30,26 @@ QMap<QString, QString> parseConnInfo(const QString& uri) {
     return out;
 }
 
+// libpq's or the server's text of the last failed open.
+QString openFailureText(const QSqlDatabase& db) {
+    return db.lastError().databaseText().trimmed().isEmpty()
+               ? db.lastError().text().trimmed()
+               : db.lastError().databaseText().trimmed();
+}
+
 }  // namespace
+
+ConnectionFailure::ConnectionFailure(const QString& detalhes)
+    // the user's words first, then libpq's or the server's own (in the server's language)
+    : std::runtime_error(QStringLiteral("Não foi possível conectar ao banco de dados: %1")
+                             .arg(detalhes.simplified())
+                             .toStdString()),
+      detalhes_(detalhes) {}
+
+void reopenDatabase(QSqlDatabase& db) {
+    db.close();
+    if (!db.open()) throw ConnectionFailure(openFailureText(db));
+}
 
 QSqlDatabase openDatabaseFromUri(const QString& uri, const QString& connectionName) {
     const auto info = parseConnInfo(uri);
@@ -59,13 +78,10 @@ QSqlDatabase openDatabaseFromUri(const QString& uri, const QString& connectionNa
     }
     if (!options.isEmpty()) db.setConnectOptions(options.join(';'));
     if (!db.open()) {
-        const QString text = db.lastError().databaseText().trimmed().isEmpty()
-                                 ? db.lastError().text()
-                                 : db.lastError().databaseText();
-        // the user's words first, then libpq's or the server's own (in the server's language)
-        throw std::runtime_error(QStringLiteral("Não foi possível conectar ao banco de dados: %1")
-                                     .arg(text.simplified())
-                                     .toStdString());
+        const ConnectionFailure failure(openFailureText(db));
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw failure;
     }
     return db;
 }

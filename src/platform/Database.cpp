@@ -25,6 +25,41 @@ QString DatabaseError::summary() const {
     return oneLine(summary_.isEmpty() ? message_ : summary_);
 }
 
+DatabaseError DatabaseError::connectionLost(const QString& technical) {
+    QString first;
+    for (const QString& l : technical.split(QRegularExpression(QStringLiteral("[\\r\\n]+")))) {
+        first = l.simplified();
+        if (!first.isEmpty()) break;
+    }
+    if (first.isEmpty()) first = QStringLiteral("the database connection is lost");
+    DatabaseError e(connectionLostText() + QLatin1Char('\n') + technical.trimmed(),
+                    QStringLiteral("08006"),
+                    QStringLiteral("A conexão com o banco de dados foi perdida: ") + first);
+    e.connectionLost_ = true;
+    return e;
+}
+
+QString DatabaseError::technical() const {
+    if (!connectionLost_) return message_;
+    return message_.mid(connectionLostText().size()).trimmed();
+}
+
+QString connectionLostText() {
+    return QStringLiteral(
+        "A conexão com o banco de dados foi perdida. Os critérios informados foram mantidos: "
+        "tente de novo para conectar outra vez. Se o erro continuar, verifique a rede e o "
+        "servidor do banco de dados.");
+}
+
+bool isConnectionFailure(const QString& sqlState) {
+    return sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01") ||
+           sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03");
+}
+
+bool isConnectionLostMessage(const QString& message) {
+    return message.startsWith(connectionLostText());
+}
+
 QString oneLine(const QString& text) {
     QStringList lines;
     for (const QString& l : text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")))) {
@@ -154,7 +189,54 @@ void Database::disconnect() {
     ownConnectionName_.clear();
 }
 
+PGconn* Database::currentConnection() const {
+    if (!connected()) return nullptr;
+    QSqlDriver* driver = db_.driver();
+    const QVariant h = driver ? driver->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0) return nullptr;
+    return *static_cast<PGconn* const*>(h.data());
+}
+
+void Database::reestablish(const QString& why) {
+    if (!isBound()) {
+        // our own login: log in again, the session prepared as after the first login
+        disconnect();
+        try {
+            connect();
+        } catch (const DatabaseError& e) {
+            throw DatabaseError::connectionLost(e.message());
+        }
+        return;
+    }
+    // the host's connection: the host opens it again and binds us to it
+    if (!reconnectHost || reconnecting_) throw DatabaseError::connectionLost(why);
+    reconnecting_ = true;
+    try {
+        reconnectHost(*this);
+    } catch (const DatabaseError& e) {
+        reconnecting_ = false;
+        if (e.isConnectionLost()) throw;
+        throw DatabaseError::connectionLost(e.message());
+    } catch (const std::exception& e) {
+        reconnecting_ = false;
+        throw DatabaseError::connectionLost(QString::fromUtf8(e.what()));
+    }
+    reconnecting_ = false;
+    PGconn* conn = currentConnection();
+    if (!conn || PQstatus(conn) != CONNECTION_OK) throw DatabaseError::connectionLost(why);
+}
+
 PGconn* Database::handle() {
+    // A connection found lost (closed, or broken by a statement that failed on it) is opened
+    // again before anything runs on it.
+    PGconn* current = currentConnection();
+    const bool broken = current && PQstatus(current) != CONNECTION_OK;
+    if (broken || (isBound() && !db_.isOpen()) || (!ownConnectionName_.isEmpty() && !connected())) {
+        const QString text =
+            broken ? QString::fromUtf8(PQerrorMessage(current)).trimmed() : QString();
+        reestablish(text.isEmpty() ? QStringLiteral("the host's database connection is closed")
+                                   : text);
+    }
     if (!connected()) connect();
     QSqlDriver* driver = db_.driver();
     const QVariant h = driver ? driver->handle() : QVariant();
@@ -164,8 +246,8 @@ PGconn* Database::handle() {
     PGconn* conn = *static_cast<PGconn* const*>(h.data());
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         const QString text = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
-        throw DatabaseError(text.isEmpty() ? QStringLiteral("the database connection is lost")
-                                           : text);
+        throw DatabaseError::connectionLost(
+            text.isEmpty() ? QStringLiteral("the database connection is lost") : text);
     }
     return conn;
 }

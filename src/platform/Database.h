@@ -29,11 +29,30 @@ class DatabaseError : public std::runtime_error {
     QString sqlState() const { return sqlState_; }
     QString summary() const;
 
+    // The session with the server is gone (the network, a server restart): the statement failed
+    // with a connection error, or the connection could not be opened again. message() is the
+    // user's sentence (connectionLostText()) on its first line, then the technical text (libpq's
+    // or the server's); summary() is "A conexão com o banco de dados foi perdida: " and the
+    // technical text's first line.
+    static DatabaseError connectionLost(const QString& technical);
+    bool isConnectionLost() const { return connectionLost_; }
+    // The technical text of a connection lost (the message without the user's sentence).
+    QString technical() const;
+
   private:
     QString message_;
     QString sqlState_;
     QString summary_;
+    bool connectionLost_ = false;
 };
+
+// The user's sentence for a connection lost, the first line of its message.
+QString connectionLostText();
+// True for the SQLSTATE of a session that ended: class 08 (connection exception) and 57P01 to
+// 57P03 (the server shutting down, crashed or not accepting connections yet).
+bool isConnectionFailure(const QString& sqlState);
+// True for a message made by DatabaseError::connectionLost (as the error window receives it).
+bool isConnectionLostMessage(const QString& message);
 
 // The text in one line: its lines trimmed and joined with "; ", empty ones left out.
 QString oneLine(const QString& text);
@@ -68,7 +87,11 @@ class Database {
     void connect();     // stand-alone login from the parameter list; throws DatabaseError
     void disconnect();  // closes only a stand-alone login; a bound handle is just unbound
 
-    // The libpq connection; logs in on demand. Throws DatabaseError.
+    // The libpq connection; logs in on demand. A connection found lost (closed, or broken by a
+    // failed statement) is opened again first: a stand-alone login logs in again (afterConnect
+    // runs again); a bound database asks the host through reconnectHost, which re-binds it to the
+    // host's connection opened anew. Without reconnectHost, or when it fails, the error is
+    // DatabaseError::connectionLost. Throws DatabaseError.
     PGconn* handle();
     QSqlDatabase sqlDatabase() const { return db_; }
 
@@ -85,12 +108,22 @@ class Database {
     // reaches the caller that needed the connection.
     std::function<void(Database&)> afterConnect;
 
+    // The host's part of a lost connection of a bound database: the host owns its connection, so
+    // it opens it again and binds this database to it anew (bindHandle). Throws when it cannot;
+    // its message becomes the technical text of the connection-lost error. Never called again
+    // while it runs (the statements of the new binding use the connection as it is).
+    std::function<void(Database&)> reconnectHost;
+
   private:
     QString alias_;
     QStringList params_;
     QSqlDatabase db_;
     QString ownConnectionName_;     // non-empty while logged in stand-alone
+    bool reconnecting_ = false;     // inside reconnectHost
     mutable int lockTimeout_ = -1;  // -1: not read yet
+
+    PGconn* currentConnection() const;  // the driver's connection, or nullptr
+    void reestablish(const QString& why);
 };
 
 // Cancels the statement that a database's connection is running, from another thread or from a

@@ -600,119 +600,128 @@ void Query::run(bool wantRows) {
     Database* db = Database::find(alias_);
     if (!db) throw DatabaseError(QStringLiteral("Database '%1' not found").arg(alias_));
     PGconn* conn = db->handle();
-
-    // A null value is written as the keyword NULL, which takes its type from where it stands
-    // (a bound null of unknown type cannot stand in "IS NULL"); every other value is bound.
-    std::vector<QByteArray> texts;
-    std::vector<const char*> values;
-    std::vector<Oid> asLiteral, declared;
-    QStringList placeholder;
-    for (const Param& p : params_) {
-        if (p.isNull()) {
-            placeholder << QStringLiteral("NULL");
-            continue;
+    // A statement that fails because the session is gone (the network, a server restart) fails
+    // with the connection-lost error; the next statement opens the connection again.
+    try {
+        // A null value is written as the keyword NULL, which takes its type from where it stands
+        // (a bound null of unknown type cannot stand in "IS NULL"); every other value is bound.
+        std::vector<QByteArray> texts;
+        std::vector<const char*> values;
+        std::vector<Oid> asLiteral, declared;
+        QStringList placeholder;
+        for (const Param& p : params_) {
+            if (p.isNull()) {
+                placeholder << QStringLiteral("NULL");
+                continue;
+            }
+            texts.push_back(p.wireText());
+            // Dates travel typed (date arithmetic and comparisons need it); everything else first
+            // lets the server take the type from where the parameter stands, like a literal.
+            asLiteral.push_back(p.type() == Param::Type::Date ? 1082 : 0);
+            declared.push_back(declaredOid(p.type()));
+            placeholder << QLatin1Char('$') + QString::number(texts.size());
         }
-        texts.push_back(p.wireText());
-        // Dates travel typed (date arithmetic and comparisons need it); everything else first
-        // lets the server take the type from where the parameter stands, like a literal.
-        asLiteral.push_back(p.type() == Param::Type::Date ? 1082 : 0);
-        declared.push_back(declaredOid(p.type()));
-        placeholder << QLatin1Char('$') + QString::number(texts.size());
-    }
-    const int n = int(texts.size());
-    for (const QByteArray& t : texts) values.push_back(t.constData());
-    QString statement = parsed.pieces.value(0);
-    for (int k = 0; k < parsed.occurrences.size(); ++k)
-        statement += placeholder[parsed.occurrences[k]] + parsed.pieces.value(k + 1);
-    lastStatement_ = statement;
-    const QByteArray stmt = statement.toUtf8();
+        const int n = int(texts.size());
+        for (const QByteArray& t : texts) values.push_back(t.constData());
+        QString statement = parsed.pieces.value(0);
+        for (int k = 0; k < parsed.occurrences.size(); ++k)
+            statement += placeholder[parsed.occurrences[k]] + parsed.pieces.value(k + 1);
+        lastStatement_ = statement;
+        const QByteArray stmt = statement.toUtf8();
 
-    // The database's bound on lock waits first; the query's own settings may override it.
-    const int lockTimeout = db->lockTimeout();
-    QList<QPair<QString, QString>> runSettings;
-    if (lockTimeout > 0)
-        runSettings.append(
-            {QStringLiteral("lock_timeout"), QStringLiteral("%1s").arg(lockTimeout)});
-    runSettings += runSettings_;
-    RunSettings settings(conn, runSettings);
-    MaintenanceLock maintenance(conn, lockTimeout);
-    // Through the event loop while a window waits for it (see StatementWaiter).
-    auto exec = [&](const std::vector<Oid>& oids) {
-        PGresult* r = StatementWaiter::exec(conn, stmt.constData(), n, n ? oids.data() : nullptr,
-                                            n ? values.data() : nullptr);
-        if (!r && StatementWaiter::cancelledBeforeStart())
-            throw DatabaseError(QStringLiteral("A consulta foi cancelada."),
-                                QStringLiteral("57014"));
-        return r;
-    };
-    auto failed = [](PGresult* r) {
-        const auto st = PQresultStatus(r);
-        return !(st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK);
-    };
+        // The database's bound on lock waits first; the query's own settings may override it.
+        const int lockTimeout = db->lockTimeout();
+        QList<QPair<QString, QString>> runSettings;
+        if (lockTimeout > 0)
+            runSettings.append(
+                {QStringLiteral("lock_timeout"), QStringLiteral("%1s").arg(lockTimeout)});
+        runSettings += runSettings_;
+        RunSettings settings(conn, runSettings);
+        MaintenanceLock maintenance(conn, lockTimeout);
+        // Through the event loop while a window waits for it (see StatementWaiter).
+        auto exec = [&](const std::vector<Oid>& oids) {
+            PGresult* r = StatementWaiter::exec(
+                conn, stmt.constData(), n, n ? oids.data() : nullptr, n ? values.data() : nullptr);
+            if (!r && StatementWaiter::cancelledBeforeStart())
+                throw DatabaseError(QStringLiteral("A consulta foi cancelada."),
+                                    QStringLiteral("57014"));
+            return r;
+        };
+        auto failed = [](PGresult* r) {
+            const auto st = PQresultStatus(r);
+            return !(st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK);
+        };
 
-    // A parameter whose type the statement does not reveal (":x IS NULL" alone, a bare
-    // select-list item, an ambiguous operator) is retried once with the bound value's type.
-    // Inside a transaction the first attempt runs under a savepoint so that the retry is
-    // possible.
-    const bool retryable = asLiteral != declared;
-    const bool inTransaction = PQtransactionStatus(conn) == PQTRANS_INTRANS;
-    const bool savepoint = retryable && inTransaction;
-    if (savepoint) PQclear(PQexec(conn, "SAVEPOINT fluxo_param_types"));
-    PGresult* r = exec(asLiteral);
-    if (retryable && failed(r)) {
-        const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-        if (state == QLatin1String("42P18") || state == QLatin1String("42P08") ||
-            state == QLatin1String("42725") || state == QLatin1String("42883")) {
-            if (savepoint) PQclear(PQexec(conn, "ROLLBACK TO SAVEPOINT fluxo_param_types"));
-            if (!savepoint || PQtransactionStatus(conn) == PQTRANS_INTRANS) {
-                PGresult* second = exec(declared);
-                if (!failed(second)) {
-                    PQclear(r);
-                    r = second;
-                } else {
-                    PQclear(second);
+        // A parameter whose type the statement does not reveal (":x IS NULL" alone, a bare
+        // select-list item, an ambiguous operator) is retried once with the bound value's type.
+        // Inside a transaction the first attempt runs under a savepoint so that the retry is
+        // possible.
+        const bool retryable = asLiteral != declared;
+        const bool inTransaction = PQtransactionStatus(conn) == PQTRANS_INTRANS;
+        const bool savepoint = retryable && inTransaction;
+        if (savepoint) PQclear(PQexec(conn, "SAVEPOINT fluxo_param_types"));
+        PGresult* r = exec(asLiteral);
+        if (retryable && failed(r)) {
+            const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+            if (state == QLatin1String("42P18") || state == QLatin1String("42P08") ||
+                state == QLatin1String("42725") || state == QLatin1String("42883")) {
+                if (savepoint) PQclear(PQexec(conn, "ROLLBACK TO SAVEPOINT fluxo_param_types"));
+                if (!savepoint || PQtransactionStatus(conn) == PQTRANS_INTRANS) {
+                    PGresult* second = exec(declared);
+                    if (!failed(second)) {
+                        PQclear(r);
+                        r = second;
+                    } else {
+                        PQclear(second);
+                    }
                 }
             }
         }
-    }
-    if (failed(r)) {
-        QString text = errorText(r, conn);
-        const QString state =
-            r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
-        QString summary =
-            r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) : QString();
-        // The lock wait ended by the bound above (not a NOWAIT refusal, raised elsewhere).
-        const bool lockWait =
-            r && state == QLatin1String("55P03") &&
-            (qstrcmp(PQresultErrorField(r, PG_DIAG_SOURCE_FUNCTION), "ProcessInterrupts") == 0 ||
-             summary.contains(QLatin1String("lock timeout")));
-        if (r) PQclear(r);
-        if (lockWait && lockTimeout > 0) {
-            summary = QStringLiteral(
-                          "A consulta ao banco de dados esperou mais de %1 s por um bloqueio de "
-                          "outro programa e foi cancelada. Tente de novo quando o outro programa "
-                          "terminar.")
-                          .arg(lockTimeout);
-            text = summary + QLatin1Char('\n') + text;
+        if (failed(r)) {
+            QString text = errorText(r, conn);
+            const QString state =
+                r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+            QString summary =
+                r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) : QString();
+            // The lock wait ended by the bound above (not a NOWAIT refusal, raised elsewhere).
+            const bool lockWait = r && state == QLatin1String("55P03") &&
+                                  (qstrcmp(PQresultErrorField(r, PG_DIAG_SOURCE_FUNCTION),
+                                           "ProcessInterrupts") == 0 ||
+                                   summary.contains(QLatin1String("lock timeout")));
+            if (r) PQclear(r);
+            if (lockWait && lockTimeout > 0) {
+                summary =
+                    QStringLiteral(
+                        "A consulta ao banco de dados esperou mais de %1 s por um bloqueio de "
+                        "outro programa e foi cancelada. Tente de novo quando o outro programa "
+                        "terminar.")
+                        .arg(lockTimeout);
+                text = summary + QLatin1Char('\n') + text;
+            }
+            throw DatabaseError(text, state, summary);
         }
-        throw DatabaseError(text, state, summary);
-    }
-    if (savepoint) PQclear(PQexec(conn, "RELEASE SAVEPOINT fluxo_param_types"));
+        if (savepoint) PQclear(PQexec(conn, "RELEASE SAVEPOINT fluxo_param_types"));
 
-    auto result = std::make_shared<Result>();
-    result->res = r;
-    const char* affected = PQcmdTuples(r);
-    rowsAffected_ = affected && *affected ? QByteArray(affected).toInt() : 0;
-    if (!wantRows) return;
-    result->rows = PQntuples(r);
-    result->cols = PQnfields(r);
-    for (int c = 0; c < result->cols; ++c) {
-        result->names << QString::fromUtf8(PQfname(r, c));
-        result->types << typeOf(PQftype(r, c));
+        auto result = std::make_shared<Result>();
+        result->res = r;
+        const char* affected = PQcmdTuples(r);
+        rowsAffected_ = affected && *affected ? QByteArray(affected).toInt() : 0;
+        if (!wantRows) return;
+        result->rows = PQntuples(r);
+        result->cols = PQnfields(r);
+        for (int c = 0; c < result->cols; ++c) {
+            result->names << QString::fromUtf8(PQfname(r, c));
+            result->types << typeOf(PQftype(r, c));
+        }
+        result_ = result;
+        active_ = true;
+        row_ = 0;
+    } catch (const DatabaseError& e) {
+        if (!e.isConnectionLost() &&
+            (PQstatus(conn) != CONNECTION_OK || isConnectionFailure(e.sqlState())))
+            throw DatabaseError::connectionLost(e.message());
+        throw;
     }
-    result_ = result;
-    active_ = true;
-    row_ = 0;
 }
 
 int Query::recordCount() const {

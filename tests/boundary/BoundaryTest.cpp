@@ -100,7 +100,7 @@ int reportWindows() {
 
 }  // namespace
 
-TEST(Boundary, ThePluginExportsItsFourCFunctionsAndNothingElse) {
+TEST(Boundary, ThePluginExportsItsFiveCFunctionsAndNothingElse) {
     QProcess nm;
     nm.start("nm", {"-D", "--defined-only", FLUXO_LIBRARY});
     ASSERT_TRUE(nm.waitForFinished());
@@ -111,8 +111,8 @@ TEST(Boundary, ThePluginExportsItsFourCFunctionsAndNothingElse) {
         if (f.size() >= 2) exported << f.last();
     }
     exported.sort();
-    EXPECT_EQ(exported,
-              (QStringList{"DBSync", "Ex_F_RFluxoCaixaFrigorifico", "FluxoLastError", "LibExit"}));
+    EXPECT_EQ(exported, (QStringList{"DBSync", "Ex_F_RFluxoCaixaFrigorifico", "FluxoLastError",
+                                     "FluxoSetReconnect", "LibExit"}));
     for (const QString& name : exported)  // nothing of the library's C++ namespaces
         EXPECT_FALSE(name.contains("_ZN5fluxo") || name.contains("fluxo::")) << name.toStdString();
 }

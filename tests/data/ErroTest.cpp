@@ -212,3 +212,55 @@ TEST(TF_Erro, AFailingStatementInAHandlerEndsInTheErrorWindow) {
 }
 
 }  // namespace
+
+// A connection lost: the user's sentence, without asking the database that is gone (a bound
+// database would turn the raw text into its own), and libpq's text behind "Detalhes", wrapped
+// and selectable in a part that opens below the message.
+TEST(TF_Erro, AConnectionLostShowsTheUsersSentenceAndLibpqsTextBehindDetalhes) {
+    FLUXO_REQUIRE_DB();
+    Bound b;
+    TF_Erro erro;
+    const QString libpq = QStringLiteral(
+        "FATAL:  terminating connection due to administrator command\n"
+        "server closed the connection unexpectedly\n"
+        "\tThis probably means the server terminated abnormally\n"
+        "\tbefore or while processing the request.");
+    struct Visto {
+        QString memo, detalhes;
+        bool botao = false, abertos = false;
+        int altura = 0, alturaAberta = 0;
+    } visto;
+    erro.mostraModal = [&](QDialog*) {
+        visto.memo = erro.Memo1->toPlainText();
+        visto.botao = !erro.btnDetalhes->isHidden();
+        visto.altura = erro.height();
+        QTest::mouseClick(erro.btnDetalhes, Qt::LeftButton);
+        visto.abertos = !erro.MemoDetalhes->isHidden();
+        visto.detalhes = erro.MemoDetalhes->toPlainText();
+        visto.alturaAberta = erro.height();
+        EXPECT_EQ(erro.MemoDetalhes->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        EXPECT_TRUE(erro.MemoDetalhes->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        EXPECT_EQ(erro.MemoDetalhes->geometry().bottom() < erro.height(), true);
+    };
+    erro.Translate(nullptr,
+                   QString::fromUtf8(platform::DatabaseError::connectionLost(libpq).what()));
+    EXPECT_EQ(visto.memo, platform::connectionLostText());
+    EXPECT_TRUE(visto.botao);
+    EXPECT_EQ(visto.altura, 208);
+    EXPECT_TRUE(visto.abertos);
+    EXPECT_EQ(visto.detalhes, libpq);
+    EXPECT_GT(visto.alturaAberta, visto.altura);
+    EXPECT_EQ(erro.sMensagemTecnica, libpq);
+    EXPECT_TRUE(erro.informacoesTecnicas().contains("terminating connection"));
+
+    // the next error starts with the details closed; none are offered when they say nothing more
+    erro.mostraModal = [&](QDialog*) {
+        visto.botao = !erro.btnDetalhes->isHidden();
+        visto.abertos = !erro.MemoDetalhes->isHidden();
+        visto.altura = erro.height();
+    };
+    erro.Translate(nullptr, QStringLiteral("Valor inválido."));
+    EXPECT_FALSE(visto.botao);
+    EXPECT_FALSE(visto.abertos);
+    EXPECT_EQ(visto.altura, 208);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// The host's database session for the window: the connection it opens from the URI, the company
+// it makes current and the hand-off rows it writes for the plug-in, all of it done again, the
+// same way, when the connection has been lost.
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace fluxo::host {
+
+// Why the session could not be opened: the user's sentence and the technical text (libpq's or
+// the server's own), for the window that offers to try again.
+struct FalhaSessao {
+    QString mensagem;
+    QString detalhes;
+    QString linha;  // both in one line, as the headless commands print it
+};
+
+// A failure of open() or reopen() as the user reads it.
+FalhaSessao descreveFalha(const std::exception& e);
+
+class SessaoHospedeiro {
+  public:
+    // empresa: the company asked for (0: the first one the user may work with).
+    SessaoHospedeiro(QString uri, int idioma, int empresa,
+                     QString nomeConexao = QStringLiteral("fluxo_host"));
+    ~SessaoHospedeiro();
+    SessaoHospedeiro(const SessaoHospedeiro&) = delete;
+    SessaoHospedeiro& operator=(const SessaoHospedeiro&) = delete;
+
+    // Opens the connection, makes the company current and writes the hand-off rows. Throws
+    // (platform::ConnectionFailure when the server cannot be reached or refuses the login); a
+    // failed attempt leaves nothing open, and open() may be called again.
+    void open();
+    // After a loss: the same connection (address, login) opened again, the company chosen at the
+    // first open() made current again and the hand-off rows written again, as before DBSync.
+    // Throws as open() does.
+    void reopen();
+    bool isOpen() const { return db_.isValid() && db_.isOpen(); }
+
+    QSqlDatabase& db() { return db_; }
+    int empresa() const { return empresa_; }
+
+  private:
+    void preparaSessao(int empresa);
+
+    QString uri_;
+    int idioma_;
+    int empresaPedida_;
+    int empresa_ = 0;  // the company made current at the first open()
+    QString nomeConexao_;
+    QSqlDatabase db_;
+};
+
+}  // namespace fluxo::host
