@@ -1,8 +1,8 @@
 #include "cashflow/LinhasRelatorio.h"
 
 #include <QDate>
-#include <algorithm>
 #include <QRegularExpression>
+#include <algorithm>
 #include <stdexcept>
 
 #include "cashflow/SaldoAnalitico.h"

@@ -226,11 +226,11 @@ Report& RelatorioFluxoCaixa::preparaExecucao(const CriteriosFluxo& c) {
     ppRelatorioAnalitico.selectAll();
     layout_ = escolheLayout(c.formato, vIncluirTituloPendenteFluxo);
     // The name a print to a file or an export proposes.
-    report(layout_).setFileTitle(
-        QStringLiteral("Fluxo de Caixa %1 %2")
-            .arg(c.formato == Formato::Analitico ? QStringLiteral("Analítico")
-                                                 : QStringLiteral("Sintético"),
-                 c.dataBase.toString(QStringLiteral("dd-MM-yyyy"))));
+    report(layout_).setFileTitle(QStringLiteral("Fluxo de Caixa %1 %2")
+                                     .arg(c.formato == Formato::Analitico
+                                              ? QStringLiteral("Analítico")
+                                              : QStringLiteral("Sintético"),
+                                          c.dataBase.toString(QStringLiteral("dd-MM-yyyy"))));
     return report(layout_);
 }
 
@@ -263,8 +263,8 @@ Report& RelatorioFluxoCaixa::preparaDetalhe(const CriteriosFluxo& criterios, con
     ppRelatorioAnalitico.selectRun(QStringLiteral("DESCRICAO_DATA"), [grupos](const QVariant& v) {
         return grupos.contains(v.toString());
     });
-    ppReport3.setFileTitle(QStringLiteral("Fluxo de Caixa Analítico %1")
-                               .arg(QString(linha).replace(u'/', u'-')));
+    ppReport3.setFileTitle(
+        QStringLiteral("Fluxo de Caixa Analítico %1").arg(QString(linha).replace(u'/', u'-')));
     return ppReport3;
 }
 

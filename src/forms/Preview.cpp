@@ -184,9 +184,9 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     edtLocalizar = new QLineEdit(Panel1);
     edtLocalizar->setObjectName(QStringLiteral("edtLocalizar"));
     edtLocalizar->setPlaceholderText(QStringLiteral("Localizar (Ctrl+F)"));
-    edtLocalizar->setToolTip(QStringLiteral(
-        "Texto a localizar nas páginas; Enter (F3): próxima ocorrência, Shift+Enter "
-        "(Shift+F3): anterior"));
+    edtLocalizar->setToolTip(
+        QStringLiteral("Texto a localizar nas páginas; Enter (F3): próxima ocorrência, Shift+Enter "
+                       "(Shift+F3): anterior"));
     edtLocalizar->setFixedSize(200, 15);
     edtLocalizar->setFont(windowFont(8));
     edtLocalizar->installEventFilter(this);
@@ -203,8 +203,8 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     };
     B_LocalizarAnterior = botaoBusca("B_LocalizarAnterior", Qt::UpArrow,
                                      QStringLiteral("Ocorrência anterior (Shift+F3)"));
-    B_LocalizarProxima = botaoBusca("B_LocalizarProxima", Qt::DownArrow,
-                                    QStringLiteral("Próxima ocorrência (F3)"));
+    B_LocalizarProxima =
+        botaoBusca("B_LocalizarProxima", Qt::DownArrow, QStringLiteral("Próxima ocorrência (F3)"));
     status->addWidget(B_LocalizarAnterior);
     status->addWidget(B_LocalizarProxima);
     connect(B_LocalizarAnterior, &QToolButton::clicked, this,
@@ -239,8 +239,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
         edtLocalizar->setFocus(Qt::ShortcutFocusReason);
         edtLocalizar->selectAll();
     });
-    LocalizarProxima1 =
-        action("LocalizarProxima1", "Localizar próxima", QKeySequence(Qt::Key_F3));
+    LocalizarProxima1 = action("LocalizarProxima1", "Localizar próxima", QKeySequence(Qt::Key_F3));
     LocalizarAnterior1 =
         action("LocalizarAnterior1", "Localizar anterior", QKeySequence(Qt::SHIFT | Qt::Key_F3));
     connect(LocalizarProxima1, &QAction::triggered, this,
@@ -428,8 +427,8 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
             // The window's menu shortcuts win over the field's own (Ctrl+Z is not undo here).
             auto* ke = static_cast<QKeyEvent*>(event);
             const QKeySequence seq(ke->keyCombination());
-            for (QAction* a : {Imprime1, Irparapgina1, Zoom1, Sair1, Localizar1,
-                               LocalizarProxima1, LocalizarAnterior1}) {
+            for (QAction* a : {Imprime1, Irparapgina1, Zoom1, Sair1, Localizar1, LocalizarProxima1,
+                               LocalizarAnterior1}) {
                 if (a->shortcut() == seq) {
                     event->ignore();
                     return true;
@@ -519,10 +518,11 @@ bool TF_Preview::confirmaIncompleto(const QString& acao) {
         QStringLiteral("O relatório está incompleto: a geração foi cancelada na página %1.\n")
             .arg(paginas);
     if (acao == QLatin1String("Exportar"))
-        texto += QStringLiteral(
-            "A planilha é gravada com todas as linhas da consulta, não só as das %1 páginas "
-            "geradas.\nExportar assim mesmo?")
-                     .arg(paginas);
+        texto +=
+            QStringLiteral(
+                "A planilha é gravada com todas as linhas da consulta, não só as das %1 páginas "
+                "geradas.\nExportar assim mesmo?")
+                .arg(paginas);
     else
         texto += QStringLiteral("Imprimir só as %1 páginas geradas?").arg(paginas);
     return TF_Print_Form5::mensagem(this, QMessageBox::Warning, windowTitle(), texto,
@@ -572,10 +572,10 @@ void TF_Preview::B_ExportarClick(QObject*) {
         arquivo = escolheArquivoPlanilha();
     } else {
         platform::report::Report* r = ppViewer1->report();
-        arquivo = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Exportar para planilha"),
-            r ? r->suggestedFile(QStringLiteral("xlsx")) : QString(),
-            QStringLiteral("Planilha (*.xlsx)"));
+        arquivo =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Exportar para planilha"),
+                                         r ? r->suggestedFile(QStringLiteral("xlsx")) : QString(),
+                                         QStringLiteral("Planilha (*.xlsx)"));
         if (!arquivo.isEmpty() && QFileInfo(arquivo).suffix().isEmpty())
             arquivo += QStringLiteral(".xlsx");
         platform::report::Report::rememberFolderOf(arquivo);

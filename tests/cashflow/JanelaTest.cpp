@@ -1349,8 +1349,7 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
         EXPECT_EQ(receitasPlanilha, v.linha.receitasCents);
         int impressos = 0;
         for (const Page& pg : v.detalhe)
-            for (const auto* it : pg.findAll("DOCUMENTO"))
-                impressos += it->band == "ppDetailBand3";
+            for (const auto* it : pg.findAll("DOCUMENTO")) impressos += it->band == "ppDetailBand3";
         EXPECT_EQ(documentos, impressos);
     }
     // the day of the line fell below zero; the overdue line holds both overdue groups

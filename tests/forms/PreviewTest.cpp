@@ -107,8 +107,13 @@ TEST(TextSearch, HitsInReadingOrderWalkBothWaysAndWrap) {
         QList<Passo> passos;
     } casos[] = {
         {"forward from page 2, round to the start",
-         {{false, 1, 29}, {false, 0, 39}, {false, 0, 49}, {false, 0, 59}, {false, 0, 69},
-          {false, 0, 79}, {false, 0, 9}}},
+         {{false, 1, 29},
+          {false, 0, 39},
+          {false, 0, 49},
+          {false, 0, 59},
+          {false, 0, 69},
+          {false, 0, 79},
+          {false, 0, 9}}},
         {"backwards from page 2, round to the end",
          {{true, 1, 49}, {true, 0, 39}, {true, 0, 29}, {true, 0, 19}, {true, 0, 9}, {true, 0, 79}}},
         {"both ways", {{false, 0, 9}, {true, 0, 79}, {false, 0, 9}, {false, 0, 19}}},
@@ -196,9 +201,7 @@ TEST(Preview, SearchMarksEachHitScrollsItIntoViewAndWalksThemRound) {
         {"Enter", [&] { f.tecla(Qt::Key_Return); }, 119, 12},
         {"F3", [&] { f.tecla(Qt::Key_F3); }, 129, 13},
         {"Enter, round to the start", [&] { f.tecla(Qt::Key_Return); }, 9, 1},
-        {"Shift+Enter, round to the end",
-         [&] { f.tecla(Qt::Key_Return, Qt::ShiftModifier); },
-         129,
+        {"Shift+Enter, round to the end", [&] { f.tecla(Qt::Key_Return, Qt::ShiftModifier); }, 129,
          13},
         {"Shift+F3", [&] { f.tecla(Qt::Key_F3, Qt::ShiftModifier); }, 119, 12},
         {"button: previous", [&] { f.w.B_LocalizarAnterior->click(); }, 109, 11},
@@ -284,16 +287,18 @@ TEST(Preview, CancelKeepsThePagesLaidOutAsAnIncompleteReport) {
     EXPECT_EQ(w.windowTitle(), "Visualização - relatório incompleto");
     // Every page kept is whole: its last line and its footer are there.
     const Page ultima = rep.r.page(n - 1);
-    EXPECT_EQ(ultima.find("pagina")->text, QString::number(n));
+    const PageItem* rodape = ultima.find("pagina");
+    ASSERT_NE(rodape, nullptr);
+    EXPECT_EQ(rodape->text, QString::number(n));
     EXPECT_EQ(ultima.findAll("n").size(), 27);
     // Nothing goes on in the background.
     QTest::qWait(100);
     EXPECT_EQ(rep.r.pageCount(), n);
     // The pages can be walked; the status line keeps saying what is missing.
     w.ppViewer1->lastPage();
-    EXPECT_EQ(w.L_Status->text(),
-              QString("Página %1 de %1 (relatório incompleto: geração cancelada na página %1)")
-                  .arg(n));
+    EXPECT_EQ(
+        w.L_Status->text(),
+        QString("Página %1 de %1 (relatório incompleto: geração cancelada na página %1)").arg(n));
 
     int dialogos = 0;
     Report::setPrintDialogHandler([&](Report& r, QPrinter&) {
