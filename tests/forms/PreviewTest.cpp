@@ -331,6 +331,7 @@ TEST(Preview, CancelKeepsThePagesLaidOutAsAnIncompleteReport) {
     }
     Report::setPrintDialogHandler(nullptr);
     // The search looks through the pages kept.
+    w.ppViewer1->firstPage();
     EXPECT_TRUE(w.localiza("10,50"));
     EXPECT_EQ(w.ppViewer1->absolutePageNo(), 1);
     platform::setExceptionHandler(nullptr);
