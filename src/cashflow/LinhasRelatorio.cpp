@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <algorithm>
 #include <stdexcept>
 
 #include "cashflow/SaldoAnalitico.h"
@@ -78,9 +79,11 @@ LinhasRelatorio linhasDaConsulta(const platform::Query& q) {
     return l;
 }
 
-LinhasRelatorio linhasAnaliticas(const platform::Query& q) {
+LinhasRelatorio linhasAnaliticas(const platform::Query& q, int primeira, int quantas) {
     LinhasRelatorio l = linhasDaConsulta(q);
-    const int rows = q.recordCount();
+    primeira = std::clamp(primeira, 0, int(l.linhas.size()));
+    const int rows = quantas < 0 ? q.recordCount() : std::min(q.recordCount(), primeira + quantas);
+    l.linhas = l.linhas.mid(primeira, rows - primeira);
     const int cData = q.fieldIndex(QStringLiteral("descricao_data"));
     if (cData < 0) throw std::runtime_error("the analytic statement has no column descricao_data");
     // Summed exactly and rounded once, as the layout's group sums are.
@@ -93,13 +96,13 @@ LinhasRelatorio linhasAnaliticas(const platform::Query& q) {
     saldo.iniciaExecucao();
     const int cSaldo = q.fieldIndex(QStringLiteral("p_saldo_inicial"));
     saldo.iniciaGeracao();
-    if (rows > 0 && cSaldo >= 0) saldo.primeiraLinha(q.cell(0, cSaldo).asDecimal());
+    if (rows > primeira && cSaldo >= 0) saldo.primeiraLinha(q.cell(primeira, cSaldo).asDecimal());
 
     l.colunas << QStringLiteral("saldo_anterior") << QStringLiteral("saldo_dia")
               << QStringLiteral("saldo_atual");
     l.tipos << LinhasRelatorio::Tipo::Numero << LinhasRelatorio::Tipo::Numero
             << LinhasRelatorio::Tipo::Numero;
-    int inicio = 0;
+    int inicio = primeira;
     while (inicio < rows) {
         const QString rotulo = q.cell(inicio, cData).asString();
         int fim = inicio;
@@ -120,7 +123,8 @@ LinhasRelatorio linhasAnaliticas(const platform::Query& q) {
         somas.frete = frete.rounded(2);
         const SaldosGrupo s = saldo.fechaGrupo(rotulo, somas);
         for (int r = inicio; r < fim; ++r)
-            l.linhas[r] << s.anterior.toString(2) << s.dia.toString(2) << s.atual.toString(2);
+            l.linhas[r - primeira] << s.anterior.toString(2) << s.dia.toString(2)
+                                   << s.atual.toString(2);
         inicio = fim;
     }
     return l;

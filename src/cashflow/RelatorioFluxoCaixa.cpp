@@ -225,6 +225,12 @@ Report& RelatorioFluxoCaixa::preparaExecucao(const CriteriosFluxo& c) {
     Q_RelatorioAnalitico.setSqlText(textoAnaliticoOrdenado(c.ordenacao));
     ppRelatorioAnalitico.selectAll();
     layout_ = escolheLayout(c.formato, vIncluirTituloPendenteFluxo);
+    // The name a print to a file or an export proposes.
+    report(layout_).setFileTitle(QStringLiteral("Fluxo de Caixa %1 %2")
+                                     .arg(c.formato == Formato::Analitico
+                                              ? QStringLiteral("Analítico")
+                                              : QStringLiteral("Sintético"),
+                                          c.dataBase.toString(QStringLiteral("dd-MM-yyyy"))));
     return report(layout_);
 }
 
@@ -257,13 +263,17 @@ Report& RelatorioFluxoCaixa::preparaDetalhe(const CriteriosFluxo& criterios, con
     ppRelatorioAnalitico.selectRun(QStringLiteral("DESCRICAO_DATA"), [grupos](const QVariant& v) {
         return grupos.contains(v.toString());
     });
+    ppReport3.setFileTitle(
+        QStringLiteral("Fluxo de Caixa Analítico %1").arg(QString(linha).replace(u'/', u'-')));
     return ppReport3;
 }
 
 LinhasRelatorio RelatorioFluxoCaixa::linhas() {
     if (layout_ == Layout::ppReport3) {
         if (!Q_RelatorioAnalitico.isActive()) Q_RelatorioAnalitico.open();
-        return linhasAnaliticas(Q_RelatorioAnalitico);
+        // A drill-down's lines are its groups only, as its pages are.
+        return linhasAnaliticas(Q_RelatorioAnalitico, ppRelatorioAnalitico.firstRow(),
+                                ppRelatorioAnalitico.rowCount());
     }
     if (!Q_Relatorio.isActive()) Q_Relatorio.open();
     return linhasDaConsulta(Q_Relatorio);

@@ -381,13 +381,22 @@ void TF_RFluxoCaixaFrigorifico::mostraSaldoDesatualizado() {
 }
 
 void TF_RFluxoCaixaFrigorifico::exportaPlanilha(const QString& arquivo) {
-    escreveXlsx(relatorio_->linhas(), arquivo);
+    exportaPlanilha(*relatorio_, arquivo);
+}
+
+void TF_RFluxoCaixaFrigorifico::exportaPlanilha(RelatorioFluxoCaixa& relatorio,
+                                                const QString& arquivo) {
+    escreveXlsx(relatorio.linhas(), arquivo);
 }
 
 void TF_RFluxoCaixaFrigorifico::abreGrafico(QWidget* sobre) {
     const CriteriosFluxo& c = relatorio_->criterios();
-    auto* janela = new JanelaGrafico(SerieSaldo::dasLinhas(relatorio_->linhas()),
-                                     tituloGrafico(c.dataInicial, c.dataFinal), sobre);
+    abreGrafico(*relatorio_, sobre, tituloGrafico(c.dataInicial, c.dataFinal));
+}
+
+void TF_RFluxoCaixaFrigorifico::abreGrafico(RelatorioFluxoCaixa& relatorio, QWidget* sobre,
+                                            const QString& titulo) {
+    auto* janela = new JanelaGrafico(SerieSaldo::dasLinhas(relatorio.linhas()), titulo, sobre);
     janela->setAttribute(Qt::WA_DeleteOnClose);
     janela->show();
 }
@@ -418,6 +427,13 @@ void TF_RFluxoCaixaFrigorifico::abreDetalhe(QWidget* sobre, const QString& linha
     layout->setDeviceType(QStringLiteral("Screen"));
     forms::TF_Preview preview(sobre);
     preview.setWindowTitle(QStringLiteral("Visualização - %1").arg(linha));
+    // The same export and chart as the run's preview, over the drill-down's lines.
+    preview.exportaPlanilha = [&detalhe](const QString& arquivo) {
+        exportaPlanilha(detalhe, arquivo);
+    };
+    preview.mostraGrafico = [&detalhe, linha](QWidget* janela) {
+        abreGrafico(detalhe, janela, QStringLiteral("Saldo Atual - %1").arg(linha));
+    };
     preview.Execute(layout);
     detalhe.terminaExecucao();
 }

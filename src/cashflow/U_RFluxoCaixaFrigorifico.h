@@ -130,15 +130,19 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
 
     // The lines of the run on screen as a workbook (the preview's "Exportar"): amounts as
     // numbers in the money format, dates as dates, as `fluxo relatorio --xlsx` writes them.
+    // Of `relatorio` instead: its lines (a drill-down's).
     void exportaPlanilha(const QString& arquivo);
+    static void exportaPlanilha(RelatorioFluxoCaixa& relatorio, const QString& arquivo);
     // The balance chart of the run on screen (the preview's "Gráfico"), in a window of its own
-    // over `sobre`, closed with it.
+    // over `sobre`, closed with it. Of `relatorio` instead: the chart of its lines' date
+    // groups (a drill-down's), titled `titulo`.
     void abreGrafico(QWidget* sobre);
+    static void abreGrafico(RelatorioFluxoCaixa& relatorio, QWidget* sobre, const QString& titulo);
     // The drill-down of the synthetic report on screen: a double click on a line of a page
     // opens, in a second preview over `sobre`, the analytic report of the same criteria over
     // that line's documents only (RelatorioFluxoCaixa::preparaDetalhe), starting from the
     // running balance before the line, so that its footers end on the line's totals and
-    // balance.
+    // balance. The drill-down's preview has "Exportar" and "Gráfico" too, over its own lines.
     void detalhaPonto(QWidget* sobre, const platform::report::Page& pagina, QPointF ponto);
     void abreDetalhe(QWidget* sobre, const QString& linha);
 

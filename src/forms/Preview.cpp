@@ -11,12 +11,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
 
 #include "forms/NumEdit.h"
+#include "forms/Print_Form5.h"
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
 #include "platform/StatementWaiter.h"
@@ -182,12 +184,33 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     edtLocalizar = new QLineEdit(Panel1);
     edtLocalizar->setObjectName(QStringLiteral("edtLocalizar"));
     edtLocalizar->setPlaceholderText(QStringLiteral("Localizar (Ctrl+F)"));
-    edtLocalizar->setToolTip(QStringLiteral("Texto a localizar nas páginas; Enter: próxima"));
+    edtLocalizar->setToolTip(
+        QStringLiteral("Texto a localizar nas páginas; Enter (F3): próxima ocorrência, Shift+Enter "
+                       "(Shift+F3): anterior"));
     edtLocalizar->setFixedSize(200, 15);
     edtLocalizar->setFont(windowFont(8));
+    edtLocalizar->installEventFilter(this);
     status->addWidget(edtLocalizar);
-    connect(edtLocalizar, &QLineEdit::returnPressed, this,
-            [this] { guard(edtLocalizar, [this] { localiza(edtLocalizar->text()); }); });
+    auto botaoBusca = [this](const char* nome, Qt::ArrowType seta, const QString& dica) {
+        auto* b = new QToolButton(Panel1);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setArrowType(seta);
+        b->setToolTip(dica);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedSize(17, 15);
+        return b;
+    };
+    B_LocalizarAnterior = botaoBusca("B_LocalizarAnterior", Qt::UpArrow,
+                                     QStringLiteral("Ocorrência anterior (Shift+F3)"));
+    B_LocalizarProxima =
+        botaoBusca("B_LocalizarProxima", Qt::DownArrow, QStringLiteral("Próxima ocorrência (F3)"));
+    status->addWidget(B_LocalizarAnterior);
+    status->addWidget(B_LocalizarProxima);
+    connect(B_LocalizarAnterior, &QToolButton::clicked, this,
+            [this] { guard(B_LocalizarAnterior, [this] { localizaDoCampo(true); }); });
+    connect(B_LocalizarProxima, &QToolButton::clicked, this,
+            [this] { guard(B_LocalizarProxima, [this] { localizaDoCampo(false); }); });
     outer->addWidget(Panel1);
 
     // The page-number field comes first in tab order and holds the focus on opening.
@@ -216,6 +239,13 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
         edtLocalizar->setFocus(Qt::ShortcutFocusReason);
         edtLocalizar->selectAll();
     });
+    LocalizarProxima1 = action("LocalizarProxima1", "Localizar próxima", QKeySequence(Qt::Key_F3));
+    LocalizarAnterior1 =
+        action("LocalizarAnterior1", "Localizar anterior", QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    connect(LocalizarProxima1, &QAction::triggered, this,
+            [this] { guard(edtLocalizar, [this] { localizaDoCampo(false); }); });
+    connect(LocalizarAnterior1, &QAction::triggered, this,
+            [this] { guard(edtLocalizar, [this] { localizaDoCampo(true); }); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
@@ -248,13 +278,22 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     wire(ppViewer1, &ReportViewer::statusChanged, &TF_Preview::ppViewer1StatusChange);
     wire(AdrockComboBox1, &QComboBox::activated, &TF_Preview::AdrockComboBox1Change);
     wire(B_Cancelar, &QToolButton::clicked, &TF_Preview::B_CancelarClick);
-    connect(ppViewer1, &ReportViewer::generationStarted, B_Cancelar, &QWidget::show);
+    connect(ppViewer1, &ReportViewer::generationStarted, this, [this] {
+        // A new generation: the hits and the mark of incompleteness were the last one's.
+        busca_.clear();
+        if (!tituloCompleto_.isNull()) setWindowTitle(tituloCompleto_);
+        tituloCompleto_ = QString();
+        B_Cancelar->show();
+    });
     connect(ppViewer1, &ReportViewer::generationFinished, B_Cancelar, &QWidget::hide);
-    // Cancelled: nothing half-done stays on screen or can be printed; back to the caller.
+    // Cancelled before any page: nothing to show; back to the caller.
     connect(ppViewer1, &ReportViewer::generationCancelled, this, [this] {
         B_Cancelar->hide();
         close();
     });
+    // Cancelled with pages laid out: they stay, marked as incomplete.
+    connect(ppViewer1, &ReportViewer::generationIncomplete, this,
+            [this] { guard(this, [this] { geracaoIncompleta(); }); });
     // TNumEdit runs its own signals through the exception guard.
     connect(NumEdit1, &TNumEdit::entered, this, [this] { NumEdit1Enter(NumEdit1); });
     connect(NumEdit1, &TNumEdit::exited, this, [this] { NumEdit1Exit(NumEdit1); });
@@ -375,12 +414,21 @@ void TF_Preview::NumEdit1KeyDown(QObject* sender, int key, Qt::KeyboardModifiers
 }
 
 bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtLocalizar && event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            const bool paraTras = ke->modifiers().testFlag(Qt::ShiftModifier);
+            guard(edtLocalizar, [&] { localizaDoCampo(paraTras); });
+            return true;
+        }
+    }
     if (watched == NumEdit1) {
         if (event->type() == QEvent::ShortcutOverride) {
             // The window's menu shortcuts win over the field's own (Ctrl+Z is not undo here).
             auto* ke = static_cast<QKeyEvent*>(event);
             const QKeySequence seq(ke->keyCombination());
-            for (QAction* a : {Imprime1, Irparapgina1, Zoom1, Sair1, Localizar1}) {
+            for (QAction* a : {Imprime1, Irparapgina1, Zoom1, Sair1, Localizar1, LocalizarProxima1,
+                               LocalizarAnterior1}) {
                 if (a->shortcut() == seq) {
                     event->ignore();
                     return true;
@@ -429,6 +477,7 @@ void TF_Preview::SpeedButton6Click(QObject*) {
     ppViewer1->lastPage();
 }
 void TF_Preview::B_ImprimeClick(QObject*) {
+    if (!confirmaIncompleto(QStringLiteral("Imprimir"))) return;
     ppViewer1->print();
 }
 void TF_Preview::B_SairClick(QObject*) {
@@ -447,41 +496,89 @@ void TF_Preview::Sair1Click(QObject*) {
     B_Sair->click();
 }
 void TF_Preview::B_CancelarClick(QObject*) {
-    ppViewer1->cancelGeneration();
+    ppViewer1->cancelGeneration(true);
 }
 
-bool TF_Preview::localiza(const QString& texto) {
+void TF_Preview::geracaoIncompleta() {
+    B_Cancelar->hide();
+    if (tituloCompleto_.isNull()) {
+        tituloCompleto_ = windowTitle();
+        setWindowTitle(tituloCompleto_ + QStringLiteral(" - relatório incompleto"));
+    }
+    // The cancellation stopped the report's statements for good; what the window still runs
+    // (the export, the chart, a drill-down) gets a waiter of its own.
+    esperaConsulta_.reset();
+    esperaConsulta_ = std::make_unique<platform::StatementWaiter>();
+}
+
+bool TF_Preview::confirmaIncompleto(const QString& acao) {
+    if (!ppViewer1->isIncomplete()) return true;
+    const int paginas = ppViewer1->pageCount();
+    QString texto =
+        QStringLiteral("O relatório está incompleto: a geração foi cancelada na página %1.\n")
+            .arg(paginas);
+    if (acao == QLatin1String("Exportar"))
+        texto +=
+            QStringLiteral(
+                "A planilha é gravada com todas as linhas da consulta, não só as das %1 páginas "
+                "geradas.\nExportar assim mesmo?")
+                .arg(paginas);
+    else
+        texto += QStringLiteral("Imprimir só as %1 páginas geradas?").arg(paginas);
+    return TF_Print_Form5::mensagem(this, QMessageBox::Warning, windowTitle(), texto,
+                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TF_Preview::localizaDoCampo(bool paraTras) {
+    if (edtLocalizar->text().trimmed().isEmpty()) {
+        edtLocalizar->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    localiza(edtLocalizar->text(), paraTras);
+}
+
+bool TF_Preview::localiza(const QString& texto, bool paraTras) {
     platform::report::Report* r = ppViewer1->report();
     if (!r || texto.trimmed().isEmpty()) return false;
     {
         platform::BusyCursor ocupado;
         ppViewer1->finishGeneration();
     }
+    if (!ppViewer1->isGenerated()) return false;
     const int atual = ppViewer1->absolutePageNo() - 1;
-    const bool mesma = texto == ultimaBusca_ && ultimaPagina_ == atual;
-    const int achada = r->pageStore().findText(texto, mesma ? atual + 1 : atual);
-    ultimaBusca_ = texto;
-    if (achada < 0) {
-        ultimaPagina_ = -1;
-        L_Status->setText(QStringLiteral("\"%1\" não foi encontrado no relatório").arg(texto));
+    // The same text goes on from the hit marked; a new one is looked for afresh.
+    if (texto != busca_.text()) busca_.search(r->pageStore(), texto);
+    const platform::report::SearchHit* achado =
+        paraTras ? busca_.previous(atual) : busca_.next(atual);
+    if (!achado) {
+        ppViewer1->clearMark();
+        L_Status->setText(QStringLiteral("\"%1\" não encontrado no relatório").arg(texto));
         return false;
     }
-    ppViewer1->gotoPage(achada + 1);
-    ultimaPagina_ = achada;
-    L_Status->setText(QStringLiteral("\"%1\" encontrado na página %2").arg(texto).arg(achada + 1));
+    ppViewer1->setMark(achado->page, achado->rect);
+    L_Status->setText(QStringLiteral("\"%1\" encontrado na página %2 (ocorrência %3 de %4)")
+                          .arg(texto)
+                          .arg(achado->page + 1)
+                          .arg(busca_.current() + 1)
+                          .arg(busca_.hits().size()));
     return true;
 }
 
 void TF_Preview::B_ExportarClick(QObject*) {
     if (!exportaPlanilha) return;
+    if (!confirmaIncompleto(QStringLiteral("Exportar"))) return;
     QString arquivo;
     if (escolheArquivoPlanilha) {
         arquivo = escolheArquivoPlanilha();
     } else {
-        arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar para planilha"),
-                                               QString(), QStringLiteral("Planilha (*.xlsx)"));
+        platform::report::Report* r = ppViewer1->report();
+        arquivo =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Exportar para planilha"),
+                                         r ? r->suggestedFile(QStringLiteral("xlsx")) : QString(),
+                                         QStringLiteral("Planilha (*.xlsx)"));
         if (!arquivo.isEmpty() && QFileInfo(arquivo).suffix().isEmpty())
             arquivo += QStringLiteral(".xlsx");
+        platform::report::Report::rememberFolderOf(arquivo);
     }
     if (arquivo.isEmpty()) return;
     {

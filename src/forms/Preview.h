@@ -5,14 +5,21 @@
 // status line fed by the report engine. The report is generated into the viewer when the
 // page-number field first gets the focus, once per showing; page 1 shows as soon as it is laid
 // out while the rest follows. While the report generates, a Cancel button beside the status
-// line (and Escape, or closing the window) stops it and closes the window; a statement that
+// line stops it: the pages laid out so far stay on screen as an incomplete report (the status
+// line and the caption say so, and printing or exporting it asks first); before any page is
+// laid out it closes the window, as Escape and closing the window always do. A statement that
 // the report is running then is cancelled on the server.
+//
+// Ctrl+F goes to the search field beside the status line: Enter (or F3, or the button beside
+// the field) marks the next place the text shows on the pages and scrolls it into view,
+// Shift+Enter (Shift+F3) the previous one; the hits run in reading order and wrap round.
 
 #include <QDialog>
 #include <functional>
 #include <memory>
 
 #include "platform/report/ReportViewer.h"
+#include "platform/report/TextSearch.h"
 
 class QAction;
 class QComboBox;
@@ -82,14 +89,25 @@ class TF_Preview : public QDialog {
     QAction* Irparapgina1 = nullptr;
     QAction* Zoom1 = nullptr;
     QAction* Sair1 = nullptr;
-    QAction* Localizar1 = nullptr;      // Ctrl+F: the search field
-    QLineEdit* edtLocalizar = nullptr;  // Enter: the next page with the text
+    QAction* Localizar1 = nullptr;          // Ctrl+F: the search field
+    QAction* LocalizarProxima1 = nullptr;   // F3
+    QAction* LocalizarAnterior1 = nullptr;  // Shift+F3
+    QLineEdit* edtLocalizar = nullptr;      // Enter: the next hit; Shift+Enter: the previous
+    QToolButton* B_LocalizarAnterior = nullptr;
+    QToolButton* B_LocalizarProxima = nullptr;
 
-    // Shows the next page (after the one shown when the same text was found on it, else from
-    // the one shown, round to the first) holding `texto` in a document, name, value or any
-    // text of the page; the status line says where, or that it is nowhere. The report is laid
-    // out in full first.
-    bool localiza(const QString& texto);
+    // Marks the next place (or, backwards, the previous one) where `texto` shows on the pages,
+    // in a document, name, value or any text, letter case aside: the page of the hit shows, the
+    // text's box is marked and scrolled into view. A new text starts from the page shown
+    // (backwards: from its end); the same text goes on from the hit marked, round the report.
+    // The status line says which hit of how many and where, or that the text is nowhere. The
+    // report is laid out in full first.
+    bool localiza(const QString& texto, bool paraTras = false);
+    const platform::report::TextSearch& busca() const { return busca_; }
+
+    // Asks before printing or exporting an incomplete report (what is missing, and whether
+    // to go on); true at once for a complete one. `acao`: "Imprimir", "Exportar".
+    bool confirmaIncompleto(const QString& acao);
 
     // Handlers.
     void FormShow(QObject* sender);
@@ -118,8 +136,11 @@ class TF_Preview : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QString ultimaBusca_;
-    int ultimaPagina_ = -1;
+    void localizaDoCampo(bool paraTras);
+    void geracaoIncompleta();
+
+    platform::report::TextSearch busca_;
+    QString tituloCompleto_;  // the caption before an incomplete report marked it
     // The report's statements wait through the event loop while the window shows, so that
     // Cancel reaches them; one per showing.
     std::unique_ptr<platform::StatementWaiter> esperaConsulta_;

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 #include "FluxoFixture.h"
 #include "Planilha.h"
@@ -1239,7 +1240,12 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
         PontoSaldo linha;  // as the synthetic report printed it
         QList<Page> detalhe;
         QString titulo;
+        bool exportaEGrafico = false;  // the drill-down's preview shows both buttons
+        QString planilha;              // what its "Exportar" wrote
+        SerieSaldo grafico;            // what its "Gráfico" drew
+        QString tituloGrafico;
     };
+    QTemporaryDir dir;
     QList<Visto> vistos;
     bool visto = false;
     quandoPreviewPronto([&](forms::TF_Preview* p) {
@@ -1263,6 +1269,15 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
                 [&, p](forms::TF_Preview* d) {
                     v.detalhe = d->ppViewer1->report()->pages();
                     v.titulo = d->windowTitle();
+                    v.exportaEGrafico = d->B_Exportar->isVisible() && d->B_Grafico->isVisible();
+                    v.planilha = dir.filePath(QString("detalhe%1.xlsx").arg(vistos.size()));
+                    d->escolheArquivoPlanilha = [&v] { return v.planilha; };
+                    d->B_Exportar->click();
+                    d->B_Grafico->click();
+                    if (auto* g = d->findChild<JanelaGrafico*>()) {
+                        v.grafico = g->serie();
+                        v.tituloGrafico = g->grafico()->title();
+                    }
                     d->B_Sair->click();
                 },
                 p);
@@ -1305,6 +1320,37 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
         ASSERT_FALSE(anterior.isEmpty());
         EXPECT_EQ(centavos(anterior.first()),
                   v.linha.saldoCents - v.linha.receitasCents + v.linha.pagamentosCents);
+        // Its own "Exportar" and "Gráfico": the drill-down's documents and date groups.
+        EXPECT_TRUE(v.exportaEGrafico);
+        EXPECT_EQ(v.grafico.pontos, dias);
+        EXPECT_EQ(v.tituloGrafico, "Saldo Atual - " + c.linha);
+        const test::Planilha pl = test::lePlanilha(v.planilha);
+        ASSERT_TRUE(pl.erro.isEmpty()) << pl.erro.toStdString();
+        int cGrupo = -1, cReceita = -1;
+        for (int col = 0; pl.celula(0, col); ++col) {
+            if (pl.celula(0, col)->valor == "descricao_data") cGrupo = col;
+            if (pl.celula(0, col)->valor == "valor_receita") cReceita = col;
+        }
+        ASSERT_GE(cGrupo, 0);
+        ASSERT_GE(cReceita, 0);
+        QStringList gruposPlanilha;
+        qint64 receitasPlanilha = 0;
+        int documentos = 0;
+        for (int lin = 1; pl.celula(lin, cGrupo); ++lin, ++documentos) {
+            const test::Celula* g = pl.celula(lin, cGrupo);
+            const QString grupo =
+                g->ehData() ? QDate::fromString(g->dataIso(), Qt::ISODate).toString("dd/MM/yyyy")
+                            : g->valor;
+            if (!gruposPlanilha.contains(grupo)) gruposPlanilha << grupo;
+            if (const test::Celula* r = pl.celula(lin, cReceita))
+                receitasPlanilha += std::llround(r->valor.toDouble() * 100);
+        }
+        EXPECT_EQ(gruposPlanilha, c.grupos);
+        EXPECT_EQ(receitasPlanilha, v.linha.receitasCents);
+        int impressos = 0;
+        for (const Page& pg : v.detalhe)
+            for (const auto* it : pg.findAll("DOCUMENTO")) impressos += it->band == "ppDetailBand3";
+        EXPECT_EQ(documentos, impressos);
     }
     // the day of the line fell below zero; the overdue line holds both overdue groups
     EXPECT_EQ(vistos[2].linha.saldoCents, -27000);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -105,4 +106,40 @@ TEST(QueryPipeline, CancelInThePreviewStopsTheStatementOnTheServer) {
         " and pid <> pg_backend_pid()");
     left.open();
     EXPECT_EQ(left.field(0).asString(), "0");
+}
+
+// Cancel once pages are laid out keeps them in the open window, and the statements the window
+// runs afterwards (an export, a drill-down) are not taken for cancelled ones.
+TEST(QueryPipeline, CancelAfterThePagesBeganKeepsThemAndLaterStatementsRun) {
+    FLUXO_REQUIRE_DB();
+    fluxo::test::TestDb tdb;
+    Database db(QStringLiteral("Data_Base"));
+    db.bindHandle(tdb.db());
+    Query q;
+    q.setSqlText("select g as n from generate_series(1, 300000) g");
+    QueryPipeline pipe(q, "ppQuery");
+    Report r("longa");
+    r.setPipeline(&pipe);
+    r.detail()->setHeight(5);
+    r.detail()->addField("n", mm(0, 0, 20, 5), "N");
+    QStringList errors;
+    fluxo::platform::setExceptionHandler([&](QObject*, const QString& m) { errors << m; });
+    {
+        fluxo::forms::TF_Preview w;
+        w.assignReport(&r);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return r.pagesReady() >= 3; }, 60000));
+        ASSERT_FALSE(r.isGenerated());
+        w.B_Cancelar->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(r.isIncomplete());
+        EXPECT_GE(r.pageCount(), 3);
+        Query depois;
+        depois.setSqlText("select 42");
+        EXPECT_NO_THROW(depois.open());
+        EXPECT_EQ(depois.field(0).asString(), "42");
+    }
+    fluxo::platform::setExceptionHandler(nullptr);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }

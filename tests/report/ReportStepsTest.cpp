@@ -220,8 +220,10 @@ TEST(ReportSteps, PreviewShowsPageOneEarlyAndKeepsTheEventLoopTurning) {
     EXPECT_TRUE(f.errors.isEmpty()) << f.errors.join('\n').toStdString();
 }
 
-TEST(ReportSteps, CancelInThePreviewStopsTheLayoutAndClosesIt) {
-    for (const char* how : {"Cancelar", "Escape"}) {
+// Escape and closing the window stop the layout and drop its pages (Cancel keeps them: see
+// the preview's own tests).
+TEST(ReportSteps, EscapeOrClosingThePreviewStopsTheLayoutAndDropsThePages) {
+    for (const char* how : {"close", "Escape"}) {
         SCOPED_TRACE(how);
         LongPreview f;
         int handlerRuns = 0;
@@ -231,8 +233,8 @@ TEST(ReportSteps, CancelInThePreviewStopsTheLayoutAndClosesIt) {
         // Wait for some pages, then stop it.
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.rep.r.pagesReady() >= 3; }, 60000));
         ASSERT_FALSE(f.w.ppViewer1->isGenerated());
-        if (QString(how) == "Cancelar")
-            f.w.B_Cancelar->click();
+        if (QString(how) == "close")
+            f.w.close();
         else
             QTest::keyClick(f.w.NumEdit1, Qt::Key_Escape);
         QApplication::processEvents();

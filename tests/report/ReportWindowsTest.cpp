@@ -321,22 +321,22 @@ TEST(Preview, CtrlFFindsATextAcrossThePages) {
     };
     // 27 lines a page; values "n,50"
     EXPECT_EQ(procura("100,50"), 4);
-    EXPECT_EQ(f.w.L_Status->text(), "\"100,50\" encontrado na página 4");
+    EXPECT_EQ(f.w.L_Status->text(), "\"100,50\" encontrado na página 4 (ocorrência 1 de 1)");
     EXPECT_EQ(procura("50,50"), 2);
-    EXPECT_EQ(procura("50,50"), 2);  // the only page: found there again
-    // "9,50" is on every page: from the page shown, then each next one, then round
+    EXPECT_EQ(procura("50,50"), 2);  // the only hit: found there again
+    // "9,50" from the page shown: 89 and 99 on page 4, then 109, 119 and 129, then round
     f.viewer()->gotoPage(4);
     EXPECT_EQ(procura("9,50"), 4);
-    f.key(Qt::Key_Return);
-    EXPECT_EQ(f.viewer()->absolutePageNo(), 5);
-    f.key(Qt::Key_Return);
-    EXPECT_EQ(f.viewer()->absolutePageNo(), 1);
+    for (int pagina : {4, 5, 5, 5, 1}) {
+        f.key(Qt::Key_Return);
+        EXPECT_EQ(f.viewer()->absolutePageNo(), pagina);
+    }
     // any text of the page, letter case aside
     EXPECT_EQ(procura("RELATÓRIO DE"), 1);
     // nowhere: the page stays, the status line says so
     f.viewer()->gotoPage(3);
     EXPECT_EQ(procura("cliente"), 3);
-    EXPECT_EQ(f.w.L_Status->text(), "\"cliente\" não foi encontrado no relatório");
+    EXPECT_EQ(f.w.L_Status->text(), "\"cliente\" não encontrado no relatório");
 }
 
 TEST(Export, SpreadsheetCellsTypesAndGrowingEmptySheets) {

@@ -3,10 +3,12 @@
 // the print dialog and page ranges.
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <algorithm>
 
 #include "platform/OutputFile.h"
@@ -28,6 +30,10 @@ Report::PrintDialogHandler& printDialogHandler() {
     static Report::PrintDialogHandler h;
     return h;
 }
+QString& lastFolderSlot() {
+    static QString folder;
+    return folder;
+}
 QPageLayout pageLayoutFor(const QSizeF& paper) {
     const bool landscape = paper.width() > paper.height();
     const QSizeF portrait = landscape ? paper.transposed() : paper;
@@ -42,6 +48,33 @@ void Report::configurePrinter(QPrinter& printer) const {
     printer.setPageLayout(pageLayoutFor(paper_));
     printer.setFullPage(true);
     printer.setDocName(jobName_.isEmpty() ? name_ : jobName_);
+}
+
+QString Report::fileTitle() const {
+    return !fileTitle_.isEmpty() ? fileTitle_ : !jobName_.isEmpty() ? jobName_ : name_;
+}
+
+QString Report::suggestedFile(const QString& suffix) const {
+    QString base = fileTitle();
+    for (QChar& c : base)
+        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'-';
+    base = base.trimmed();
+    if (base.isEmpty()) base = QStringLiteral("Relatório");
+    QString folder = lastFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    }
+    return QDir(folder).filePath(suffix.isEmpty() ? base : base + u'.' + suffix);
+}
+
+void Report::rememberFolderOf(const QString& file) {
+    if (file.isEmpty()) return;
+    lastFolderSlot() = QFileInfo(file).absolutePath();
+}
+
+QString Report::lastFolder() {
+    return lastFolderSlot();
 }
 
 void Report::writePdf(const QString& fileName) {
@@ -119,9 +152,16 @@ bool Report::printWithDialog(QWidget* parent) {
         dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile |
                           QAbstractPrintDialog::PrintShowPageSize);
         dialog.setMinMax(1, std::max(1, count));
+        // Printing to a file proposes the report's own name in the last folder used (the
+        // dialog would propose the job name in the home folder); the printer stays the one
+        // chosen by default.
+        if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+            file->setText(QDir::toNativeSeparators(suggestedFile()));
         accepted = dialog.exec() == QDialog::Accepted;
     }
     if (!accepted) return false;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        rememberFolderOf(printer.outputFileName());
     int from = 0, to = 0;
     if (printer.printRange() == QPrinter::PageRange) {
         from = printer.fromPage();

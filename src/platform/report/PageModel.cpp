@@ -39,6 +39,10 @@ PageStore::StoredPage& PageStore::append(int number) {
     return pages_.back();
 }
 
+void PageStore::truncate(int count) {
+    if (count >= 0 && size_t(count) < pages_.size()) pages_.resize(size_t(count));
+}
+
 quint16 PageStore::styleIndex(const Style& s) {
     const qsizetype i = styles_.indexOf(s);
     if (i >= 0) return quint16(i);
@@ -89,20 +93,6 @@ qint64 PageStore::bytes() const {
     for (const StoredPage& p : pages_)
         n += qint64(p.items.capacity() * sizeof(Item)) + p.text.capacity() * 2;
     return n;
-}
-
-int PageStore::findText(const QString& text, int from) const {
-    const int n = size();
-    if (text.isEmpty() || n == 0) return -1;
-    from = ((from % n) + n) % n;
-    for (int k = 0; k < n; ++k) {
-        const int i = (from + k) % n;
-        const StoredPage& p = at(i);
-        for (const Item& it : p.items)
-            if (it.kind == PageItem::Kind::Text && p.textOf(it).contains(text, Qt::CaseInsensitive))
-                return i;
-    }
-    return -1;
 }
 
 }  // namespace fluxo::platform::report

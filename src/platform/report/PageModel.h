@@ -82,13 +82,12 @@ class PageStore {
 
     void clear();
     int size() const { return int(pages_.size()); }
-    // The first page, from index `from` on and round to the start again, holding a text item
-    // that contains `text` (case and accents as typed count, letter case not); -1 for none.
-    int findText(const QString& text, int from) const;
     bool isEmpty() const { return pages_.empty(); }
     const StoredPage& at(int index) const { return pages_[size_t(index)]; }
     StoredPage& last() { return pages_.back(); }
     StoredPage& append(int number);
+    // Keeps the first `count` pages only (a generation stopped part of the way).
+    void truncate(int count);
 
     // Indexes of a look and of an element in a band (added when new). Throws ReportError when
     // a report has more than 65 535 of either.

@@ -28,6 +28,8 @@ class QueryPipeline : public Pipeline {
     void selectRun(const QString& field, const std::function<bool(const QVariant&)>& passa);
     // Every row of the query again.
     void selectAll() { run_ = false; }
+    // The query's row the pipeline's first row is (0 unless narrowed).
+    int firstRow() const { return run_ ? first_ : 0; }
 
     void open() override;
     int rowCount() const override;

@@ -84,6 +84,8 @@ void Report::beginGeneration() {
     generated_ = false;
     pageCount_ = -1;
     cancelRequested_ = false;
+    keepPages_ = false;
+    incomplete_ = false;
     now_ = fixedNow_.isValid() ? fixedNow_ : QDateTime::currentDateTime();
     counting_ = twoPass_;
     run_ = std::make_unique<LayoutRun>(*this, counting_ ? nullptr : &store_, -1, now_);
@@ -111,6 +113,7 @@ bool Report::advanceGeneration(const std::function<bool()>& pause) {
         }
     } catch (...) {
         const bool cancelled = cancelRequested_.load();
+        if (cancelled && keepPagesLaidOut()) throw ReportCancelled();
         abandonGeneration();
         // A statement cancelled on the server fails with a database error: it was the user's.
         if (cancelled) throw ReportCancelled();
@@ -124,6 +127,8 @@ bool Report::advanceGeneration(const std::function<bool()>& pause) {
 }
 
 void Report::abandonGeneration() {
+    incomplete_ = false;
+    keepPages_ = false;
     run_.reset();
     store_.clear();
     model_.clear();
@@ -150,6 +155,28 @@ void Report::pageLaidOut(int finished, bool stored) {
 void Report::cancel() {
     cancelRequested_ = true;
     if (cancelHandler_) cancelHandler_();
+}
+
+void Report::cancelKeepingPages() {
+    keepPages_ = true;
+    cancel();
+}
+
+bool Report::keepPagesLaidOut() {
+    if (!keepPages_.load() || !run_ || counting_ || run_->pagesFinished() <= 0) return false;
+    const int kept = run_->pagesFinished();
+    run_.reset();
+    store_.truncate(kept);
+    model_.clear();
+    modelBuilt_ = false;
+    generated_ = true;
+    incomplete_ = true;
+    pageCount_ = store_.size();
+    // The request is spent: the pages kept print and write as any others.
+    cancelRequested_ = false;
+    keepPages_ = false;
+    setStatus(QStringLiteral("%1 página(s), relatório incompleto").arg(store_.size()));
+    return true;
 }
 
 void Report::throwIfCancelled() const {

@@ -113,6 +113,17 @@ class Report {
     void setShowPrintDialog(bool on) { showPrintDialog_ = on; }
     QString jobName() const { return jobName_; }
     void setJobName(const QString& n) { jobName_ = n; }
+    // The name a file of the report is proposed under, without folder and extension
+    // ("Fluxo de Caixa Sintético 15-12-2026"); the job name when none is set.
+    QString fileTitle() const;
+    void setFileTitle(const QString& t) { fileTitle_ = t; }
+    // The file a print to a file proposes: the file title with `suffix` in the folder a file
+    // was last printed or exported to in this session, else the documents folder (the home
+    // folder when there is none). Characters a file name cannot hold become '-'.
+    QString suggestedFile(const QString& suffix = QStringLiteral("pdf")) const;
+    // The folder of a file written by the user's choice, proposed for the next ones.
+    static void rememberFolderOf(const QString& file);
+    static QString lastFolder();
 
     // Lays the report out afresh (runs every before-print event) and caches the pages.
     void generate();
@@ -150,6 +161,17 @@ class Report {
     void setCancelHandler(std::function<void()> fn) { cancelHandler_ = std::move(fn); }
     // Drops a generation under way (the pages laid out so far included).
     void abandonGeneration();
+
+    // The same stop, keeping the pages laid out in full so far as an incomplete report (the
+    // page under way is dropped): the generation then ends with them (isIncomplete()), and
+    // ReportCancelled is still thrown by the step under way. With no page laid out in full (the
+    // statement still running, the counting pass of two) it is cancel().
+    void cancelKeepingPages();
+    // Ends the generation under way with the pages laid out in full so far, when there are
+    // any and a cancellation keeping them was asked for; true when it did.
+    bool keepPagesLaidOut();
+    // The cached pages are the beginning of the report only: its generation was stopped.
+    bool isIncomplete() const { return incomplete_; }
 
     // Sends the report to its device: "Screen" previews it, "Printer" prints it (after the
     // print dialog when it is on), "PDFFile" writes outputFileName(). Generates afresh.
@@ -200,6 +222,7 @@ class Report {
     QString outputFile_;
     bool showPrintDialog_ = true;
     QString jobName_;
+    QString fileTitle_;
 
     PageStore store_;
     QList<Page> model_;  // pages() spelled out, built on demand
@@ -211,6 +234,8 @@ class Report {
     QDateTime now_;
     ProgressHandler progress_;
     std::atomic<bool> cancelRequested_{false};
+    std::atomic<bool> keepPages_{false};
+    bool incomplete_ = false;
     std::function<void()> cancelHandler_;
 
     void setStatus(const QString& s);

@@ -37,6 +37,15 @@ class ReportViewer::PageWidget : public QWidget {
         p.fillRect(pageRect, Qt::white);
         p.translate(m, m);
         r->renderPage(p, viewer_->page_, k);
+        if (viewer_->markPage_ == viewer_->page_ && !viewer_->markMm_.isEmpty()) {
+            // The mark: a translucent yellow box with an orange edge over the text.
+            p.resetTransform();
+            const QRect mark = viewer_->markRect();
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(QColor(230, 120, 0), 2));
+            p.setBrush(QColor(255, 230, 0, 90));
+            p.drawRect(mark.adjusted(1, 1, -1, -1));
+        }
         emit viewer_->pagePainted(viewer_->page_ + 1);
     }
 
@@ -73,6 +82,7 @@ ReportViewer::~ReportViewer() {
 
 void ReportViewer::setReport(Report* report) {
     stopGenerating();
+    clearMark();
     report_ = report;
     generated_ = false;
     page_ = 0;
@@ -101,6 +111,7 @@ void ReportViewer::generate() {
     generating_ = true;
     page_ = 0;
     wanted_ = -1;
+    clearMark();
     relayout();
     // The first step opens the report's statement before it lays anything out.
     setStatus(report_->pipeline() ? QStringLiteral("Executando a consulta")
@@ -189,12 +200,38 @@ void ReportViewer::generationEnded() {
     page_ = std::clamp(wanted_ >= 0 ? wanted_ : page_, 0, std::max(0, count - 1));
     wanted_ = -1;
     relayout();
-    setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(count));
+    setStatus(pageStatus());
     emit pageChanged();
     emit generationFinished();
 }
 
+QString ReportViewer::pageStatus() const {
+    const QString s = QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount());
+    if (!isIncomplete()) return s;
+    return s + QStringLiteral(" (relatório incompleto: geração cancelada na página %1)")
+                   .arg(pageCount());
+}
+
+void ReportViewer::endIncomplete() {
+    generating_ = false;
+    generated_ = true;
+    slices_.stop();
+    report_->setStatusHandler(nullptr);
+    report_->setProgressHandler(nullptr);
+    const int count = pageCount();
+    page_ = std::clamp(wanted_ >= 0 ? wanted_ : page_, 0, std::max(0, count - 1));
+    wanted_ = -1;
+    relayout();
+    setStatus(QStringLiteral("Relatório incompleto: geração cancelada na página %1").arg(count));
+    emit pageChanged();
+    emit generationIncomplete();
+}
+
 void ReportViewer::endCancelled() {
+    if (report_ && report_->isIncomplete()) {
+        endIncomplete();
+        return;
+    }
     stopGenerating();
     page_ = 0;
     wanted_ = -1;
@@ -203,11 +240,16 @@ void ReportViewer::endCancelled() {
     emit generationCancelled();
 }
 
-void ReportViewer::cancelGeneration() {
+void ReportViewer::cancelGeneration(bool keepPages) {
     if (!generating_ || !report_) return;
-    report_->cancel();
+    if (keepPages)
+        report_->cancelKeepingPages();
+    else
+        report_->cancel();
     // A step under way stops at its next row and reports the cancellation itself.
-    if (!inStep_) endCancelled();
+    if (inStep_) return;
+    if (keepPages) report_->keepPagesLaidOut();
+    endCancelled();
 }
 
 void ReportViewer::finishGeneration() {
@@ -268,7 +310,7 @@ void ReportViewer::showPage(int index) {
         if (generating_)
             showGeneratingStatus();
         else
-            setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount()));
+            setStatus(pageStatus());
         emit pageChanged();
     }
 }
@@ -327,6 +369,49 @@ void ReportViewer::relayout() {
     const int m = pageMargin();
     canvas_->resize(int(paper.width() * k) + 2 * m, int(paper.height() * k) + 2 * m);
     canvas_->update();
+    // A new zoom keeps the mark in view.
+    if (markPage_ == page_) scrollToMark();
+}
+
+void ReportViewer::setMark(int page, const QRectF& rectMm) {
+    if (rectMm.isEmpty() || page < 0) {
+        clearMark();
+        return;
+    }
+    markPage_ = page;
+    markMm_ = rectMm;
+    showPage(page);
+    canvas_->update();
+    scrollToMark();
+}
+
+void ReportViewer::clearMark() {
+    if (markPage_ < 0) return;
+    markPage_ = -1;
+    markMm_ = QRectF();
+    canvas_->update();
+}
+
+QRect ReportViewer::markRect() const {
+    if (markPage_ < 0 || markPage_ != page_ || markMm_.isEmpty()) return QRect();
+    // A little wider than the text's box, so that the edge does not cover the letters.
+    const QRectF r = markMm_.adjusted(-0.6, -0.4, 0.6, 0.4);
+    const QPoint topLeft = widgetPos(r.topLeft());
+    const QPoint bottomRight = widgetPos(r.bottomRight());
+    return QRect(topLeft, bottomRight).adjusted(-1, -1, 1, 1);
+}
+
+QRect ReportViewer::visibleRect() const {
+    return QRect(-canvas_->pos(), viewport()->size());
+}
+
+void ReportViewer::scrollToMark() {
+    const QRect r = markRect();
+    if (r.isEmpty()) return;
+    // The whole box in view, with room around it where the viewport allows.
+    const int mx = std::max(0, std::min(40, (viewport()->width() - r.width()) / 2));
+    const int my = std::max(0, std::min(60, (viewport()->height() - r.height()) / 2));
+    ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + mx, r.height() / 2 + my);
 }
 
 void ReportViewer::resizeEvent(QResizeEvent* e) {

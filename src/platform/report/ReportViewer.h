@@ -8,7 +8,11 @@
 // alive (it repaints, takes keys and clicks), page 1 shows as soon as it is laid out and the
 // later pages as they come; the status line tells what is happening and the page count once
 // it is known. A page asked for before it is laid out shows when it comes. The generation can
-// be cancelled: the viewer then drops the pages and shows nothing.
+// be cancelled: the viewer then drops the pages and shows nothing, or, asked to keep them,
+// shows the pages laid out so far as an incomplete report.
+//
+// A rectangle of one page can be marked (a search hit): it is drawn over the page and
+// scrolled into view.
 
 #include <QElapsedTimer>
 #include <QScrollArea>
@@ -36,8 +40,12 @@ class ReportViewer : public QScrollArea {
     // The whole report is laid out.
     bool isGenerated() const { return generated_; }
     bool isGenerating() const { return generating_; }
-    // Stops the generation under way (see Report::cancel); the viewer shows nothing.
-    void cancelGeneration();
+    // Stops the generation under way (see Report::cancel); the viewer shows nothing. With
+    // keepPages, the pages laid out in full so far stay as an incomplete report
+    // (generationIncomplete()); with none laid out yet it is the same as without.
+    void cancelGeneration(bool keepPages = false);
+    // The pages shown are the beginning of the report only: its generation was cancelled.
+    bool isIncomplete() const { return generated_ && report_ && report_->isIncomplete(); }
     // Lays the rest of the report out now, without returning to the event loop.
     void finishGeneration();
 
@@ -58,6 +66,20 @@ class ReportViewer : public QScrollArea {
     double pixelsPerMm() const;  // of the page as shown
 
     QString statusText() const { return status_; }
+    // The status of the page shown once the report is laid out ("Página 2 de 5", with what
+    // is missing when the report is incomplete).
+    QString pageStatus() const;
+
+    // Marks a rectangle (mm) of a page (0-based), shows that page and scrolls the rectangle
+    // into view; an empty rectangle clears the mark.
+    void setMark(int page, const QRectF& rectMm);
+    void clearMark();
+    int markPage() const { return markPage_; }
+    // The mark as drawn, in the coordinates of the page's drawing widget (widget()); empty
+    // when there is none or its page is not the one shown.
+    QRect markRect() const;
+    // The part of the page's drawing widget the viewport shows.
+    QRect visibleRect() const;
     int pageMargin() const { return 30; }  // free pixels around the page
     // The point of the page shown (mm from the paper's top left) under a point of the page's
     // drawing widget (widget()), and back.
@@ -74,6 +96,8 @@ class ReportViewer : public QScrollArea {
     void generationStarted();
     void generationFinished();
     void generationCancelled();
+    // Cancelled keeping the pages laid out so far: they are shown as an incomplete report.
+    void generationIncomplete();
     void pagePainted(int number);  // a page was drawn on screen (1-based)
     // A double click on the page shown (1-based), at a point in mm from the paper's top left.
     void pageDoubleClicked(int number, QPointF pointOnPage);
@@ -92,6 +116,8 @@ class ReportViewer : public QScrollArea {
     void stopGenerating();
     void generationEnded();
     void endCancelled();
+    void endIncomplete();
+    void scrollToMark();
     void showGeneratingStatus();
 
     Report* report_ = nullptr;
@@ -106,6 +132,8 @@ class ReportViewer : public QScrollArea {
     ZoomSetting zoomSetting_ = ZoomSetting::PageWidth;
     int zoomPercent_ = 100;
     QString status_;
+    int markPage_ = -1;
+    QRectF markMm_;
 };
 
 }  // namespace fluxo::platform::report
