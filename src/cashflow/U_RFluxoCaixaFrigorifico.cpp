@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "cashflow/GraficoSaldo.h"
+#include "cashflow/PlanilhaFluxo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "data/Rotinas.h"
 #include "forms/NumEdit.h"
@@ -381,7 +382,12 @@ void TF_RFluxoCaixaFrigorifico::mostraSaldoDesatualizado() {
 }
 
 void TF_RFluxoCaixaFrigorifico::exportaPlanilha(const QString& arquivo) {
-    escreveXlsx(relatorio_->linhas(), arquivo);
+    exportaPlanilha(*relatorio_, arquivo);
+}
+
+void TF_RFluxoCaixaFrigorifico::exportaPlanilha(RelatorioFluxoCaixa& execucao,
+                                                const QString& arquivo) {
+    escrevePlanilha(planilhaDoRelatorio(execucao), arquivo);
 }
 
 void TF_RFluxoCaixaFrigorifico::abreGrafico(QWidget* sobre) {

@@ -128,9 +128,11 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     CriteriosFluxo criterios() const;
     platform::report::Decimal saldoInicial() const;
 
-    // The lines of the run on screen as a workbook (the preview's "Exportar"): amounts as
-    // numbers in the money format, dates as dates, as `fluxo relatorio --xlsx` writes them.
+    // The run on screen as a workbook (the preview's "Exportar"), as `fluxo relatorio --xlsx`
+    // writes it (cashflow/PlanilhaFluxo.h).
     void exportaPlanilha(const QString& arquivo);
+    // The same for any run (the one on screen, a drill-down's).
+    static void exportaPlanilha(RelatorioFluxoCaixa& execucao, const QString& arquivo);
     // The balance chart of the run on screen (the preview's "Gráfico"), in a window of its own
     // over `sobre`, closed with it.
     void abreGrafico(QWidget* sobre);

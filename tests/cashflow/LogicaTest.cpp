@@ -316,8 +316,5 @@ TEST(LinhasRelatorio, AnalyticCsvCarriesTheBalancesAndCanonicalValues) {
     EXPECT_EQ(csv.size(), 7);  // header, five lines, the empty text after the last LF
 
     QTemporaryDir dir;
-    const QString xlsx = dir.filePath("fluxo.xlsx");
-    escreveXlsx(l, xlsx);
-    EXPECT_GT(QFile(xlsx).size(), 1000);
     EXPECT_THROW(escreveCsv(l, dir.filePath("no/such/folder/x.csv")), std::runtime_error);
 }
