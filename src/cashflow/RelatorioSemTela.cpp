@@ -196,10 +196,10 @@ QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
         layout.generate();
         layout.writePdf(*saidas.pdf);
     }
-    if (saidas.csv || saidas.xlsx || saidas.grafico) {
+    if (saidas.xlsx) escrevePlanilha(planilhaDoRelatorio(rel), *saidas.xlsx);
+    if (saidas.csv || saidas.grafico) {
         const LinhasRelatorio linhas = rel.linhas();
         if (saidas.csv) escreveCsv(linhas, *saidas.csv);
-        if (saidas.xlsx) escrevePlanilha(planilhaDoRelatorio(rel), *saidas.xlsx);
         if (saidas.grafico)
             gravaGrafico(SerieSaldo::dasLinhas(linhas), tituloGrafico(c.dataInicial, c.dataFinal),
                          *saidas.grafico);

@@ -1,40 +1,15 @@
 #pragma once
 
-// Reads an xlsx workbook back for the tests: the cells of one worksheet with their type, value
-// and number format. An xlsx file is a zip of XML parts; the parts are taken out with unzip.
+// Reads an xlsx workbook back for the tests, through openpyxl (python3-openpyxl), as a
+// spreadsheet program would read it.
 
 #include <QHash>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <optional>
 
 namespace fluxo::test {
-
-struct Celula {
-    enum class Tipo { Texto, Numero } tipo = Tipo::Texto;
-    QString valor;    // the text, or the number as written in the file
-    QString formato;  // number format code ("" for the general format)
-
-    bool ehData() const { return tipo == Tipo::Numero && formato.contains(QLatin1String("yy")); }
-    // A date cell as an ISO date (the workbook counts days from 1899-12-30).
-    QString dataIso() const;
-};
-
-struct Planilha {
-    QStringList abas;                        // worksheet names, in order
-    QHash<QPair<int, int>, Celula> celulas;  // (row, column), both from 0
-    QString erro;                            // why the file could not be read
-
-    const Celula* celula(int linha, int coluna) const {
-        auto it = celulas.constFind({linha, coluna});
-        return it == celulas.constEnd() ? nullptr : &*it;
-    }
-};
-
-// The cells of worksheet `aba` (1-based) of the file.
-Planilha lePlanilha(const QString& arquivo, int aba = 1);
 
 // A workbook as openpyxl reads it back: per worksheet, the cells of every row (null for an
 // empty one) with their value, type and number format and the text the cell shows in that
