@@ -174,21 +174,26 @@ TEST(RelatorioSaidas, ALinkPlantedAtATemporaryNameIsNeverFollowed) {
 // disk ends the run with the command's one line, the library's words folded into it.
 TEST(RelatorioSaidas, AWorkbookOnAFullDiskIsToldInOneLineWithTheLibrarysWords) {
     FLUXO_REQUIRE_DB();
-    test::FullDisk disco;
-    if (!disco.mounted()) GTEST_SKIP() << "no right to mount a small file system here";
     test::FluxoFixture f;
     f.exemploTrabalhado();
     Anteriores antes;
-    const QString cheio = disco.filePath("a.xlsx");
+    test::FullDisk disco;
+    const QString cheio = disco.mounted() ? disco.filePath("a.xlsx") : antes("b.xlsx");
     escreve(cheio, "antigo");
-    disco.fill();
+    std::unique_ptr<test::FileSizeLimit> limite;
+    if (disco.mounted())
+        disco.fill();
+    else
+        limite = std::make_unique<test::FileSizeLimit>(4 * 1024);
     for (const char* formato : {"sintetico", "analitico"}) {
         SCOPED_TRACE(formato);
         const Fim s =
             executa(f.db().uri(), {"--formato", formato, "--csv", antes("a.csv"), "--xlsx", cheio});
         EXPECT_EQ(s.status, 1);
-        EXPECT_TRUE(s.erro.contains("Não foi possível gravar o arquivo " + cheio +
-                                    ": não há espaço no disco (libxlsxwriter: "))
+        EXPECT_TRUE(s.erro.contains(
+            "Não foi possível gravar o arquivo " + cheio + ": " +
+            (disco.mounted() ? "não há espaço no disco" : "o arquivo passou do tamanho máximo") +
+            (disco.mounted() ? " (libxlsxwriter: " : " permitido (libxlsxwriter: ")))
             << s.erro.toStdString();
         EXPECT_FALSE(s.erro.contains("[ERROR]")) << s.erro.toStdString();
         EXPECT_EQ(s.erro.count('\n'), 1) << s.erro.toStdString();
