@@ -51,7 +51,7 @@ struct PlanilhaFluxo {
 
 // The workbook of the run `r` holds (after preparaExecucao or preparaDetalhe): the rows of the
 // layout's pipeline, so a drill-down's lines only, read from the open statement (opened when
-// the layout has not); issued at `emissao`.
+// the layout has not), with `emissao` as its time of emission ("Emissão").
 PlanilhaFluxo planilhaDoRelatorio(RelatorioFluxoCaixa& r,
                                   const QDateTime& emissao = QDateTime::currentDateTime());
 
