@@ -8,7 +8,6 @@
 #include "cashflow/SaldoAnalitico.h"
 #include "platform/OutputFile.h"
 #include "platform/Query.h"
-#include "platform/XlsxWriter.h"
 #include "platform/report/Decimal.h"
 
 namespace fluxo::cashflow {
@@ -92,41 +91,29 @@ LinhasRelatorio linhasAnaliticas(const platform::Query& q, int primeira, int qua
         if (c < 0 || q.cell(r, c).isNull()) return Decimal();
         return Decimal::fromText(q.cell(r, c).asString()).value_or(Decimal());
     };
-    SaldoAnalitico saldo;
-    saldo.iniciaExecucao();
     const int cSaldo = q.fieldIndex(QStringLiteral("p_saldo_inicial"));
-    saldo.iniciaGeracao();
-    if (rows > primeira && cSaldo >= 0) saldo.primeiraLinha(q.cell(primeira, cSaldo).asDecimal());
+    // the rows primeira .. rows - 1, their balances from the first one's opening balance
+    const int n = rows - primeira;
+    const QList<SaldosGrupo> saldos = saldosPorLinha(
+        n, [&](int r) { return q.cell(primeira + r, cData).asString(); },
+        [&](int r) {
+            SomasGrupo s;
+            s.receita = valor(primeira + r, "valor_receita");
+            s.despesa = valor(primeira + r, "valor_despesa");
+            s.pecuarista = valor(primeira + r, "valor_pecuarista");
+            s.comissao = valor(primeira + r, "valor_comissao");
+            s.frete = valor(primeira + r, "valor_frete");
+            return s;
+        },
+        n > 0 && cSaldo >= 0 ? q.cell(primeira, cSaldo).asDecimal() : Decimal());
 
     l.colunas << QStringLiteral("saldo_anterior") << QStringLiteral("saldo_dia")
               << QStringLiteral("saldo_atual");
     l.tipos << LinhasRelatorio::Tipo::Numero << LinhasRelatorio::Tipo::Numero
             << LinhasRelatorio::Tipo::Numero;
-    int inicio = primeira;
-    while (inicio < rows) {
-        const QString rotulo = q.cell(inicio, cData).asString();
-        int fim = inicio;
-        Decimal receita, despesa, pecuarista, comissao, frete;
-        while (fim < rows && q.cell(fim, cData).asString() == rotulo) {
-            receita += valor(fim, "valor_receita");
-            despesa += valor(fim, "valor_despesa");
-            pecuarista += valor(fim, "valor_pecuarista");
-            comissao += valor(fim, "valor_comissao");
-            frete += valor(fim, "valor_frete");
-            ++fim;
-        }
-        SomasGrupo somas;
-        somas.receita = receita.rounded(2);
-        somas.despesa = despesa.rounded(2);
-        somas.pecuarista = pecuarista.rounded(2);
-        somas.comissao = comissao.rounded(2);
-        somas.frete = frete.rounded(2);
-        const SaldosGrupo s = saldo.fechaGrupo(rotulo, somas);
-        for (int r = inicio; r < fim; ++r)
-            l.linhas[r - primeira] << s.anterior.toString(2) << s.dia.toString(2)
-                                   << s.atual.toString(2);
-        inicio = fim;
-    }
+    for (int r = 0; r < n; ++r)
+        l.linhas[r] << saldos[r].anterior.toString(2) << saldos[r].dia.toString(2)
+                    << saldos[r].atual.toString(2);
     return l;
 }
 
@@ -159,41 +146,6 @@ void escreveCsv(const LinhasRelatorio& l, platform::OutputFile& arquivo) {
 void escreveCsv(const LinhasRelatorio& l, const QString& arquivo) {
     platform::OutputFile f(arquivo);
     escreveCsv(l, f);
-    f.commit();
-}
-
-void escreveXlsx(const LinhasRelatorio& l, platform::OutputFile& arquivo) {
-    using Format = platform::XlsxWriter::Format;
-    platform::XlsxWriter xlsx(arquivo);
-    platform::XlsxWriter::Sheet ws = xlsx.addSheet(QStringLiteral("Fluxo de Caixa"));
-    for (int c = 0; c < l.colunas.size(); ++c) ws.writeText(0, c, l.colunas[c], Format::Bold);
-    for (int r = 0; r < l.linhas.size(); ++r) {
-        const QStringList& linha = l.linhas[r];
-        for (int c = 0; c < linha.size() && c < l.tipos.size(); ++c) {
-            const QString& v = linha[c];
-            if (v.isEmpty()) continue;
-            bool ok = false;
-            if (l.tipos[c] == LinhasRelatorio::Tipo::Numero) {
-                const double d = v.toDouble(&ok);
-                if (ok) {
-                    ws.writeNumber(r + 1, c, d, v.contains('.') ? Format::Money : Format::None);
-                    continue;
-                }
-            }
-            const QDate dt = QDate::fromString(v, Qt::ISODate);
-            if (dt.isValid() && v.size() == 10) {
-                ws.writeDateTime(r + 1, c, QDateTime(dt, QTime(0, 0)), Format::Date);
-                continue;
-            }
-            ws.writeText(r + 1, c, v);
-        }
-    }
-    xlsx.close();
-}
-
-void escreveXlsx(const LinhasRelatorio& l, const QString& arquivo) {
-    platform::OutputFile f(arquivo);
-    escreveXlsx(l, f);
     f.commit();
 }
 

@@ -2,7 +2,8 @@
 
 // The lines of a cash-flow report for machines: the rows of the statement that feeds the
 // layout, each value in a canonical text (numbers exact with '.', dates ISO), with the running
-// balances of the analytic layout added as the layout prints them; written as CSV or xlsx.
+// balances of the analytic layout added as the layout prints them; written as CSV (the
+// workbook for people is PlanilhaFluxo.h), read by the balance chart.
 
 #include <QList>
 #include <QString>
@@ -41,12 +42,6 @@ LinhasRelatorio linhasAnaliticas(const platform::Query& q, int primeira = 0, int
 void escreveCsv(const LinhasRelatorio& l, const QString& arquivo);
 // Into an output of a run; its commit puts it in place.
 void escreveCsv(const LinhasRelatorio& l, platform::OutputFile& arquivo);
-
-// One worksheet "Fluxo de Caixa": the header in bold, numbers as numbers (format #,##0.00 for
-// amounts), dates as dates. Written completely or not at all. Throws platform::OutputError
-// naming the file.
-void escreveXlsx(const LinhasRelatorio& l, const QString& arquivo);
-void escreveXlsx(const LinhasRelatorio& l, platform::OutputFile& arquivo);
 
 // The CSV text itself (what escreveCsv writes).
 QByteArray textoCsv(const LinhasRelatorio& l);

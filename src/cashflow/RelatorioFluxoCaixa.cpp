@@ -1,6 +1,7 @@
 #include "cashflow/RelatorioFluxoCaixa.h"
 
 #include "cashflow/AlertaSaldo.h"
+#include "cashflow/ColunasFluxo.h"
 #include "cashflow/InstrucoesFluxo.h"
 #include "data/Replica.h"
 
@@ -20,9 +21,8 @@ using platform::report::Variable;
 
 namespace {
 
-const QString kMoeda = QStringLiteral("#,0.00;-#,0.00");
-const QString kInteiro = QStringLiteral("#,0;-#,0");
-const QString kData = QStringLiteral("dd/mm/yyyy");
+const QString& kMoeda = kFormatoMoeda;
+const QString& kData = kFormatoData;
 const QColor kPrata(192, 192, 192);
 const QColor kAmarelo(255, 255, 128);
 const QColor kCinzaClaro(230, 230, 230);
@@ -33,14 +33,7 @@ Font fonte(double pt, bool negrito = false, bool italico = false) {
     return Font(pt, negrito, italico);
 }
 
-struct Coluna {
-    QString titulo;
-    QString campo;
-    double left;
-    double width;
-    Qt::Alignment alinhamento;
-    QString formato;
-};
+using Coluna = ColunaLayout;
 
 // The rule positions of a grid: before the first column, between neighbours, after the last.
 QList<double> divisas(const QList<Coluna>& cols, double fim) {
@@ -224,6 +217,7 @@ Report& RelatorioFluxoCaixa::preparaExecucao(const CriteriosFluxo& c) {
     Q_RelatorioAnalitico.close();
     Q_RelatorioAnalitico.setSqlText(textoAnaliticoOrdenado(c.ordenacao));
     ppRelatorioAnalitico.selectAll();
+    linhaDetalhe_.clear();
     layout_ = escolheLayout(c.formato, vIncluirTituloPendenteFluxo);
     // The name a print to a file or an export proposes.
     report(layout_).setFileTitle(QStringLiteral("Fluxo de Caixa %1 %2")
@@ -255,6 +249,7 @@ std::optional<CriteriosFluxo> RelatorioFluxoCaixa::criteriosDetalhe(const QStrin
 Report& RelatorioFluxoCaixa::preparaDetalhe(const CriteriosFluxo& criterios, const QString& linha) {
     preparaExecucao(criterios);
     layout_ = Layout::ppReport3;
+    linhaDetalhe_ = linha;
     Q_RelatorioAnalitico.setSqlText(textoAnaliticoOrdenado(criterios.ordenacao, true));
     Q_RelatorioAnalitico.open();
     const QStringList grupos = linha == QLatin1String("VENCIDOS")
@@ -301,29 +296,7 @@ void RelatorioFluxoCaixa::montaSintetico(Report& r, bool comPendentes) {
     const QString s = comPendentes ? QStringLiteral("2") : QString();
     const double ptColunas = comPendentes ? 7 : 8;
 
-    QList<Coluna> cols;
-    if (comPendentes) {
-        cols = {{"Data", "DATA", 0.8, 14.3, Qt::AlignHCenter, {}},
-                {"Sem", "SEMANA", 17.5, 6.1, Qt::AlignHCenter, {}},
-                {"Contas Receber", "VALOR_RECEITA", 26.7, 20.6, Qt::AlignRight, kMoeda},
-                {"Contas Pagar", "VALOR_DESPESA", 50.5, 18.8, Qt::AlignRight, kMoeda},
-                {"Pecuarista", "VALOR_PECUARISTA", 71.4, 18.3, Qt::AlignRight, kMoeda},
-                {"Comissões", "VALOR_COMISSAO", 92.6, 18.3, Qt::AlignRight, kMoeda},
-                {"Fretes", "VALOR_FRETE", 113.8, 15.1, Qt::AlignRight, kMoeda},
-                {"Saldo do Dia", "SALDO_DIA", 130.7, 20.6, Qt::AlignRight, kMoeda},
-                {"Saldo Atual", "SALDO_FINAL", 153.5, 20.6, Qt::AlignRight, kMoeda},
-                {"Ag. Aprovação", "VALOR_DESPESA_PENDENTE", 176.7, 18.3, Qt::AlignRight, kMoeda}};
-    } else {
-        cols = {{"Data", "DATA", 0.8, 15.6, Qt::AlignHCenter, {}},
-                {"Sem", "SEMANA", 18.3, 7.7, Qt::AlignHCenter, {}},
-                {"Contas Receber", "VALOR_RECEITA", 30.7, 22.2, Qt::AlignRight, kMoeda},
-                {"Contas Pagar", "VALOR_DESPESA", 54.5, 22.2, Qt::AlignRight, kMoeda},
-                {"Pecuarista", "VALOR_PECUARISTA", 77.8, 22.2, Qt::AlignRight, kMoeda},
-                {"Comissões", "VALOR_COMISSAO", 101.1, 22.2, Qt::AlignRight, kMoeda},
-                {"Fretes", "VALOR_FRETE", 124.4, 22.2, Qt::AlignRight, kMoeda},
-                {"Saldo do Dia", "SALDO_DIA", 148.2, 22.2, Qt::AlignRight, kMoeda},
-                {"Saldo Atual", "SALDO_FINAL", 172.8, 22.2, Qt::AlignRight, kMoeda}};
-    }
+    const QList<Coluna>& cols = colunasLayout(comPendentes ? Layout::ppReport1 : Layout::ppReport2);
     const QList<double> x =
         divisas(cols, std::min(largura, cols.last().left + cols.last().width + 0.6));
 
@@ -472,18 +445,7 @@ void RelatorioFluxoCaixa::montaAnalitico() {
     caixaMarcada(*h, QStringLiteral("myCheckBox6"), 80, 27.8, QStringLiteral("Comissões"), 18, it);
     caixaMarcada(*h, QStringLiteral("myCheckBox7"), 104, 27.8, QStringLiteral("Frete"), 14, it);
 
-    const QList<Coluna> cols = {
-        {"Emp", "CODIGO_EMPRESA", 0.5, 6.6, Qt::AlignRight, kInteiro},
-        {"Data", "DATA", 7.9, 14.3, Qt::AlignLeft, kData},
-        {"Dias", "DIAS", 22.8, 8.5, Qt::AlignRight, kInteiro},
-        {"Descrição", "NOME_ENTIDADE", 32.5, 49.2, Qt::AlignLeft, {}},
-        {"Documento", "DOCUMENTO", 84.1, 23.8, Qt::AlignLeft, {}},
-        {"Receber", "VALOR_RECEITA", 110.1, 20.6, Qt::AlignRight, kMoeda},
-        {"Pagar", "VALOR_DESPESA", 131.5, 21.2, Qt::AlignRight, kMoeda},
-        {"Pecuarista", "VALOR_PECUARISTA", 153.5, 21.2, Qt::AlignRight, kMoeda},
-        {"Comissões", "VALOR_COMISSAO", 175.7, 21.2, Qt::AlignRight, kMoeda},
-        {"Fretes", "VALOR_FRETE", 197.9, 21.4, Qt::AlignRight, kMoeda},
-        {"Ag.Aprovação", "VALOR_DESPESA_PENDENTE", 263.0, 21.4, Qt::AlignRight, kMoeda}};
+    const QList<Coluna>& cols = colunasLayout(Layout::ppReport3);
     const Coluna& ultima = cols.last();
 
     Group* g1 = r.addGroup(QStringLiteral("ppGroup1"), QStringLiteral("DESCRICAO_DATA"));
@@ -557,20 +519,7 @@ void RelatorioFluxoCaixa::montaAnalitico() {
                kAmarelo);
     f1->addField(QStringLiteral("ppDBTextDescricaoData"), mm(20, 2.5, 65.7, 5),
                  QStringLiteral("DESCRICAO_DATA"), fonte(10, true), Qt::AlignRight);
-    struct Celula {
-        QString legenda, nome, campo;
-        double left, width;
-    };
-    const QList<Celula> celulas = {
-        {"Saldo Inicial", "ppSaldoAnterior", {}, 89.4, 19.3},
-        {"Receber", "ppCalcReceita", "VALOR_RECEITA", 110.1, 20.6},
-        {"Pagar", "ppCalcDespesa", "VALOR_DESPESA", 131.5, 21.2},
-        {"Pecuarista", "ppCalcPecuarista", "VALOR_PECUARISTA", 153.5, 21.2},
-        {"Comissões", "ppCalcComissao", "VALOR_COMISSAO", 175.7, 21.2},
-        {"Fretes", "ppCalcFrete", "VALOR_FRETE", 197.9, 21.4},
-        {"Saldo Dia", "ppSaldoDia", {}, 228.6, 11.4},
-        {"Saldo Atual", "ppSaldoAtual", {}, 249.2, 13.2}};
-    for (const Celula& c : celulas) {
+    for (const CelulaGrupoData& c : celulasGrupoData()) {
         f1->addLabel("ppLabelDia" + c.nome, mm(c.left, 0.5, c.width, 3.4), c.legenda, fonte(7),
                      Qt::AlignRight);
         if (c.campo.isEmpty())

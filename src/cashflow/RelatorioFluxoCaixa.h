@@ -78,6 +78,8 @@ class RelatorioFluxoCaixa {
     // the documents after its end kept, see textoAnaliticoOrdenado) opened and narrowed to the
     // line's date groups. The overdue line holds the groups "VENCIDOS" and "VENCIDOS 5 DIAS".
     platform::report::Report& preparaDetalhe(const CriteriosFluxo& criterios, const QString& linha);
+    // The line of the synthetic report a drill-down run shows; empty for any other run.
+    const QString& linhaDetalhe() const { return linhaDetalhe_; }
     platform::report::Report& report(Layout l);
 
     // Told a warning before the run: a standby lagging more than the setting allows (the
@@ -122,6 +124,7 @@ class RelatorioFluxoCaixa {
     CriteriosFluxo criterios_;
     Layout layout_ = Layout::ppReport1;
     QString dadosAte_;
+    QString linhaDetalhe_;
 };
 
 }  // namespace fluxo::cashflow

@@ -2,6 +2,7 @@
 
 #include "cashflow/GraficoSaldo.h"
 #include "cashflow/LinhasRelatorio.h"
+#include "cashflow/PlanilhaFluxo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "data/Rotinas.h"
 #include "platform/LanguageDispatcher.h"
@@ -195,10 +196,10 @@ QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
         layout.generate();
         layout.writePdf(*saidas.pdf);
     }
-    if (saidas.csv || saidas.xlsx || saidas.grafico) {
+    if (saidas.xlsx) escrevePlanilha(planilhaDoRelatorio(rel), *saidas.xlsx);
+    if (saidas.csv || saidas.grafico) {
         const LinhasRelatorio linhas = rel.linhas();
         if (saidas.csv) escreveCsv(linhas, *saidas.csv);
-        if (saidas.xlsx) escreveXlsx(linhas, *saidas.xlsx);
         if (saidas.grafico)
             gravaGrafico(SerieSaldo::dasLinhas(linhas), tituloGrafico(c.dataInicial, c.dataFinal),
                          *saidas.grafico);

@@ -76,4 +76,27 @@ SaldosGrupo SaldoAnalitico::fechaGrupo(const QString& descricaoData, const Somas
     return s;
 }
 
+QList<SaldosGrupo> saldosPorLinha(int linhas, const std::function<QString(int)>& grupo,
+                                  const std::function<SomasGrupo(int)>& somas,
+                                  const Decimal& abertura) {
+    SaldoAnalitico saldo;
+    saldo.iniciaGeracao();
+    saldo.primeiraLinha(abertura);
+    QList<SaldosGrupo> out;
+    out.reserve(linhas);
+    int inicio = 0;
+    while (inicio < linhas) {
+        const QString rotulo = grupo(inicio);
+        SomasGrupo total;
+        int fim = inicio;
+        for (; fim < linhas && grupo(fim) == rotulo; ++fim) total += somas(fim);
+        for (Decimal* v : {&total.receita, &total.despesa, &total.pecuarista, &total.comissao,
+                           &total.frete, &total.pendente})
+            *v = v->rounded(2);
+        const SaldosGrupo s = saldo.fechaGrupo(rotulo, total);
+        for (; inicio < fim; ++inicio) out << s;
+    }
+    return out;
+}
+
 }  // namespace fluxo::cashflow

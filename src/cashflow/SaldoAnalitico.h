@@ -13,7 +13,9 @@
 // generation for the printer) shows the kept values and advances nothing. Amounts are exact
 // (Decimal, the library's money type).
 
+#include <QList>
 #include <QString>
+#include <functional>
 
 #include "platform/Query.h"
 #include "platform/report/Decimal.h"
@@ -69,5 +71,13 @@ class SaldoAnalitico {
     Decimal vSaldoFinal_;
     int v_saldo_atribuido_ = 0;
 };
+
+// The balances of each row's date group as the layout's group footers show them, for rows in
+// the order the layout reads them: `grupo` gives a row's date group (consecutive rows of one
+// label form a group), `somas` its amounts; each group's sums are taken exactly and rounded to
+// the cent once, and the first group starts from `abertura`.
+QList<SaldosGrupo> saldosPorLinha(int linhas, const std::function<QString(int)>& grupo,
+                                  const std::function<SomasGrupo(int)>& somas,
+                                  const Decimal& abertura);
 
 }  // namespace fluxo::cashflow

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "cashflow/GraficoSaldo.h"
+#include "cashflow/PlanilhaFluxo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "data/Rotinas.h"
 #include "forms/NumEdit.h"
@@ -384,9 +385,9 @@ void TF_RFluxoCaixaFrigorifico::exportaPlanilha(const QString& arquivo) {
     exportaPlanilha(*relatorio_, arquivo);
 }
 
-void TF_RFluxoCaixaFrigorifico::exportaPlanilha(RelatorioFluxoCaixa& relatorio,
+void TF_RFluxoCaixaFrigorifico::exportaPlanilha(RelatorioFluxoCaixa& execucao,
                                                 const QString& arquivo) {
-    escreveXlsx(relatorio.linhas(), arquivo);
+    escrevePlanilha(planilhaDoRelatorio(execucao), arquivo);
 }
 
 void TF_RFluxoCaixaFrigorifico::abreGrafico(QWidget* sobre) {

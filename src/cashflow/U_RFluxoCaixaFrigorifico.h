@@ -128,11 +128,11 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     CriteriosFluxo criterios() const;
     platform::report::Decimal saldoInicial() const;
 
-    // The lines of the run on screen as a workbook (the preview's "Exportar"): amounts as
-    // numbers in the money format, dates as dates, as `fluxo relatorio --xlsx` writes them.
-    // Of `relatorio` instead: its lines (a drill-down's).
+    // The run on screen as a workbook (the preview's "Exportar"), as `fluxo relatorio --xlsx`
+    // writes it (cashflow/PlanilhaFluxo.h).
     void exportaPlanilha(const QString& arquivo);
-    static void exportaPlanilha(RelatorioFluxoCaixa& relatorio, const QString& arquivo);
+    // The same for any run (the one on screen, a drill-down's).
+    static void exportaPlanilha(RelatorioFluxoCaixa& execucao, const QString& arquivo);
     // The balance chart of the run on screen (the preview's "Gráfico"), in a window of its own
     // over `sobre`, closed with it. Of `relatorio` instead: the chart of its lines' date
     // groups (a drill-down's), titled `titulo`.

@@ -240,6 +240,11 @@ void OutputFile::fail(int error) const {
     throw OutputError(cannotWrite(target_, reason(error)));
 }
 
+void OutputFile::fail(int error, const QString& detail) const {
+    if (detail.isEmpty()) fail(error);
+    throw OutputError(cannotWrite(target_, QStringLiteral("%1 (%2)").arg(reason(error), detail)));
+}
+
 QString OutputFile::writerPath() const {
     if (fd_ >= 0) {
         const QString byDescriptor = QStringLiteral("/proc/self/fd/%1").arg(fd_);

@@ -63,6 +63,8 @@ class OutputFile : public QIODevice {
     // Throws the OutputError naming this file for a system error (errno) of a writer that
     // writes to writerPath() itself.
     [[noreturn]] void fail(int error) const;
+    // The same with the writer's own words on it, in brackets after the reason.
+    [[noreturn]] void fail(int error, const QString& detail) const;
 
     // Removes every temporary file of the process that is not committed yet; returns how many.
     // Async-signal-safe.

@@ -2,9 +2,17 @@
 
 #include <xlsxwriter.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <utility>
 
 #include "platform/OutputFile.h"
 
@@ -19,23 +27,122 @@ lxw_datetime toLxw(const QDateTime& dt) {
                         t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
 }
 
+void writeAll(int fd, QByteArrayView text) {
+    while (!text.isEmpty()) {
+        const ssize_t n = ::write(fd, text.data(), size_t(text.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text = text.sliced(n);
+    }
+}
+
+// The process's error output (descriptor 2) sent to a file in memory while a call of the
+// library runs, one call at a time; put back by finish() or at the end of the scope.
+class CaughtErrorOutput {
+  public:
+    CaughtErrorOutput() : lock_(mutex()) {
+        std::fflush(stderr);
+        file_ = memfd_create("fluxo-xlsxwriter", MFD_CLOEXEC);
+        if (file_ < 0) return;
+        saved_ = fcntl(2, F_DUPFD_CLOEXEC, 3);
+        if (saved_ >= 0 && dup2(file_, 2) >= 0) return;
+        if (saved_ >= 0) ::close(saved_);
+        saved_ = -1;
+    }
+    ~CaughtErrorOutput() { finish(); }
+    CaughtErrorOutput(const CaughtErrorOutput&) = delete;
+    CaughtErrorOutput& operator=(const CaughtErrorOutput&) = delete;
+
+    // The error output back where it was; returns what was written to it meanwhile.
+    QByteArray finish() {
+        QByteArray text;
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            dup2(saved_, 2);
+            ::close(saved_);
+            saved_ = -1;
+            char buffer[4096];
+            ssize_t n = 0;
+            lseek(file_, 0, SEEK_SET);
+            while ((n = ::read(file_, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+                if (n > 0) text.append(buffer, n);
+        }
+        if (file_ >= 0) ::close(file_);
+        file_ = -1;
+        return text;
+    }
+
+  private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    std::lock_guard<std::mutex> lock_;
+    int file_ = -1;
+    int saved_ = -1;
+};
+
+// Sorts what was written to the error output during a call: the library's own lines ("[ERROR]
+// ...", "[WARNING]: ...") are kept, without their tag and the function's name, when the call
+// failed; everything else (another thread's messages; the library's when the call went well)
+// goes on to the error output.
+QString libraryLines(const QByteArray& text, bool failed) {
+    static const QRegularExpression tag(
+        QStringLiteral("^\\[(ERROR|WARNING)\\](\\[[^\\]]*\\])?:?\\s*(\\w+\\(\\):\\s*)?"));
+    QStringList kept;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.isEmpty()) continue;
+        const QString l = QString::fromLocal8Bit(line);
+        const auto m = tag.match(l);
+        if (failed && m.hasMatch()) {
+            kept << l.mid(m.capturedLength()).trimmed();
+            continue;
+        }
+        writeAll(2, line + '\n');
+    }
+    return kept.join(QStringLiteral("; "));
+}
+
 }  // namespace
+
+// Runs a call of the library with the error output caught; what it said of a failure (the test
+// on its result) is kept in said_.
+template <class Call, class Failed>
+auto XlsxWriter::caught(Call call, Failed failed) {
+    CaughtErrorOutput output;
+    errno = 0;
+    auto result = call();
+    const int systemError = errno;
+    said_ = libraryLines(output.finish(), failed(result));
+    // The library names the file it was given: the temporary file's descriptor.
+    said_.replace(file_.writerPath(), QDir::toNativeSeparators(file_.target()));
+    said_.replace(file_.temporaryPath(), QDir::toNativeSeparators(file_.target()));
+    errno = systemError;
+    return result;
+}
 
 XlsxWriter::XlsxWriter(OutputFile& file) : file_(file) {
     // The writer opens the file by name: the name of the open temporary file itself.
     lxw_workbook_options options = {};
     options.constant_memory = LXW_FALSE;
-    workbook_ = workbook_new_opt(QFile::encodeName(file_.writerPath()).constData(), &options);
+    const QByteArray path = QFile::encodeName(file_.writerPath());
+    workbook_ = caught([&] { return workbook_new_opt(path.constData(), &options); },
+                       [](lxw_workbook* w) { return w == nullptr; });
     if (!workbook_) fail(QStringLiteral("a planilha não pôde ser criada"));
 }
 
 XlsxWriter::~XlsxWriter() {
-    if (workbook_) workbook_close(workbook_);
+    // A workbook dropped after a failure: what the library says of it is of no use any more.
+    if (workbook_)
+        caught([this] { return workbook_close(std::exchange(workbook_, nullptr)); },
+               [](lxw_error) { return true; });
 }
 
 XlsxWriter::Sheet XlsxWriter::addSheet(const QString& name) {
     const QByteArray n = name.toUtf8();
-    lxw_worksheet* ws = workbook_add_worksheet(workbook_, name.isEmpty() ? nullptr : n.constData());
+    lxw_worksheet* ws = caught(
+        [&] { return workbook_add_worksheet(workbook_, name.isEmpty() ? nullptr : n.constData()); },
+        [](lxw_worksheet* w) { return w == nullptr; });
     if (!ws) fail(QStringLiteral("a aba \"%1\" não pôde ser criada").arg(name));
     return Sheet(*this, ws);
 }
@@ -72,8 +179,13 @@ void XlsxWriter::check(int error) const {
 }
 
 void XlsxWriter::fail(const QString& why) const {
+    const QString what = said_.isEmpty() ? why : QStringLiteral("%1 (%2)").arg(why, libraryText());
     throw OutputError(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
-                          .arg(QDir::toNativeSeparators(file_.target()), why));
+                          .arg(QDir::toNativeSeparators(file_.target()), what));
+}
+
+QString XlsxWriter::libraryText() const {
+    return said_.isEmpty() ? QString() : QStringLiteral("libxlsxwriter: %1").arg(said_);
 }
 
 void XlsxWriter::Sheet::writeText(int row, int column, const QString& text, Format f) {
@@ -97,12 +209,20 @@ void XlsxWriter::Sheet::setColumnWidth(int column, double width) {
         worksheet_set_column(sheet_, lxw_col_t(column), lxw_col_t(column), width, nullptr));
 }
 
+void XlsxWriter::Sheet::freezeRows(int rows) {
+    worksheet_freeze_panes(sheet_, lxw_row_t(rows), 0);
+}
+
+void XlsxWriter::Sheet::setAutofilter(int firstRow, int firstColumn, int lastRow, int lastColumn) {
+    writer_->check(worksheet_autofilter(sheet_, lxw_row_t(firstRow), lxw_col_t(firstColumn),
+                                        lxw_row_t(lastRow), lxw_col_t(lastColumn)));
+}
+
 void XlsxWriter::close() {
-    errno = 0;
-    const lxw_error e = workbook_close(workbook_);
+    const lxw_error e = caught([this] { return workbook_close(std::exchange(workbook_, nullptr)); },
+                               [](lxw_error r) { return r != LXW_NO_ERROR; });
     const int systemError = errno;
-    workbook_ = nullptr;
-    if (e != LXW_NO_ERROR && systemError != 0) file_.fail(systemError);
+    if (e != LXW_NO_ERROR && systemError != 0) file_.fail(systemError, libraryText());
     check(e);
     // The writer does not check every write of the archive; a cut one is refused here.
     if (!endsAsZipArchive(file_.writerPath()))

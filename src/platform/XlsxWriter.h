@@ -4,6 +4,11 @@
 // program: the window's exports and the report's lines use it. The workbook is written into the
 // output's temporary file when it is closed; the output's commit then puts it in place, and an
 // output not committed leaves the old file as it was (platform/OutputFile.h).
+//
+// libxlsxwriter tells its failures on the standard error itself ("[ERROR] workbook_close():
+// ...") and offers no hook for them: the calls that may do so run with the error output caught,
+// and what the library said goes into the OutputError's message instead of the terminal (when
+// the call goes well, it is passed on to the error output as it was).
 
 #include <QDateTime>
 #include <QString>
@@ -38,6 +43,10 @@ class XlsxWriter {
         void writeDateTime(int row, int column, const QDateTime& value, Format f);
         // In characters of the default font, as the spreadsheet counts them.
         void setColumnWidth(int column, double width);
+        // The first `rows` rows stay in view while the rest scrolls.
+        void freezeRows(int rows);
+        // The filter buttons over a table: its header row and every row below it to lastRow.
+        void setAutofilter(int firstRow, int firstColumn, int lastRow, int lastColumn);
 
       private:
         friend class XlsxWriter;
@@ -63,6 +72,12 @@ class XlsxWriter {
     lxw_format* format(Format f);
     void check(int error) const;
     [[noreturn]] void fail(const QString& why) const;
+    template <class Call, class Failed>
+    auto caught(Call call, Failed failed);
+    // The library's own words of the last call run with the error output caught.
+    QString libraryText() const;
+
+    QString said_;
 
     OutputFile& file_;
     lxw_workbook* workbook_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLineSeries>
 #include <QPainter>
@@ -26,6 +27,7 @@
 #include "FluxoFixture.h"
 #include "Planilha.h"
 #include "cashflow/GraficoSaldo.h"
+#include "cashflow/PlanilhaFluxo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 #include "forms/NumEdit.h"
@@ -275,55 +277,68 @@ TEST(Janela, PreviewWindowShowsTheRunPrintsItAndHoldsTheGuard) {
     EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
 }
 
-// Per column of a workbook read back by openpyxl: "name|sum|value types|formats of the cells
-// that are not zero".
-QStringList somasPlanilha(const QString& arquivo, const QStringList& colunas) {
-    const QString script = R"(
-import sys, openpyxl
-ws = openpyxl.load_workbook(sys.argv[1]).active
-rows = list(ws.iter_rows())
-head = [c.value for c in rows[0]]
-for name in sys.argv[2:]:
-    cells = [r[head.index(name)] for r in rows[1:] if r[head.index(name)].value is not None]
-    total = sum(c.value for c in cells if isinstance(c.value, (int, float)))
-    types = sorted({'number' if isinstance(c.value, (int, float)) else type(c.value).__name__
-                    for c in cells})
-    fmts = sorted({c.number_format for c in cells if c.value})
-    print('%s|%.2f|%s|%s' % (name, total, ','.join(types), ','.join(fmts)))
-)";
-    QProcess p;
-    p.start("/usr/bin/python3", QStringList{"-c", script, arquivo} + colunas);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-}
-
 // A report total as a plain number ("1.150,00" -> "1150.00").
 QString numero(QString texto) {
     return texto.remove('.').replace(',', '.');
 }
 
-TEST(Janela, ThePreviewExportsAWorkbookWhoseColumnsSum) {
+// The cells of the criteria sheet by caption.
+QHash<QString, test::CelulaLida> criteriosLidos(const test::PlanilhaLida& p) {
+    QHash<QString, test::CelulaLida> c;
+    for (int r = 0; r < p.folhas.value("Critérios").linhas.size(); ++r) {
+        const test::FolhaLida& f = p.folhas["Critérios"];
+        if (f.celula(r, 0) && f.celula(r, 1)) c[f.celula(r, 0)->valor.toString()] = *f.celula(r, 1);
+    }
+    return c;
+}
+
+QString doisDecimais(const QString& exato) {
+    return exato.isEmpty() ? QString() : Decimal::fromText(exato).value().toString(2);
+}
+
+// The sum of a column of the workbook's table, to the cent.
+QString somaDaColuna(const test::FolhaLida& f, const QString& titulo) {
+    Decimal soma;
+    const int c = f.coluna(titulo);
+    for (int r = 1; r < f.linhas.size(); ++r)
+        if (const test::CelulaLida* cel = f.celula(r, c))
+            soma += Decimal::fromDouble(cel->valor.toDouble());
+    return soma.toString(2);
+}
+
+TEST(Janela, ThePreviewExportsTheWorkbookOfTheReportOnScreen) {
     FLUXO_REQUIRE_DB();
     Janela j(true);
     j.f.exemploTrabalhado();
     QTemporaryDir dir;
     struct Caso {
         bool analitico;
-        const char* total;  // the layout's element that totals the payables
+        // the layout's elements that total the receivables and the payables and that print
+        // the running balance, and the workbook's titles of those columns
+        const char *receitas, *despesas, *saldo;
+        QString tituloReceitas, tituloDespesas;
         QString arquivo;
-    } casos[] = {{false, "ppSumVALOR_DESPESA", dir.filePath("sintetico.xlsx")},
-                 {true, "ppCalcDespesa", dir.filePath("analitico.xlsx")}};
+    } casos[] = {{false, "ppSumVALOR_RECEITA", "ppSumVALOR_DESPESA", "SALDO_FINAL",
+                  "Contas Receber", "Contas Pagar", dir.filePath("sintetico.xlsx")},
+                 {true, "ppCalcReceita", "ppCalcDespesa", "ppSaldoAtual", "Receber", "Pagar",
+                  dir.filePath("analitico.xlsx")}};
     for (const Caso& c : casos) {
+        SCOPED_TRACE(c.arquivo.toStdString());
         j.exemplo(c.analitico);
         bool visto = false, botao = false;
         QString status;
-        Decimal total;
+        Decimal receitas, despesas;
+        QString saldo;
         quandoPreviewPronto([&](forms::TF_Preview* p) {
             visto = true;
             botao = p->B_Exportar->isVisible();
-            for (const Page& pg : p->ppViewer1->report()->pages())
-                for (const auto* it : pg.findAll(c.total))
-                    total += *Decimal::fromText(numero(it->text));
+            for (const Page& pg : p->ppViewer1->report()->pages()) {
+                for (const auto* it : pg.findAll(c.receitas))
+                    receitas += *Decimal::fromText(numero(it->text));
+                for (const auto* it : pg.findAll(c.despesas))
+                    despesas += *Decimal::fromText(numero(it->text));
+                for (const auto* it : pg.findAll(c.saldo)) saldo = numero(it->text);
+            }
             p->escolheArquivoPlanilha = [&] { return c.arquivo; };
             p->B_Exportar->click();
             status = p->L_Status->text();
@@ -334,15 +349,21 @@ TEST(Janela, ThePreviewExportsAWorkbookWhoseColumnsSum) {
         EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
         EXPECT_TRUE(botao);
         EXPECT_EQ(status, "Planilha gravada em " + c.arquivo);
-        const QStringList somas = somasPlanilha(c.arquivo, {"valor_despesa", "valor_receita"});
-        ASSERT_EQ(somas.size(), 2) << c.arquivo.toStdString();
-        // numbers in the money format, summing to the report's totals
-        EXPECT_EQ(somas[0],
-                  QStringLiteral("valor_despesa|%1|number|#,##0.00").arg(total.toString(2)));
-        EXPECT_EQ(somas[1], "valor_receita|200.00|number|#,##0.00");
-        if (c.analitico)
-            EXPECT_EQ(somasPlanilha(c.arquivo, {"data"}).value(0).section('|', 2),
-                      "datetime|dd/mm/yyyy");
+        const test::PlanilhaLida p = test::lePlanilhaOpenpyxl(c.arquivo);
+        ASSERT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
+        const test::FolhaLida& f = p.folhas["Fluxo de Caixa"];
+        EXPECT_EQ(test::defeitosDaTabela(f), QStringList());
+        // the columns sum to the printed totals; the last balance is the printed one
+        EXPECT_EQ(somaDaColuna(f, c.tituloReceitas), receitas.toString(2));
+        EXPECT_EQ(somaDaColuna(f, c.tituloDespesas), despesas.toString(2));
+        EXPECT_EQ(receitas.toString(2), "200.00");
+        const test::CelulaLida* ultimo =
+            f.celula(int(f.linhas.size()) - 1, f.coluna("Saldo Atual"));
+        ASSERT_NE(ultimo, nullptr);
+        EXPECT_EQ(QString::number(ultimo->valor.toDouble(), 'f', 2), saldo);
+        EXPECT_EQ(saldo, "650.00");
+        EXPECT_EQ(criteriosLidos(p).value("Formato").valor.toString(),
+                  c.analitico ? "Analítico" : "Sintético");
         j.w.rgFormato->botao(0)->click();
     }
 }
@@ -864,76 +885,167 @@ QStringList camposCsv(const QString& linha) {
     return campos;
 }
 
-TEST(RelatorioSemTela, SpreadsheetCellsMatchTheCsvLines) {
+TEST(RelatorioSemTela, TheWorkbookShowsTheLinesUnderTheLayoutsTitlesWithTheCriteriaApart) {
     FLUXO_REQUIRE_DB();
     test::FluxoFixture f;
     f.exemploTrabalhado();
     f.receber(6, "2026-12-20", "1234567.89");
+    f.pagar(20, "2026-12-22", "2500000.00");  // a balance of -1.264.782,11
     QTemporaryDir dir;
     const QStringList base = {"--de",       "15/12/2026",      "--ate",
                               "14/01/2027", "--data-base",     "15/12/2026",
                               "--vencidos", "--saldo-inicial", "1.000,00"};
-    for (const char* formato : {"sintetico", "analitico"}) {
-        SCOPED_TRACE(formato);
-        const QString csv = dir.filePath(QString(formato) + ".csv");
-        const QString xlsx = dir.filePath(QString(formato) + ".xlsx");
+    const QStringList sintetico = {"Data",         "Grupo",      "Sem",       "Contas Receber",
+                                   "Contas Pagar", "Pecuarista", "Comissões", "Fretes",
+                                   "Saldo do Dia", "Saldo Atual"};
+    // Per title, the statement's column it shows (the CSV's); "Data" and "Grupo" share one.
+    const QHash<QString, QString> colunaSintetica = {{"Sem", "semana"},
+                                                     {"Contas Receber", "valor_receita"},
+                                                     {"Contas Pagar", "valor_despesa"},
+                                                     {"Pecuarista", "valor_pecuarista"},
+                                                     {"Comissões", "valor_comissao"},
+                                                     {"Fretes", "valor_frete"},
+                                                     {"Saldo do Dia", "saldo_dia"},
+                                                     {"Saldo Atual", "saldo_final"},
+                                                     {"Ag. Aprovação", "valor_despesa_pendente"}};
+    const QHash<QString, QString> colunaAnalitica = {{"Emp", "codigo_empresa"},
+                                                     {"Data", "data"},
+                                                     {"Dias", "dias"},
+                                                     {"Descrição", "nome_entidade"},
+                                                     {"Documento", "documento"},
+                                                     {"Receber", "valor_receita"},
+                                                     {"Pagar", "valor_despesa"},
+                                                     {"Pecuarista", "valor_pecuarista"},
+                                                     {"Comissões", "valor_comissao"},
+                                                     {"Fretes", "valor_frete"},
+                                                     {"Ag.Aprovação", "valor_despesa_pendente"},
+                                                     {"Saldo Inicial", "saldo_anterior"},
+                                                     {"Saldo Dia", "saldo_dia"},
+                                                     {"Saldo Atual", "saldo_atual"}};
+    struct Caso {
+        const char* formato;
+        int pendentes;  // the company's setting: 1 leaves the column of pending payables out
+        QStringList titulos;
+    } casos[] = {{"sintetico", 0, sintetico + QStringList{"Ag. Aprovação"}},
+                 {"sintetico", 1, sintetico},
+                 {"analitico",
+                  0,
+                  {"Emp", "Data", "Dias", "Descrição", "Documento", "Receber", "Pagar",
+                   "Pecuarista", "Comissões", "Fretes", "Ag.Aprovação", "Grupo", "Saldo Inicial",
+                   "Saldo Dia", "Saldo Atual"}}};
+    static const QRegularExpression dataIso("^\\d{4}-\\d{2}-\\d{2}$");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QString("%1, ajuste %2").arg(c.formato).arg(c.pendentes).toStdString());
+        f.pendentes(1, c.pendentes);
+        const bool analitico = QString(c.formato) == "analitico";
+        const QString csv = dir.filePath("a.csv"), xlsx = dir.filePath("a.xlsx");
         const Saida s = executaFluxo(
-            f.db().uri(), base + QStringList{"--formato", formato, "--csv", csv, "--xlsx", xlsx});
+            f.db().uri(), base + QStringList{"--formato", c.formato, "--csv", csv, "--xlsx", xlsx});
         ASSERT_EQ(s.status, 0) << s.erro.toStdString();
-        const QStringList linhas = csvLinhas(csv);
-        const test::Planilha p = test::lePlanilha(xlsx);
+        const test::PlanilhaLida p = test::lePlanilhaOpenpyxl(xlsx);
         ASSERT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
-        EXPECT_EQ(p.abas, QStringList({"Fluxo de Caixa"}));
-        ASSERT_GE(linhas.size(), 3);
-        int celulas = 0;
-        for (int r = 0; r < linhas.size(); ++r) {
+        EXPECT_EQ(p.abas, QStringList({"Fluxo de Caixa", "Critérios"}));
+        const test::FolhaLida& folha = p.folhas["Fluxo de Caixa"];
+        const QStringList titulos = folha.cabecalho();
+        ASSERT_EQ(titulos, c.titulos);
+        EXPECT_EQ(test::defeitosDaTabela(folha), QStringList());
+
+        // line by line, the statement's line as the layout shows it
+        const QStringList linhas = csvLinhas(csv);
+        const QStringList cab = camposCsv(linhas.value(0));
+        ASSERT_EQ(folha.linhas.size(), linhas.size());
+        const QHash<QString, QString>& coluna = analitico ? colunaAnalitica : colunaSintetica;
+        QHash<QString, Decimal> somaCsv, somaPlanilha;
+        for (int r = 1; r < linhas.size(); ++r) {
+            SCOPED_TRACE(linhas[r].toStdString());
             const QStringList campos = camposCsv(linhas[r]);
-            for (int c = 0; c < campos.size(); ++c) {
-                SCOPED_TRACE(QString("linha %1 coluna %2").arg(r).arg(c).toStdString());
-                const QString& esperado = campos[c];
-                const test::Celula* cel = p.celula(r, c);
-                if (esperado.isEmpty()) {
-                    EXPECT_EQ(cel, nullptr);
+            auto csvDe = [&](const QString& nome) { return campos.value(cab.indexOf(nome)); };
+            for (int k = 0; k < titulos.size(); ++k) {
+                const QString& t = titulos[k];
+                SCOPED_TRACE(t.toStdString());
+                const test::CelulaLida* cel = folha.celula(r, k);
+                const QString grupo = csvDe(analitico ? "descricao_data" : "data");
+                if (t == "Grupo" || (t == "Data" && !analitico)) {
+                    // a day as a date, "VENCIDOS" and "A VENCER" beside it as texts
+                    const bool dia = QDate::fromString(grupo, "dd/MM/yyyy").isValid() ||
+                                     dataIso.match(grupo).hasMatch();
+                    if (t == "Grupo" && dia) EXPECT_EQ(cel, nullptr);
+                    if (t == "Grupo" && !dia) EXPECT_EQ(cel ? cel->valor.toString() : "", grupo);
+                    if (t == "Data" && !dia) EXPECT_EQ(cel, nullptr);
+                    if (t == "Data" && dia) {
+                        ASSERT_NE(cel, nullptr);
+                        EXPECT_EQ(cel->valor.toDateTime().date().toString(Qt::ISODate), grupo);
+                    }
                     continue;
                 }
-                ASSERT_NE(cel, nullptr) << esperado.toStdString();
-                ++celulas;
-                // dates are date cells and amounts number cells, not texts
-                static const QRegularExpression dataIso("^\\d{4}-\\d{2}-\\d{2}$");
-                static const QRegularExpression valor("^-?\\d+\\.\\d+$");
-                if (r > 0) {
-                    EXPECT_EQ(cel->ehData(), dataIso.match(esperado).hasMatch());
-                    if (valor.match(esperado).hasMatch())
-                        EXPECT_EQ(cel->tipo, test::Celula::Tipo::Numero);
+                const QString esperado = csvDe(coluna.value(t));
+                if (!cel && esperado.isEmpty()) continue;
+                if (!cel) {
+                    // the analytic layout leaves a zero amount blank
+                    EXPECT_TRUE(analitico && !esperado.isEmpty() &&
+                                Decimal::fromText(esperado).value().isZero())
+                        << esperado.toStdString();
+                    continue;
                 }
-                if (cel->ehData()) {
+                if (cel->formato == "#,##0.00") {
+                    EXPECT_TRUE(cel->numero());
+                    EXPECT_EQ(QString::number(cel->valor.toDouble(), 'f', 2),
+                              doisDecimais(esperado));
+                    somaPlanilha[t] += Decimal::fromDouble(cel->valor.toDouble());
+                    somaCsv[t] += Decimal::fromText(esperado).value();
+                } else if (cel->tipo == "datetime") {
                     EXPECT_EQ(cel->formato, "dd/mm/yyyy");
-                    EXPECT_EQ(cel->dataIso(), esperado);
-                } else if (cel->tipo == test::Celula::Tipo::Numero) {
-                    // the value to the last decimal the line gives; amounts shown with cents
-                    const int ponto = esperado.indexOf('.');
-                    const int casas = ponto < 0 ? 0 : int(esperado.size()) - ponto - 1;
-                    EXPECT_EQ(QString::number(cel->valor.toDouble(), 'f', casas), esperado);
-                    EXPECT_EQ(cel->formato, ponto < 0 ? "" : "#,##0.00");
+                    EXPECT_EQ(cel->valor.toDateTime().date().toString(Qt::ISODate), esperado);
+                } else if (cel->tipo == "int") {
+                    EXPECT_EQ(QString::number(cel->valor.toLongLong()), esperado);
                 } else {
-                    EXPECT_EQ(cel->valor, esperado);
+                    EXPECT_EQ(cel->tipo, "str");
+                    EXPECT_EQ(cel->valor.toString(), esperado);
                 }
             }
-            EXPECT_EQ(p.celula(r, int(campos.size())), nullptr);  // nothing past the last column
         }
-        EXPECT_EQ(p.celula(int(linhas.size()), 0), nullptr);  // nothing past the last line
-        EXPECT_EQ(celulas, p.celulas.size());
+        // the amount columns sum to the statement's totals, which the report prints
+        for (const QString& t : {"Contas Receber", "Contas Pagar", "Receber", "Pagar", "Pecuarista",
+                                 "Ag. Aprovação", "Ag.Aprovação"})
+            if (titulos.contains(t))
+                EXPECT_EQ(somaPlanilha.value(t).toString(2), somaCsv.value(t).toString(2))
+                    << t.toStdString();
+
+        // the criteria once, on their own sheet
+        const QHash<QString, test::CelulaLida> cr = criteriosLidos(p);
+        auto texto = [&](const char* nome) { return cr.value(nome).valor.toString(); };
+        auto dia = [&](const char* nome) {
+            const test::CelulaLida cel = cr.value(nome);
+            return cel.formato + " " + cel.valor.toDateTime().date().toString(Qt::ISODate);
+        };
+        EXPECT_EQ(texto("Formato"), analitico ? "Analítico" : "Sintético");
+        EXPECT_EQ(texto("Empresa Local"), "1");
+        EXPECT_EQ(texto("Empresas"), "< Todas >");
+        EXPECT_EQ(dia("Data Inicial"), "dd/mm/yyyy 2026-12-15");
+        EXPECT_EQ(dia("Data Final"), "dd/mm/yyyy 2027-01-14");
+        EXPECT_EQ(dia("Data Base"), "dd/mm/yyyy 2026-12-15");
+        EXPECT_EQ(cr.value("Saldo Inicial").mostrado, "1,000.00");
+        EXPECT_EQ(texto("Incluir valores vencidos no saldo atual"), "Sim");
+        EXPECT_EQ(texto("Previsões"), "Nenhuma");
+        EXPECT_EQ(cr.contains("Ordenação"), analitico);
+        EXPECT_EQ(texto("Usuário"), f.db().rows("select session_user").value(0));
+        EXPECT_EQ(cr.value("Emissão").tipo, "datetime");
+        const test::FolhaLida& fc = p.folhas["Critérios"];
+        for (int r = 0; r < fc.linhas.size(); ++r)
+            for (int k : {0, 1})
+                if (fc.celula(r, k))
+                    EXPECT_GE(fc.larguras.value(k), fc.celula(r, k)->mostrado.size())
+                        << fc.celula(r, k)->mostrado.toStdString();
     }
-    // the figures of the worked example, read from the analytic workbook
-    const test::Planilha p = test::lePlanilha(dir.filePath("analitico.xlsx"));
-    const QStringList cab = camposCsv(csvLinhas(dir.filePath("analitico.csv"))[0]);
-    const int atual = int(cab.indexOf("saldo_atual")), data = int(cab.indexOf("data"));
-    ASSERT_GE(atual, 0);
-    ASSERT_GE(data, 0);
-    EXPECT_EQ(p.celula(1, data)->dataIso(), "2026-12-01");
-    EXPECT_EQ(p.celula(1, atual)->valor.toDouble(), 1150.0);
-    EXPECT_EQ(p.celula(5, atual)->valor.toDouble(), 650.0);
-    EXPECT_EQ(p.celula(6, atual)->valor, "1235217.89");
+    // the worked example's balances and the large ones, from the analytic workbook
+    const test::FolhaLida folha =
+        test::lePlanilhaOpenpyxl(dir.filePath("a.xlsx")).folhas["Fluxo de Caixa"];
+    const int atual = folha.coluna("Saldo Atual"), data = folha.coluna("Data");
+    EXPECT_EQ(folha.celula(1, data)->valor.toDateTime().date(), QDate(2026, 12, 1));
+    EXPECT_EQ(folha.celula(1, atual)->mostrado, "1,150.00");
+    EXPECT_EQ(folha.celula(5, atual)->mostrado, "650.00");
+    EXPECT_EQ(folha.celula(6, atual)->mostrado, "1,235,217.89");
+    EXPECT_EQ(folha.celula(7, atual)->mostrado, "-1,264,782.11");
 }
 
 TEST(RelatorioSemTela, LongNamesStopAtTheirColumnInTheAnalyticPdf) {
@@ -1324,25 +1436,26 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
         EXPECT_TRUE(v.exportaEGrafico);
         EXPECT_EQ(v.grafico.pontos, dias);
         EXPECT_EQ(v.tituloGrafico, "Saldo Atual - " + c.linha);
-        const test::Planilha pl = test::lePlanilha(v.planilha);
+        const test::PlanilhaLida pl = test::lePlanilhaOpenpyxl(v.planilha);
         ASSERT_TRUE(pl.erro.isEmpty()) << pl.erro.toStdString();
-        int cGrupo = -1, cReceita = -1;
-        for (int col = 0; pl.celula(0, col); ++col) {
-            if (pl.celula(0, col)->valor == "descricao_data") cGrupo = col;
-            if (pl.celula(0, col)->valor == "valor_receita") cReceita = col;
-        }
+        const test::FolhaLida& fl = pl.folhas["Fluxo de Caixa"];
+        const int cGrupo = fl.coluna("Grupo"), cData = fl.coluna("Data");
+        const int cReceita = fl.coluna("Receber");
         ASSERT_GE(cGrupo, 0);
+        ASSERT_GE(cData, 0);
         ASSERT_GE(cReceita, 0);
         QStringList gruposPlanilha;
         qint64 receitasPlanilha = 0;
         int documentos = 0;
-        for (int lin = 1; pl.celula(lin, cGrupo); ++lin, ++documentos) {
-            const test::Celula* g = pl.celula(lin, cGrupo);
-            const QString grupo =
-                g->ehData() ? QDate::fromString(g->dataIso(), Qt::ISODate).toString("dd/MM/yyyy")
-                            : g->valor;
+        for (int lin = 1; lin < fl.linhas.size(); ++lin, ++documentos) {
+            // the date group: an overdue class in "Grupo", else the day in "Data"
+            const test::CelulaLida* g = fl.celula(lin, cGrupo);
+            const test::CelulaLida* d = fl.celula(lin, cData);
+            const QString grupo = g ? g->valor.toString()
+                                  : d ? d->valor.toDateTime().date().toString("dd/MM/yyyy")
+                                      : QString();
             if (!gruposPlanilha.contains(grupo)) gruposPlanilha << grupo;
-            if (const test::Celula* r = pl.celula(lin, cReceita))
+            if (const test::CelulaLida* r = fl.celula(lin, cReceita))
                 receitasPlanilha += std::llround(r->valor.toDouble() * 100);
         }
         EXPECT_EQ(gruposPlanilha, c.grupos);
@@ -1355,6 +1468,51 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
     // the day of the line fell below zero; the overdue line holds both overdue groups
     EXPECT_EQ(vistos[2].linha.saldoCents, -27000);
     EXPECT_EQ(vistos[0].linha.pagamentosCents, 7000);
+}
+
+// A drill-down's workbook holds the documents of its line only, from the balance before the
+// line to the line's, and names the line among its criteria.
+TEST(Janela, TheDrillDownsWorkbookHoldsItsLineOnly) {
+    FLUXO_REQUIRE_DB();
+    test::FluxoFixture f;
+    exemploComNegativo(f);
+    f.pagar(9, "2026-12-12", "20");  // overdue by less than six days
+    CriteriosFluxo c = CriteriosFluxo::padrao(QDate(2026, 12, 15), 1);
+    c.dataFinal = QDate(2027, 1, 14);
+    c.saldoInicial = test::dinheiro("1000");
+    c.incluiVencidos = true;
+    RelatorioFluxoCaixa relatorio;
+    relatorio.preparaExecucao(c);
+    relatorio.Q_Relatorio.open();
+    QTemporaryDir dir;
+    struct Caso {
+        QString linha;
+        QStringList grupos;  // the "Grupo" of each line of the workbook, "" for a day
+        QString saldo;       // the line's "Saldo Atual" in the synthetic report
+    } casos[] = {{"VENCIDOS", {"VENCIDOS", "VENCIDOS", "VENCIDOS 5 DIAS"}, "1130.00"},
+                 {"18/12/2026", {""}, "-270.00"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.linha.toStdString());
+        RelatorioFluxoCaixa detalhe;
+        detalhe.preparaDetalhe(relatorio.criteriosDetalhe(k.linha).value(), k.linha);
+        const QString arquivo = dir.filePath("detalhe.xlsx");
+        TF_RFluxoCaixaFrigorifico::exportaPlanilha(detalhe, arquivo);
+        const test::PlanilhaLida p = test::lePlanilhaOpenpyxl(arquivo);
+        ASSERT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
+        const test::FolhaLida& fl = p.folhas["Fluxo de Caixa"];
+        EXPECT_EQ(test::defeitosDaTabela(fl), QStringList());
+        QStringList grupos;
+        for (int r = 1; r < fl.linhas.size(); ++r) {
+            const test::CelulaLida* g = fl.celula(r, fl.coluna("Grupo"));
+            grupos << (g ? g->valor.toString() : QString());
+        }
+        EXPECT_EQ(grupos, k.grupos);
+        const test::CelulaLida* ultimo =
+            fl.celula(int(fl.linhas.size()) - 1, fl.coluna("Saldo Atual"));
+        ASSERT_NE(ultimo, nullptr);
+        EXPECT_EQ(QString::number(ultimo->valor.toDouble(), 'f', 2), k.saldo);
+        EXPECT_EQ(criteriosLidos(p).value("Linha detalhada").valor.toString(), k.linha);
+    }
 }
 
 // On a read-only standby the window runs the same report: the company list travels in a

@@ -11,6 +11,7 @@
 #include "cashflow/SaldoAnalitico.h"
 #include "platform/Database.h"
 #include "platform/Query.h"
+#include "platform/report/QueryPipeline.h"
 #include "support/Dinheiro.h"
 #include "support/TestDb.h"
 
@@ -316,8 +317,25 @@ TEST(LinhasRelatorio, AnalyticCsvCarriesTheBalancesAndCanonicalValues) {
     EXPECT_EQ(csv.size(), 7);  // header, five lines, the empty text after the last LF
 
     QTemporaryDir dir;
-    const QString xlsx = dir.filePath("fluxo.xlsx");
-    escreveXlsx(l, xlsx);
-    EXPECT_GT(QFile(xlsx).size(), 1000);
     EXPECT_THROW(escreveCsv(l, dir.filePath("no/such/folder/x.csv")), std::runtime_error);
+}
+
+// A pipeline narrowed to a drill-down's date groups and then given every row again (the next
+// run of the same report) reads from the first row, not from where the narrowed run began.
+TEST(QueryPipeline, EveryRowAgainAfterARunReadsFromTheFirst) {
+    FLUXO_REQUIRE_DB();
+    Bound b;
+    platform::Query q;
+    q.setSqlText(
+        "select * from (values ('VENCIDOS', 1), ('16/12/2026', 2), ('16/12/2026', 3),"
+        " ('A VENCER', 4)) v(descricao_data, n)");
+    q.open();
+    platform::report::QueryPipeline p(q);
+    p.selectRun("descricao_data", QVariant(QStringLiteral("16/12/2026")));
+    ASSERT_EQ(p.rowCount(), 2);
+    EXPECT_EQ(p.value(0, 1).toInt(), 2);
+    p.selectAll();
+    ASSERT_EQ(p.rowCount(), 4);
+    EXPECT_EQ(p.value(0, 1).toInt(), 1);
+    EXPECT_EQ(p.value(3, 1).toInt(), 4);
 }

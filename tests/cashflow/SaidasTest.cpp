@@ -170,6 +170,38 @@ TEST(RelatorioSaidas, ALinkPlantedAtATemporaryNameIsNeverFollowed) {
                                                     "a.csv", "a.pdf", "a.xlsx", "a.xlsx.tmp"}));
 }
 
+// The spreadsheet library tells its failures on the error output itself: a workbook on a full
+// disk ends the run with the command's one line, the library's words folded into it.
+TEST(RelatorioSaidas, AWorkbookOnAFullDiskIsToldInOneLineWithTheLibrarysWords) {
+    FLUXO_REQUIRE_DB();
+    test::FluxoFixture f;
+    f.exemploTrabalhado();
+    Anteriores antes;
+    test::FullDisk disco;
+    const QString cheio = disco.mounted() ? disco.filePath("a.xlsx") : antes("b.xlsx");
+    escreve(cheio, "antigo");
+    std::unique_ptr<test::FileSizeLimit> limite;
+    if (disco.mounted())
+        disco.fill();
+    else
+        limite = std::make_unique<test::FileSizeLimit>(4 * 1024);
+    for (const char* formato : {"sintetico", "analitico"}) {
+        SCOPED_TRACE(formato);
+        const Fim s =
+            executa(f.db().uri(), {"--formato", formato, "--csv", antes("a.csv"), "--xlsx", cheio});
+        EXPECT_EQ(s.status, 1);
+        EXPECT_TRUE(s.erro.contains(
+            "Não foi possível gravar o arquivo " + cheio + ": " +
+            (disco.mounted() ? "não há espaço no disco" : "o arquivo passou do tamanho máximo") +
+            (disco.mounted() ? " (libxlsxwriter: " : " permitido (libxlsxwriter: ")))
+            << s.erro.toStdString();
+        EXPECT_FALSE(s.erro.contains("[ERROR]")) << s.erro.toStdString();
+        EXPECT_EQ(s.erro.count('\n'), 1) << s.erro.toStdString();
+        antes.confere();
+        EXPECT_EQ(le(cheio), "antigo");
+    }
+}
+
 TEST(RelatorioSaidas, AFullDiskFailsTheRunAndKeepsEveryOldFile) {
     FLUXO_REQUIRE_DB();
     test::FluxoFixture f;

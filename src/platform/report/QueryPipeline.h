@@ -27,7 +27,10 @@ class QueryPipeline : public Pipeline {
     // groups of a day and of the days before it, or the days after a date, say.
     void selectRun(const QString& field, const std::function<bool(const QVariant&)>& passa);
     // Every row of the query again.
-    void selectAll() { run_ = false; }
+    void selectAll() {
+        run_ = false;
+        first_ = count_ = 0;
+    }
     // The query's row the pipeline's first row is (0 unless narrowed).
     int firstRow() const { return run_ ? first_ : 0; }
 
