@@ -1007,7 +1007,9 @@ TEST(RelatorioSemTela, BadInputIsRefusedWithAClearMessage) {
         {{"--grafico", dir.filePath("x.pdf")},
          2,
          "--grafico: O gráfico é gravado como .png ou .svg"},
-        {{"--empresa-local", "77", "--csv", csv}, 1, "permissão"},  // no such company
+        {{"--empresa-local", "77", "--csv", csv},
+         1,
+         "A empresa local 77 não está cadastrada ou não é permitida para o usuário."},
         {{"--empresas", "1,99", "--csv", csv}, 1, "A empresa 99 da lista de empresas não está"},
         {{"--csv", dir.filePath("no/such/dir/x.csv")}, 1, "x.csv"},
     };
