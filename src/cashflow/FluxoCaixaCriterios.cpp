@@ -1,5 +1,6 @@
 #include "cashflow/FluxoCaixaCriterios.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <optional>
 
@@ -110,6 +111,36 @@ void GravaListaEmpresas(const QString& memo) {
             QStringLiteral("As empresas %1 da lista de empresas não estão cadastradas ou não são "
                            "permitidas para o usuário.")
                 .arg(desconhecidas.join(QStringLiteral(", "))));
+}
+
+QStringList nomesDasEmpresas(const QString& memo) {
+    QList<int> codigos;
+    const QStringList linhas = linhasDoMemo(memo);
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (linhas[i].trimmed().isEmpty()) continue;
+        try {
+            const int codigo = codigoEmpresaDaLinha(linhas[i], i + 1);
+            if (!codigos.contains(codigo)) codigos << codigo;
+        } catch (const ErroCriterio&) {
+        }
+    }
+    if (codigos.isEmpty()) return {};
+    QStringList lista;
+    for (int c : codigos) lista << QString::number(c);
+    platform::Query q;
+    // whole numbers only, written out by us
+    q.setSqlText(QStringLiteral("select /*PRG #8142*/ codigo_empresa, razao_social "
+                                "from kelvo_fis.empresa where codigo_empresa in (%1)")
+                     .arg(lista.join(QLatin1Char(','))));
+    q.open();
+    QHash<qint64, QString> nomes;
+    for (int row = 0; row < q.recordCount(); ++row)
+        nomes.insert(q.cell(row, 0).asInteger(), q.cell(row, 1).asString().trimmed());
+    QStringList texto;
+    for (int c : codigos)
+        texto << QStringLiteral("%1 - %2").arg(c).arg(
+            nomes.value(c, QStringLiteral("não cadastrada ou não permitida")));
+    return texto;
 }
 
 QDate lerData(const QString& texto, const QString& campo) {

@@ -75,6 +75,11 @@ QList<int> lerListaEmpresas(const QString& memo);
 // that the user may not see (the message names every such code), after the list is written.
 void GravaListaEmpresas(const QString& memo);
 
+// The companies of the memo for the eye, in its order and each once: "2 - FRIGORIFICO DOIS",
+// a code the user cannot see as "99 - não cadastrada ou não permitida"; lines that are no code
+// are left out (GravaListaEmpresas names them).
+QStringList nomesDasEmpresas(const QString& memo);
+
 // Refuses, with ErroCriterio, a period whose end lies before its start and a date that is
 // missing (an invalid QDate: the window and the command read typed dates with lerData first,
 // which names the incomplete text).

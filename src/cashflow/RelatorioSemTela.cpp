@@ -1,164 +1,170 @@
 #include "cashflow/RelatorioSemTela.h"
 
+#include <array>
+
 #include "cashflow/GraficoSaldo.h"
 #include "cashflow/LinhasRelatorio.h"
 #include "cashflow/PlanilhaFluxo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "data/Rotinas.h"
 #include "platform/LanguageDispatcher.h"
+#include "platform/LinhaDeComando.h"
 #include "platform/report/Report.h"
 
 namespace fluxo::cashflow {
 
+namespace {
+
+void opcoesRelatorio(platform::LinhaDeComando& linha) {
+    const QList<std::array<const char*, 3>> opcoes = {
+        {"formato", "sintetico|analitico", "formato (sintetico)"},
+        {"ordenacao", "documento|entidade|data", "ordenação (documento; só no analítico)"},
+        {"empresa-local", "N", "empresa local, 0 para todas (a empresa da sessão)"},
+        {"empresas", "1,5,12", "só estas empresas (todas)"},
+        {"de", "DD/MM/AAAA", "início do período (hoje)"},
+        {"ate", "DD/MM/AAAA", "fim do período (hoje + 30)"},
+        {"data-base", "DD/MM/AAAA", "data base (hoje)"},
+        {"saldo-inicial", "VALOR", "saldo inicial (0,00)"},
+        {"saldo-automatico", "", "saldo inicial buscado das contas bancárias"},
+        {"vencidos", "", "inclui os valores vencidos"},
+        {"previsoes", "compras,gado,comissao,frete", "previsões incluídas (nenhuma)"},
+        {"resumo", "", "resumo por grupo financeiro (só no analítico)"},
+        {"idioma", "1|2|3", "idioma (1 português, 2 espanhol, 3 inglês)"},
+        {"pdf", "ARQUIVO", "grava o relatório em PDF"},
+        {"csv", "ARQUIVO", "grava as linhas do relatório em CSV"},
+        {"xlsx", "ARQUIVO", "grava as linhas do relatório em planilha xlsx"},
+        {"grafico", "ARQUIVO", "grava o gráfico do saldo (.png ou .svg)"},
+    };
+    for (const auto& [nome, valor, descricao] : opcoes)
+        linha.opcao(QString::fromUtf8(nome), QString::fromUtf8(valor),
+                    QString::fromUtf8(descricao));
+}
+
+platform::LinhaDeComando linhaRelatorio() {
+    platform::LinhaDeComando linha(QStringLiteral(
+        "uso: fluxo [--db URI] relatorio [opções] --pdf ARQUIVO | --csv ARQUIVO | --xlsx "
+        "ARQUIVO |\n"
+        "                                          --grafico ARQUIVO.png|ARQUIVO.svg"));
+    opcoesRelatorio(linha);
+    return linha;
+}
+
+}  // namespace
+
 QString usoRelatorio() {
-    return QStringLiteral(
-        "usage: fluxo [--db URI] relatorio [options] --pdf FILE | --csv FILE | --xlsx FILE |\n"
-        "                                             --grafico FILE.png|FILE.svg\n"
-        "  --formato sintetico|analitico      (sintetico)\n"
-        "  --ordenacao documento|entidade|data (documento; analytic only)\n"
-        "  --empresa-local N                  local company, 0 for all (the session's company)\n"
-        "  --empresas 1,5,12                  only these companies (all)\n"
-        "  --de DD/MM/AAAA --ate DD/MM/AAAA   period (today .. today + 30)\n"
-        "  --data-base DD/MM/AAAA             base date (today)\n"
-        "  --saldo-inicial VALOR | --saldo-automatico  opening balance (0,00)\n"
-        "  --vencidos                         include overdue values\n"
-        "  --previsoes compras,gado,comissao,frete     forecasts to include (none)\n"
-        "  --resumo                           summary by financial group (analytic only)\n"
-        "  --idioma 1|2|3                     language (1 Portuguese)\n");
+    return linhaRelatorio().uso();
 }
 
 OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
     OpcoesRelatorio o;
     o.criterios = CriteriosFluxo::padrao(hoje, 0);
     CriteriosFluxo& c = o.criterios;
-    bool saldoInformado = false;
-    for (int i = 0; i < args.size(); ++i) {
-        QString op = args[i];
-        QString valor;
-        bool temValor = false;
-        const qsizetype igual = op.indexOf(QLatin1Char('='));
-        if (op.startsWith(QLatin1String("--")) && igual > 0) {
-            valor = op.mid(igual + 1);
-            op = op.left(igual);
-            temValor = true;
-        }
-        auto arg = [&]() -> QString {
-            if (temValor) return valor;
-            if (i + 1 >= args.size())
-                throw ErroCriterio(QStringLiteral("A opção %1 precisa de um valor.").arg(op));
-            return args[++i];
-        };
-        auto semValor = [&] {
-            if (temValor) throw ErroCriterio(QStringLiteral("A opção %1 não leva valor.").arg(op));
-        };
-        if (op == QLatin1String("--formato")) {
-            const QString v = arg();
-            if (v == QLatin1String("sintetico"))
-                c.formato = Formato::Sintetico;
-            else if (v == QLatin1String("analitico"))
-                c.formato = Formato::Analitico;
-            else
-                throw ErroCriterio(
-                    QStringLiteral("--formato: use sintetico ou analitico (não \"%1\").").arg(v));
-        } else if (op == QLatin1String("--ordenacao")) {
-            const QString v = arg();
-            if (v == QLatin1String("documento"))
-                c.ordenacao = Ordenacao::Documento;
-            else if (v == QLatin1String("entidade"))
-                c.ordenacao = Ordenacao::Entidade;
-            else if (v == QLatin1String("data"))
-                c.ordenacao = Ordenacao::DataEntidade;
-            else
-                throw ErroCriterio(
-                    QStringLiteral("--ordenacao: use documento, entidade ou data (não \"%1\").")
-                        .arg(v));
-        } else if (op == QLatin1String("--empresa-local")) {
-            const QString v = arg();
-            bool ok = false;
-            c.empresaLocal = v.trimmed().toInt(&ok);
-            if (!ok || c.empresaLocal < 0)
-                throw ErroCriterio(
-                    QStringLiteral("--empresa-local: informe o código da empresa ou 0 para "
-                                   "todas (não \"%1\").")
-                        .arg(v));
-            o.empresaLocalInformada = true;
-        } else if (op == QLatin1String("--empresas")) {
-            QStringList codigos;
-            const QString lista = arg();
-            const QStringList partes = lista.split(QLatin1Char(','));
-            for (int k = 0; k < partes.size(); ++k) {
-                if (partes[k].trimmed().isEmpty()) continue;
-                try {
-                    codigos << QString::number(codigoEmpresaDaLinha(partes[k], k + 1));
-                } catch (const ErroCriterio&) {
-                    throw ErroCriterio(
-                        QStringLiteral("--empresas: \"%1\" não é um código de empresa.")
-                            .arg(partes[k]));
-                }
-            }
-            // an empty list would mean every company, the opposite of what was asked
-            if (codigos.isEmpty())
-                throw ErroCriterio(
-                    QStringLiteral(
-                        "--empresas: informe ao menos um código de empresa (não \"%1\").")
-                        .arg(lista));
-            c.empresas = codigos.join(QLatin1Char('\n'));
-        } else if (op == QLatin1String("--de")) {
-            c.dataInicial = lerData(arg(), QStringLiteral("--de: data inicial"));
-        } else if (op == QLatin1String("--ate")) {
-            c.dataFinal = lerData(arg(), QStringLiteral("--ate: data final"));
-        } else if (op == QLatin1String("--data-base")) {
-            c.dataBase = lerData(arg(), QStringLiteral("--data-base: data base"));
-        } else if (op == QLatin1String("--saldo-inicial")) {
-            c.saldoInicial = platform::report::Decimal::fromCents(
-                lerValorCents(arg(), QStringLiteral("--saldo-inicial: valor")));
-            saldoInformado = true;
-        } else if (op == QLatin1String("--saldo-automatico")) {
-            semValor();
-            o.saldoAutomatico = true;
-        } else if (op == QLatin1String("--vencidos")) {
-            semValor();
-            c.incluiVencidos = true;
-        } else if (op == QLatin1String("--resumo")) {
-            semValor();
-            c.resumoGrupoFinanceiro = true;
-        } else if (op == QLatin1String("--previsoes")) {
-            for (const QString& p : arg().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                const QString t = p.trimmed();
-                if (t == QLatin1String("compras"))
-                    c.previsaoCompras = true;
-                else if (t == QLatin1String("gado"))
-                    c.previsaoGado = true;
-                else if (t == QLatin1String("comissao"))
-                    c.previsaoComissao = true;
-                else if (t == QLatin1String("frete"))
-                    c.previsaoFrete = true;
-                else
-                    throw ErroCriterio(QStringLiteral("--previsoes: \"%1\" desconhecida; use "
-                                                      "compras, gado, comissao, frete.")
-                                           .arg(t));
-            }
-        } else if (op == QLatin1String("--idioma")) {
-            const QString v = arg();
-            bool ok = false;
-            o.idioma = v.toInt(&ok);
-            if (!ok || o.idioma < 1 || o.idioma > 3)
-                throw ErroCriterio(QStringLiteral("--idioma: use 1, 2 ou 3 (não \"%1\").").arg(v));
-        } else if (op == QLatin1String("--pdf")) {
-            o.pdf = arg();
-        } else if (op == QLatin1String("--csv")) {
-            o.csv = arg();
-        } else if (op == QLatin1String("--xlsx")) {
-            o.xlsx = arg();
-        } else if (op == QLatin1String("--grafico")) {
-            o.grafico = arg();
+    platform::LinhaDeComando linha = linhaRelatorio();
+    const QString recusa = linha.le(args);
+    if (linha.ajuda()) {
+        o.ajuda = true;
+        return o;
+    }
+    if (!recusa.isEmpty()) throw ErroCriterio(recusa);
+    if (!linha.argumentos().isEmpty())
+        throw ErroCriterio(QStringLiteral("Argumento a mais: %1 (as opções começam com --).")
+                               .arg(linha.argumentos().first()));
+    // every value given is checked; the last one counts
+    auto valores = [&](const char* nome) { return linha.valores(QString::fromUtf8(nome)); };
+    for (const QString& v : valores("formato")) {
+        if (v == QLatin1String("sintetico"))
+            c.formato = Formato::Sintetico;
+        else if (v == QLatin1String("analitico"))
+            c.formato = Formato::Analitico;
+        else
+            throw ErroCriterio(
+                QStringLiteral("--formato: use sintetico ou analitico (não \"%1\").").arg(v));
+    }
+    for (const QString& v : valores("ordenacao")) {
+        if (v == QLatin1String("documento"))
+            c.ordenacao = Ordenacao::Documento;
+        else if (v == QLatin1String("entidade"))
+            c.ordenacao = Ordenacao::Entidade;
+        else if (v == QLatin1String("data"))
+            c.ordenacao = Ordenacao::DataEntidade;
+        else
+            throw ErroCriterio(
+                QStringLiteral("--ordenacao: use documento, entidade ou data (não \"%1\").")
+                    .arg(v));
+    }
+    for (const QString& v : valores("empresa-local")) {
+        bool ok = false;
+        c.empresaLocal = v.trimmed().toInt(&ok);
+        if (!ok || c.empresaLocal < 0)
+            throw ErroCriterio(QStringLiteral("--empresa-local: informe o código da empresa ou 0 "
+                                              "para todas (não \"%1\").")
+                                   .arg(v));
+        o.empresaLocalInformada = true;
+    }
+    for (const QString& lista : valores("empresas")) {
+        QStringList codigos;
+        const QStringList partes = lista.split(QLatin1Char(','));
+        for (int k = 0; k < partes.size(); ++k) {
+            if (partes[k].trimmed().isEmpty()) continue;
             try {
-                formatoGrafico(o.grafico);
-            } catch (const ErroCriterio& e) {
-                throw ErroCriterio(QStringLiteral("--grafico: ") + e.mensagem());
+                codigos << QString::number(codigoEmpresaDaLinha(partes[k], k + 1));
+            } catch (const ErroCriterio&) {
+                throw ErroCriterio(QStringLiteral("--empresas: \"%1\" não é um código de empresa.")
+                                       .arg(partes[k]));
             }
-        } else {
-            throw ErroCriterio(QStringLiteral("Opção desconhecida: %1").arg(args[i]));
+        }
+        // an empty list would mean every company, the opposite of what was asked
+        if (codigos.isEmpty())
+            throw ErroCriterio(
+                QStringLiteral("--empresas: informe ao menos um código de empresa (não \"%1\").")
+                    .arg(lista));
+        c.empresas = codigos.join(QLatin1Char('\n'));
+    }
+    for (const QString& v : valores("de"))
+        c.dataInicial = lerData(v, QStringLiteral("--de: data inicial"));
+    for (const QString& v : valores("ate"))
+        c.dataFinal = lerData(v, QStringLiteral("--ate: data final"));
+    for (const QString& v : valores("data-base"))
+        c.dataBase = lerData(v, QStringLiteral("--data-base: data base"));
+    const bool saldoInformado = linha.tem(QStringLiteral("saldo-inicial"));
+    for (const QString& v : valores("saldo-inicial"))
+        c.saldoInicial = platform::report::Decimal::fromCents(
+            lerValorCents(v, QStringLiteral("--saldo-inicial: valor")));
+    o.saldoAutomatico = linha.tem(QStringLiteral("saldo-automatico"));
+    c.incluiVencidos = c.incluiVencidos || linha.tem(QStringLiteral("vencidos"));
+    c.resumoGrupoFinanceiro = c.resumoGrupoFinanceiro || linha.tem(QStringLiteral("resumo"));
+    for (const QString& lista : valores("previsoes")) {
+        for (const QString& p : lista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString t = p.trimmed();
+            if (t == QLatin1String("compras"))
+                c.previsaoCompras = true;
+            else if (t == QLatin1String("gado"))
+                c.previsaoGado = true;
+            else if (t == QLatin1String("comissao"))
+                c.previsaoComissao = true;
+            else if (t == QLatin1String("frete"))
+                c.previsaoFrete = true;
+            else
+                throw ErroCriterio(QStringLiteral("--previsoes: \"%1\" desconhecida; use "
+                                                  "compras, gado, comissao, frete.")
+                                       .arg(t));
+        }
+    }
+    for (const QString& v : valores("idioma")) {
+        bool ok = false;
+        o.idioma = v.toInt(&ok);
+        if (!ok || o.idioma < 1 || o.idioma > 3)
+            throw ErroCriterio(QStringLiteral("--idioma: use 1, 2 ou 3 (não \"%1\").").arg(v));
+    }
+    o.pdf = linha.valor(QStringLiteral("pdf"));
+    o.csv = linha.valor(QStringLiteral("csv"));
+    o.xlsx = linha.valor(QStringLiteral("xlsx"));
+    o.grafico = linha.valor(QStringLiteral("grafico"));
+    if (!o.grafico.isEmpty()) {
+        try {
+            formatoGrafico(o.grafico);
+        } catch (const ErroCriterio& e) {
+            throw ErroCriterio(QStringLiteral("--grafico: ") + e.mensagem());
         }
     }
     if (c.resumoGrupoFinanceiro && c.formato != Formato::Analitico)

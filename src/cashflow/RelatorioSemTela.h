@@ -26,12 +26,13 @@ struct OpcoesRelatorio {
     bool empresaLocalInformada = false;
     bool saldoAutomatico = false;
     int idioma = 1;
+    bool ajuda = false;  // --help: nothing else was read
     QString pdf, csv, xlsx, grafico;
 };
 
-// Reads the options over the defaults of a window opened on `hoje` (the local company is
-// filled in later from the session when --empresa-local is absent). Raises ErroCriterio with
-// a message naming the option.
+// Reads the options (--name VALUE or --name=VALUE) over the defaults of a window opened on `hoje`
+// (the local company is filled in later from the session when --empresa-local is absent). Raises
+// ErroCriterio with a message naming the option.
 OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje);
 
 // The output files of one run, checked and opened before the report runs: a target that cannot
@@ -55,6 +56,7 @@ std::unique_ptr<SaidasRelatorio> abreSaidas(const OpcoesRelatorio& opcoes);
 // place. Returns the name of the layout used. Raises ErroCriterio, database and file errors.
 QString executaRelatorio(OpcoesRelatorio& opcoes, SaidasRelatorio& saidas);
 
+// The usage printed by --help, in Portuguese.
 QString usoRelatorio();
 
 }  // namespace fluxo::cashflow

@@ -1,5 +1,6 @@
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
 #include "platform/Resource.h"
+#include "platform/StatementWaiter.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
 #include "search/TF_PesquisaMultiplaSelecao.h"
@@ -126,6 +128,12 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     fb.setBold(true);
     lblCaptionEmpresa->setFont(fb);
     lblCaptionEmpresa->setStyleSheet(QStringLiteral("color: navy"));
+    lblNomesEmpresas = new QLabel(area);
+    lblNomesEmpresas->setObjectName(QStringLiteral("lblNomesEmpresas"));
+    lblNomesEmpresas->setGeometry(216, 60, 370, 37);
+    lblNomesEmpresas->setWordWrap(true);
+    lblNomesEmpresas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblNomesEmpresas->setStyleSheet(QStringLiteral("color: navy"));
 
     rotulo(area, QStringLiteral("Período"), 20, 108);
     AdrockDateTimeEdit3 = new CampoData(area);
@@ -155,6 +163,11 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     lblSaldoDesatualizado->setGeometry(238, 162, 300, 17);
     lblSaldoDesatualizado->setStyleSheet(QStringLiteral("color: maroon"));
     lblSaldoDesatualizado->hide();
+    lblBuscandoSaldo = new QLabel(QStringLiteral("buscando saldo das contas…"), area);
+    lblBuscandoSaldo->setObjectName(QStringLiteral("lblBuscandoSaldo"));
+    lblBuscandoSaldo->setGeometry(238, 162, 300, 17);
+    lblBuscandoSaldo->setStyleSheet(QStringLiteral("color: navy"));
+    lblBuscandoSaldo->hide();
     // A change of the criteria the fetched balance depends on shows it stale at once.
     connect(DBLookupComboBox2, &QComboBox::currentIndexChanged, this,
             [this] { mostraSaldoDesatualizado(); });
@@ -330,7 +343,13 @@ void TF_RFluxoCaixaFrigorifico::GravaListaEmpresas() {
 }
 
 void TF_RFluxoCaixaFrigorifico::edtEmpresaExit() {
-    GravaListaEmpresas();
+    try {
+        GravaListaEmpresas();
+    } catch (...) {
+        mostraNomesEmpresas();
+        throw;
+    }
+    mostraNomesEmpresas();
     lblCaptionEmpresa->setText(
         edtEmpresa->toPlainText().trimmed().isEmpty() ? QStringLiteral("<Todas>") : QString());
 }
@@ -359,8 +378,56 @@ void TF_RFluxoCaixaFrigorifico::BuscaSaldo() {
     buscaSaldo(criterios());
 }
 
+void TF_RFluxoCaixaFrigorifico::mostraNomesEmpresas() {
+    const QStringList nomes = nomesDasEmpresas(edtEmpresa->toPlainText());
+    lblNomesEmpresas->setText(nomes.join(QStringLiteral("; ")));
+    lblNomesEmpresas->setToolTip(nomes.join(QLatin1Char('\n')));
+}
+
+namespace {
+
+// Swallows the user's input (keys, clicks, wheel) while it lives: the window repaints during a
+// fetch, but its criteria do not change under it nor does a second fetch or a run start.
+class SemEntrada : public QObject {
+  public:
+    SemEntrada() { qApp->installEventFilter(this); }
+    ~SemEntrada() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
+}  // namespace
+
 platform::report::Decimal TF_RFluxoCaixaFrigorifico::buscaSaldo(const CriteriosFluxo& c) {
-    const platform::report::Decimal saldo = relatorio_->BuscaSaldo(c);
+    // The fetch can take a while on a large group: the note says so beside the field, and the
+    // window repaints while the server works.
+    lblSaldoDesatualizado->hide();
+    lblBuscandoSaldo->show();
+    struct Limpa {
+        TF_RFluxoCaixaFrigorifico* w;
+        ~Limpa() {
+            w->lblBuscandoSaldo->hide();
+            w->lblSaldoDesatualizado->setVisible(w->saldoDesatualizado());
+        }
+    } limpa{this};
+    platform::report::Decimal saldo;
+    {
+        const SemEntrada semEntrada;
+        const platform::StatementWaiter espera;
+        saldo = relatorio_->BuscaSaldo(c);
+    }
     NumEdit1->setValue(saldo);
     saldoBuscado_ = SaldoBuscado{c.empresaLocal, c.dataBase, c.dataInicial, c.dataFinal, saldo};
     mostraSaldoDesatualizado();

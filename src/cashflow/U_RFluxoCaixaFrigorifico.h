@@ -80,6 +80,8 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     QPlainTextEdit* edtEmpresa;
     QToolButton* btnEmpresa;
     QLabel* lblCaptionEmpresa;
+    // Under it: the listed companies by code and name (the memo holds the codes only).
+    QLabel* lblNomesEmpresas;
     CampoData* AdrockDateTimeEdit3;  // period start
     CampoData* AdrockDateTimeEdit2;  // period end
     CampoData* AdrockDateTimeEdit1;  // base date
@@ -87,6 +89,8 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     // Beside the opening balance: says when a balance fetched from the accounts no longer
     // matches the local company, base date or period (it is fetched again before the run).
     QLabel* lblSaldoDesatualizado;
+    // In the same place while the balance is being fetched from the accounts.
+    QLabel* lblBuscandoSaldo;
 
     QGroupBox* gbOpcaoDeImpressao;
     QWidget* Panel1;
@@ -158,6 +162,7 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
 
   private:
     void mostraSaldoDesatualizado();
+    void mostraNomesEmpresas();
     // Fetches the opening balance for the criteria into NumEdit1; returns it.
     platform::report::Decimal buscaSaldo(const CriteriosFluxo& c);
     // The criteria and the value of the last balance fetched (none: typed or never fetched).

@@ -39,6 +39,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
 TDataModule_Library::~TDataModule_Library() {
     QCoreApplication::removeTranslator(cxLocalizer);
     QCoreApplication::removeTranslator(qtTraducao);
+    QLocale::setDefault(localeAnterior_);
     Database1.reset();  // unbinds; a host's connection stays open
 }
 
@@ -90,6 +91,9 @@ void TDataModule_Library::DataModuleCreate(QObject*) {
 }
 
 void TDataModule_Library::aplicaTraducaoQt(int language) {
+    // The dialogs' dates, month names and file types ("Pasta", "dez.") follow the session's
+    // language too, not the process's locale (LANG unset or C under a service or cron).
+    QLocale::setDefault(QLocale(platform::QtTranslation::localeName(language)));
     QCoreApplication::removeTranslator(qtTraducao);
     if (!qtTraducao->loadLanguage(language)) return;
     QCoreApplication::installTranslator(qtTraducao);

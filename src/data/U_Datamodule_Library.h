@@ -3,6 +3,7 @@
 // The library's data module: the one database (alias "Data_Base"), the language dispatcher
 // and the translation of the toolkit's own texts.
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,8 @@ class TDataModule_Library : public QObject {
     // Qt's own texts in the active language, loaded at every switch of the dispatcher; the
     // file above, when there is one, is asked first.
     platform::QtTranslation* qtTraducao;
+    // The process's default locale before the session's language set its own.
+    QLocale localeAnterior_;
 
     // Creation handler: loads "traducaodevexpress.ini" from the host executable's folder.
     void DataModuleCreate(QObject* sender);

@@ -1,11 +1,15 @@
 #include "forms/Global_Form5.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,6 +35,38 @@ void paintWhite(QWidget* w) {
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
+
+// A toolbar button 26 high with its picture above a whole line of its caption. The style's own
+// layout of a picture over a caption keeps margins that, at this height, cut the caption's
+// descenders (the "p" of "Imprime"); here the panel is the style's and the contents are laid
+// out tight: the picture at the top, the caption's line, descent included, under it.
+class BotaoBarra : public QToolButton {
+  public:
+    using QToolButton::QToolButton;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionToolButton opt;
+        initStyleOption(&opt);
+        const bool mnemonico = style()->styleHint(QStyle::SH_UnderlineShortcut, &opt, this);
+        opt.text.clear();
+        opt.icon = QIcon();
+        p.drawComplexControl(QStyle::CC_ToolButton, opt);
+        const int linha = fontMetrics().height();
+        const int icone = iconSize().height();
+        const int folga = std::max(0, (height() - icone - linha) / 3);
+        const QRect rIcone(0, folga, width(), icone);
+        const QRect rTexto(0, std::max(folga + icone, height() - folga - linha), width(), linha);
+        if (!icon().isNull())
+            icon().paint(&p, rIcone, Qt::AlignCenter,
+                         isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        style()->drawItemText(&p, rTexto,
+                              Qt::AlignHCenter | Qt::AlignVCenter |
+                                  (mnemonico ? Qt::TextShowMnemonic : Qt::TextHideMnemonic),
+                              palette(), isEnabled(), text(), QPalette::ButtonText);
+    }
+};
 
 }  // namespace
 
@@ -126,20 +162,20 @@ void TF_Global_Form5::setResizable(bool on) {
 QToolButton* TF_Global_Form5::addToolButton(const QString& name, const QString& caption,
                                             const QString& hint, const QString& glyph, int position,
                                             bool showHint) {
-    auto* b = new QToolButton(ToolBar1);
+    auto* b = new BotaoBarra(ToolBar1);
     b->setObjectName(name);
     b->setText(caption);
     b->setProperty("hint", hint);
     if (showHint) b->setToolTip(hint);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedSize(65, 26);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     if (!glyph.isEmpty()) b->setIcon(QIcon(QStringLiteral(":/forms/") + glyph));
     b->setIconSize(QSize(12, 12));
     QFont f = windowFont();
     f.setBold(true);
     b->setFont(f);
+    b->setFixedSize(65, 26);
     QPalette p = b->palette();
     p.setColor(QPalette::ButtonText, kNavy);
     p.setColor(QPalette::Button, Qt::white);

@@ -14,11 +14,11 @@ namespace fluxo::host {
 // ("Use 'fluxo db --help' para ver as opções."), never the whole usage. Returns 2.
 int recusaOpcoes(const QString& prefixo, const QString& comando, const QString& mensagem);
 
-// --help or -h among the arguments.
-bool pedeAjuda(const QStringList& args);
-
-int runDbCommand(const QString& uri, const QStringList& args);         // fluxo db init|demo
-int runGuiCommand(const QString& uri, const QStringList& args);        // fluxo gui
+int runDbCommand(const QString& uri, const QStringList& args);   // fluxo db init|demo
+int runGuiCommand(const QString& uri, const QStringList& args);  // fluxo gui
+// The window's command line alone, read before the application object exists (a --help or a
+// refusal needs no display): -1 when it is good, else the exit status after the usage or refusal.
+int verificaLinhaGui(const QStringList& args);
 int runRelatorioCommand(const QString& uri, const QStringList& args);  // fluxo relatorio
 int runSqlCommand(const QString& uri, const QStringList& args);        // fluxo sql NAME
 

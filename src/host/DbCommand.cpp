@@ -15,6 +15,7 @@
 
 #include "host/Commands.h"
 #include "platform/ConnectionUri.h"
+#include "platform/LinhaDeComando.h"
 
 namespace fluxo::host {
 
@@ -68,12 +69,22 @@ QString scalar(PGconn* conn, const char* sql) {
     return v;
 }
 
-const char* const kUso =
-    "usage: fluxo [--db URI] db init | db demo [--scale N] [--seed S] [--replace] | db verificar\n"
-    "  init       create or update the suite's database objects\n"
-    "  demo       load the demo meat-packing group: --scale 1..1000 multiplies its documents (1),\n"
-    "             --seed S picks other data (1), --replace loads it over a loaded one\n"
-    "  verificar  check the settled amounts kept with the titles and the documents' companies\n";
+const char* const kSinopse =
+    "uso: fluxo [--db URI] db init | db demo [--scale N] [--seed S] [--replace] | db verificar\n"
+    "  init       cria ou atualiza os objetos do banco da suíte\n"
+    "  demo       carrega o grupo frigorífico de demonstração\n"
+    "  verificar  confere os valores baixados guardados nos títulos e as empresas dos "
+    "documentos";
+
+// The usage, and the options of db demo.
+void opcoesDb(platform::LinhaDeComando& linha) {
+    linha.opcao(QStringLiteral("scale"), QStringLiteral("N"),
+                QStringLiteral("demo: multiplica os documentos, de 1 a 1000 (1)"));
+    linha.opcao(QStringLiteral("seed"), QStringLiteral("S"),
+                QStringLiteral("demo: outra semente dá outros dados (1)"));
+    linha.opcao(QStringLiteral("replace"), QString(),
+                QStringLiteral("demo: carrega de novo sobre uma demonstração já carregada"));
+}
 
 int recusa(const QString& mensagem) {
     return recusaOpcoes(QStringLiteral("fluxo"), QStringLiteral("fluxo db"), mensagem);
@@ -86,31 +97,23 @@ struct OpcoesDemo {
 };
 
 // The options of db demo, read before the database is reached. Returns 0, or 2 when refused.
-int lerOpcoesDemo(QStringList args, OpcoesDemo& o) {
-    while (!args.isEmpty()) {
-        const QString opt = args.takeFirst();
-        if (opt == "--replace") {
-            o.replace = true;
-        } else if ((opt == "--scale" || opt == "--seed") && args.isEmpty()) {
-            return recusa(QStringLiteral("A opção %1 precisa de um valor.").arg(opt));
-        } else if (opt == "--scale") {
-            const QString value = args.takeFirst();
-            bool ok = false;
-            o.scale = value.toInt(&ok);
-            if (!ok || o.scale < 1 || o.scale > 1000)
-                return recusa(
-                    QStringLiteral("--scale: use um número inteiro de 1 a 1000 (não \"%1\").")
-                        .arg(value));
-        } else if (opt == "--seed") {
-            const QString value = args.takeFirst();
-            bool ok = false;
-            o.seed = value.toInt(&ok);
-            if (!ok)
-                return recusa(
-                    QStringLiteral("--seed: use um número inteiro (não \"%1\").").arg(value));
-        } else {
-            return recusa(QStringLiteral("Opção desconhecida de db demo: %1").arg(opt));
-        }
+int lerOpcoesDemo(const platform::LinhaDeComando& linha, OpcoesDemo& o) {
+    if (!linha.argumentos().value(1).isEmpty())
+        return recusa(QStringLiteral("Argumento desconhecido de db demo: %1")
+                          .arg(linha.argumentos().value(1)));
+    o.replace = linha.tem(QStringLiteral("replace"));
+    for (const QString& value : linha.valores(QStringLiteral("scale"))) {
+        bool ok = false;
+        o.scale = value.toInt(&ok);
+        if (!ok || o.scale < 1 || o.scale > 1000)
+            return recusa(QStringLiteral("--scale: use um número inteiro de 1 a 1000 (não \"%1\").")
+                              .arg(value));
+    }
+    for (const QString& value : linha.valores(QStringLiteral("seed"))) {
+        bool ok = false;
+        o.seed = value.toInt(&ok);
+        if (!ok)
+            return recusa(QStringLiteral("--seed: use um número inteiro (não \"%1\").").arg(value));
     }
     return 0;
 }
@@ -121,7 +124,7 @@ int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
     if (scalar(conn,
                "SELECT to_regclass('kelvo_fis.empresa') IS NOT NULL AND "
                "to_regprocedure('kelvo_demo.carregar(integer,integer,date)') IS NOT NULL") != "t") {
-        std::fputs("fluxo: the database has no objects of the suite; run 'fluxo db init' first\n",
+        std::fputs("fluxo: o banco não tem os objetos da suíte; rode 'fluxo db init' antes\n",
                    stderr);
         return 1;
     }
@@ -132,7 +135,9 @@ int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
             if (!o.replace) {
                 PQclear(execParams(conn, "ROLLBACK"));
                 std::fputs(
-                    "fluxo: the demo data are already loaded (add --replace to load them again)\n",
+                    "fluxo: a demonstração já está carregada (acrescente --replace para carregá-la "
+                    "de "
+                    "novo)\n",
                     stderr);
                 return 1;
             }
@@ -151,12 +156,14 @@ int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
             PQclear(execParams(conn, "ANALYZE"));
         } catch (const std::exception& e) {
             std::fprintf(stderr,
-                         "fluxo: the demo is loaded, but its statistics were not gathered (%s); "
-                         "run ANALYZE before the first report\n",
+                         "fluxo: a demonstração foi carregada, mas as estatísticas não foram "
+                         "coletadas (%s); rode ANALYZE antes do primeiro relatório\n",
                          e.what());
         }
-        std::printf("fluxo: demo group loaded (scale %d, seed %d, dated around %s)\n", o.scale,
-                    o.seed, qPrintable(hoje));
+        std::printf(
+            "fluxo: grupo de demonstração carregado (escala %d, semente %d, datado em torno de "
+            "%s)\n",
+            o.scale, o.seed, qPrintable(hoje));
         for (int i = 0; i < PQntuples(r); ++i) {
             const QString item = QString::fromUtf8(PQgetvalue(r, i, 0)).leftJustified(62);
             std::printf("  %s %10s\n", qPrintable(item), PQgetvalue(r, i, 1));
@@ -164,7 +171,8 @@ int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
         PQclear(r);
     } catch (const std::exception& e) {
         PQclear(PQexec(conn, "ROLLBACK"));
-        throw std::runtime_error(std::string("the demo could not be loaded: ") + e.what());
+        throw std::runtime_error(std::string("não foi possível carregar a demonstração: ") +
+                                 e.what());
     }
     return 0;
 }
@@ -212,7 +220,7 @@ int dbInit(QSqlDatabase& db) {
     for (const QString& s : scripts) {
         QFile f(QStringLiteral(":/db/") + s);
         if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read " + s.toStdString());
+            throw std::runtime_error("não foi possível ler " + s.toStdString());
         texts << f.readAll();
     }
     PGconn* conn = handleOf(db);
@@ -220,13 +228,13 @@ int dbInit(QSqlDatabase& db) {
     elapsed.start();
     for (int attempt = 1;; ++attempt) {
         try {
-            runScript(conn, "set-up",
+            runScript(conn, "preparação",
                       "BEGIN; SET LOCAL client_min_messages = warning;"
                       " SET LOCAL lock_timeout = '120s'; SELECT pg_advisory_xact_lock(8142);"
                       " SET LOCAL lock_timeout = '500ms'");
-            runScript(conn, "locks", kLockEverything);
+            runScript(conn, "travas", kLockEverything);
             for (qsizetype i = 0; i < scripts.size(); ++i) runScript(conn, scripts[i], texts[i]);
-            runScript(conn, "commit", "COMMIT");
+            runScript(conn, "confirmação", "COMMIT");
             break;
         } catch (const ScriptError& e) {
             PQclear(PQexec(conn, "ROLLBACK"));
@@ -234,17 +242,18 @@ int dbInit(QSqlDatabase& db) {
             const bool locks = e.sqlState == "55P03" || e.sqlState == "40P01";
             if (!locks || elapsed.elapsed() > 120000)
                 throw std::runtime_error(
-                    locks ? std::string("the suite's tables stayed in use by other sessions for "
-                                        "two minutes; try again when fewer reports run (") +
+                    locks ? std::string("as tabelas da suíte ficaram em uso por outras sessões por "
+                                        "dois minutos; tente de novo com menos relatórios "
+                                        "rodando (") +
                                 e.what() + ")"
                           : e.what());
             if (attempt == 1)
-                std::fputs("fluxo: waiting for the reports running to release the tables\n",
+                std::fputs("fluxo: aguardando os relatórios em execução liberarem as tabelas\n",
                            stderr);
             QThread::msleep(200 + 100 * std::min(attempt, 10));
         }
     }
-    std::printf("fluxo: database objects are in place (%lld scripts applied)\n",
+    std::printf("fluxo: os objetos do banco estão em dia (%lld scripts aplicados)\n",
                 static_cast<long long>(scripts.size()));
     return 0;
 }
@@ -257,7 +266,7 @@ int dbVerificar(QSqlDatabase& db) {
     PGconn* conn = handleOf(db);
     if (scalar(conn, "SELECT to_regprocedure('kelvo_fin.verifica_valor_baixado()') IS NOT NULL") !=
         "t") {
-        std::fputs("fluxo: the database has no objects of the suite; run 'fluxo db init' first\n",
+        std::fputs("fluxo: o banco não tem os objetos da suíte; rode 'fluxo db init' antes\n",
                    stderr);
         return 1;
     }
@@ -265,7 +274,7 @@ int dbVerificar(QSqlDatabase& db) {
         conn, "SELECT tabela, titulo, mantido, calculado FROM kelvo_fin.verifica_valor_baixado()");
     const int n = PQntuples(r);
     for (int i = 0; i < n; ++i)
-        std::printf("  %s %s: kept %s, settlements %s\n", PQgetvalue(r, i, 0), PQgetvalue(r, i, 1),
+        std::printf("  %s %s: guardado %s, baixas %s\n", PQgetvalue(r, i, 0), PQgetvalue(r, i, 1),
                     PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
     PQclear(r);
     int empresas = 0;
@@ -276,42 +285,46 @@ int dbVerificar(QSqlDatabase& db) {
                        " FROM kelvo.verifica_empresa_documento()");
         empresas = PQntuples(r);
         for (int i = 0; i < empresas; ++i)
-            std::printf("  %s %s: company %s, its document's %s\n", PQgetvalue(r, i, 0),
+            std::printf("  %s %s: empresa %s, a do documento %s\n", PQgetvalue(r, i, 0),
                         PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
         PQclear(r);
     }
     if (n > 0)
         std::fprintf(stderr,
-                     "fluxo: the kept settled amount differs from the settlements on %d title(s) "
-                     "('fluxo db init' recomputes it)\n",
+                     "fluxo: o valor baixado guardado difere das baixas em %d título(s) "
+                     "('fluxo db init' o recalcula)\n",
                      n);
     if (empresas > 0)
         std::fprintf(stderr,
-                     "fluxo: %d row(s) of a document's tables carry another company than their "
-                     "document ('fluxo db init' puts the document's back)\n",
+                     "fluxo: %d linha(s) das tabelas de um documento trazem outra empresa que a do "
+                     "documento ('fluxo db init' devolve a do documento)\n",
                      empresas);
     if (n > 0 || empresas > 0) return 1;
-    std::puts("fluxo: the settled amounts kept with the titles agree with their settlements");
-    std::puts("fluxo: every row of a document's tables carries its document's company");
+    std::puts("fluxo: os valores baixados guardados nos títulos conferem com as baixas");
+    std::puts("fluxo: toda linha das tabelas de um documento traz a empresa do documento");
     return 0;
 }
 
 }  // namespace
 
 int runDbCommand(const QString& uri, const QStringList& args) {
-    if (pedeAjuda(args)) {
-        std::fputs(kUso, stdout);
+    platform::LinhaDeComando linha{QString::fromUtf8(kSinopse)};
+    opcoesDb(linha);
+    const QString recusada = linha.le(args);
+    if (linha.ajuda()) {
+        std::fputs(qPrintable(linha.uso()), stdout);
         return 0;
     }
     if (args.isEmpty()) {
-        std::fputs(kUso, stderr);
+        std::fputs(qPrintable(linha.uso()), stderr);
         return 2;
     }
     // the whole command line is checked before the database is reached
-    const QString& sub = args.first();
+    const QString sub = args.first();
     OpcoesDemo demo;
     if (sub == "demo") {
-        if (const int status = lerOpcoesDemo(args.mid(1), demo)) return status;
+        if (!recusada.isEmpty()) return recusa(recusada);
+        if (const int status = lerOpcoesDemo(linha, demo)) return status;
     } else if (sub != "init" && sub != "verificar") {
         return recusa(QStringLiteral("Comando desconhecido: db %1").arg(sub));
     } else if (args.size() > 1) {
@@ -325,9 +338,9 @@ int runDbCommand(const QString& uri, const QStringList& args) {
         if (q.exec("select pg_is_in_recovery()") && q.next() && q.value(0).toBool()) {
             std::fprintf(
                 stderr,
-                "fluxo: db %s: the server is a read-only replica (hot standby); the db "
-                "commands init and demo need the primary server (target_session_attrs=primary or "
-                "read-write)\n",
+                "fluxo: db %s: o servidor é uma réplica somente de leitura (hot standby); os "
+                "comandos db init e db demo precisam do servidor principal "
+                "(target_session_attrs=primary ou read-write)\n",
                 qPrintable(sub));
             return 1;
         }

@@ -16,6 +16,7 @@
 #include "host/Commands.h"
 #include "host/JanelaConexao.h"
 #include "host/SessaoHospedeiro.h"
+#include "platform/LinhaDeComando.h"
 
 namespace fluxo::host {
 
@@ -26,31 +27,24 @@ struct Options {
     int empresa = 0;  // 0: the first company the user may work with
 };
 
-Options parseOptions(const QStringList& args) {
+// The window's options over the usage; throws std::invalid_argument with the reason of a refusal.
+Options parseOptions(const platform::LinhaDeComando& linha) {
     Options o;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&](const QString& name) {
-            if (i + 1 >= args.size())
-                throw std::invalid_argument(
-                    QStringLiteral("A opção %1 precisa de um valor.").arg(name).toStdString());
-            return args[++i];
-        };
+    for (const QString& v : linha.valores(QStringLiteral("lang"))) {
         bool ok = false;
-        if (a == "--lang") {
-            o.language = value(a).toInt(&ok);
-            if (!ok || o.language < 1 || o.language > 3)
-                throw std::invalid_argument(
-                    "--lang: use 1 (português), 2 (espanhol) ou 3 (inglês).");
-        } else if (a == "--empresa") {
-            o.empresa = value(a).toInt(&ok);
-            if (!ok || o.empresa <= 0)
-                throw std::invalid_argument("--empresa: informe o código de uma empresa.");
-        } else {
-            throw std::invalid_argument(
-                QStringLiteral("Opção desconhecida: %1").arg(a).toStdString());
-        }
+        o.language = v.toInt(&ok);
+        if (!ok || o.language < 1 || o.language > 3)
+            throw std::invalid_argument("--lang: use 1 (português), 2 (espanhol) ou 3 (inglês).");
     }
+    for (const QString& v : linha.valores(QStringLiteral("empresa"))) {
+        bool ok = false;
+        o.empresa = v.toInt(&ok);
+        if (!ok || o.empresa <= 0)
+            throw std::invalid_argument("--empresa: informe o código de uma empresa.");
+    }
+    if (!linha.argumentos().isEmpty())
+        throw std::invalid_argument(
+            QStringLiteral("Argumento a mais: %1").arg(linha.argumentos().first()).toStdString());
     return o;
 }
 
@@ -122,25 +116,40 @@ QSqlDatabase* reabreSessao(void* contexto, const char** motivo) {
     }
 }
 
-}  // namespace
-
-int runGuiCommand(const QString& uri, const QStringList& args) {
-    if (pedeAjuda(args)) {
-        std::fputs(
-            "usage: fluxo [--db URI] gui [--lang 1|2|3] [--empresa N]\n"
-            "  --lang      language of the window: 1 Portuguese (default), 2 Spanish,\n"
-            "              3 English\n"
-            "  --empresa   the company to work with (the first one the user may see)\n",
-            stdout);
+// The command line of the window: -1 when it is good (the options in o), else the exit status
+// after the usage (0) or the refusal (2).
+int leLinha(const QStringList& args, Options& o) {
+    platform::LinhaDeComando linha(
+        QStringLiteral("uso: fluxo [--db URI] gui [--lang 1|2|3] [--empresa N]"));
+    linha.opcao(QStringLiteral("lang"), QStringLiteral("1|2|3"),
+                QStringLiteral("idioma da janela: 1 português (padrão), 2 espanhol, 3 inglês"));
+    linha.opcao(QStringLiteral("empresa"), QStringLiteral("N"),
+                QStringLiteral("a empresa com que trabalhar (a primeira que o usuário vê)"));
+    const QString recusada = linha.le(args);
+    if (linha.ajuda()) {
+        std::fputs(qPrintable(linha.uso()), stdout);
         return 0;
     }
-    Options o;
     try {
-        o = parseOptions(args);
+        if (!recusada.isEmpty()) throw std::invalid_argument(recusada.toStdString());
+        o = parseOptions(linha);
     } catch (const std::exception& e) {
         return recusaOpcoes(QStringLiteral("fluxo gui"), QStringLiteral("fluxo gui"),
                             QString::fromUtf8(e.what()));
     }
+    return -1;
+}
+
+}  // namespace
+
+int verificaLinhaGui(const QStringList& args) {
+    Options o;
+    return leLinha(args, o);
+}
+
+int runGuiCommand(const QString& uri, const QStringList& args) {
+    Options o;
+    if (const int status = leLinha(args, o); status >= 0) return status;
     SessaoHospedeiro sessao(uri, o.language, o.empresa);
     if (!abreSessao(sessao)) return 1;
 

@@ -1,18 +1,15 @@
-// What every command does with its command line: --help, and a refusal in one line.
+// What every command does with a command line it refuses: one line, and where to find help.
 #include <cstdio>
 
 #include "host/Commands.h"
+#include "platform/NomeArquivo.h"
 
 namespace fluxo::host {
 
 int recusaOpcoes(const QString& prefixo, const QString& comando, const QString& mensagem) {
     std::fprintf(stderr, "%s: %s\nUse '%s --help' para ver as opções.\n", qPrintable(prefixo),
-                 qPrintable(mensagem), qPrintable(comando));
+                 qPrintable(platform::nomeLegivel(mensagem)), qPrintable(comando));
     return 2;
-}
-
-bool pedeAjuda(const QStringList& args) {
-    return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
 }
 
 }  // namespace fluxo::host

@@ -14,6 +14,7 @@
 #include "host/Commands.h"
 #include "platform/ConnectionUri.h"
 #include "platform/Database.h"
+#include "platform/NomeArquivo.h"
 #include "platform/OutputFile.h"
 #include "platform/Query.h"
 
@@ -22,11 +23,25 @@ namespace fluxo::host {
 namespace {
 
 // The session as the host prepares it: the suite's date formats and a current company (the
-// local company asked for, else the first company the user may see).
+// local company asked for, else the first company the user may see). A local company the user
+// cannot see is told as the company list tells it: whether it does not exist or is hidden from
+// him by the grants, he cannot know; one he sees and may not work with gets the grants' own
+// refusal.
 void preparaSessao(int empresaLocal) {
     platform::Query q;
     q.setSqlText(QStringLiteral("select kelvo.set_nls_parameters()"));
     q.open();
+    if (empresaLocal > 0) {
+        q.setSqlText(QStringLiteral(
+            "select exists (select 1 from kelvo_fis.empresa where codigo_empresa = :empresa)"));
+        q.paramByName(QStringLiteral("empresa")).setInteger(empresaLocal);
+        q.open();
+        if (!q.field(0).asBoolean())
+            throw cashflow::ErroCriterio(
+                QStringLiteral("A empresa local %1 não está cadastrada ou não é permitida para o "
+                               "usuário.")
+                    .arg(empresaLocal));
+    }
     q.setSqlText(QStringLiteral(
         "select pkg_kelvo.set_empresa(coalesce(nullif(CAST(:empresa AS integer), 0), "
         "(select min(codigo_empresa) from kelvo.empresas_permitidas)))"));
@@ -80,16 +95,16 @@ QString umaLinha(const std::exception& e) {
 }  // namespace
 
 int runRelatorioCommand(const QString& uri, const QStringList& args) {
-    if (pedeAjuda(args)) {
-        std::fputs(qPrintable(cashflow::usoRelatorio()), stdout);
-        return 0;
-    }
     cashflow::OpcoesRelatorio opcoes;
     try {
         opcoes = cashflow::lerOpcoesRelatorio(args, QDate::currentDate());
     } catch (const cashflow::ErroCriterio& e) {
         return recusaOpcoes(QStringLiteral("fluxo relatorio"), QStringLiteral("fluxo relatorio"),
                             umaLinha(e));
+    }
+    if (opcoes.ajuda) {
+        std::fputs(qPrintable(cashflow::usoRelatorio()), stdout);
+        return 0;
     }
     instalaSinais();
     try {
@@ -116,13 +131,15 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
         for (const QString& f : {opcoes.pdf, opcoes.csv, opcoes.xlsx})
             if (!f.isEmpty())
                 std::fprintf(stderr, "fluxo relatorio: relatório %s gravado em %s%s\n",
-                             qPrintable(formato), qPrintable(f), qPrintable(frescor));
+                             qPrintable(formato), qPrintable(platform::nomeLegivel(f)),
+                             qPrintable(frescor));
         if (!opcoes.grafico.isEmpty())
             std::fprintf(stderr, "fluxo relatorio: gráfico do saldo gravado em %s\n",
-                         qPrintable(opcoes.grafico));
+                         qPrintable(platform::nomeLegivel(opcoes.grafico)));
         base.unbind();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "fluxo relatorio: %s\n", qPrintable(umaLinha(e)));
+        std::fprintf(stderr, "fluxo relatorio: %s\n",
+                     qPrintable(platform::nomeLegivel(umaLinha(e))));
         return 1;
     }
     return 0;

@@ -6,6 +6,7 @@
 
 #include "cashflow/InstrucoesFluxo.h"
 #include "host/Commands.h"
+#include "platform/LinhaDeComando.h"
 
 namespace fluxo::host {
 
@@ -19,40 +20,36 @@ int recusa(const QString& mensagem) {
 
 int runSqlCommand(const QString&, const QStringList& args) {
     const QStringList names = cashflow::nomesInstrucoes();
-    if (pedeAjuda(args) || args.isEmpty()) {
-        std::fprintf(args.isEmpty() ? stderr : stdout,
-                     "usage: fluxo sql NAME [--ordem 0|1|2]\n"
-                     "  NAME: %s\n"
-                     "  --ordem: ordering of Q_RelatorioAnalitico: 0 document (default),\n"
-                     "           1 entity, 2 date and entity\n",
-                     qPrintable(names.join(", ")));
+    platform::LinhaDeComando linha(QStringLiteral("uso: fluxo sql NOME [--ordem 0|1|2]\n"
+                                                  "  NOME: %1")
+                                       .arg(names.join(QStringLiteral(", "))));
+    linha.opcao(QStringLiteral("ordem"), QStringLiteral("N"),
+                QStringLiteral("ordenação de Q_RelatorioAnalitico: 0 documento (padrão),\n"
+                               "1 entidade, 2 data e entidade"));
+    const QString recusada = linha.le(args);
+    if (linha.ajuda() || args.isEmpty()) {
+        std::fputs(qPrintable(linha.uso()), args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
     }
-    if (!names.contains(args.first()))
-        return recusa(QStringLiteral("Instrução desconhecida: %1").arg(args.first()));
+    if (!recusada.isEmpty()) return recusa(recusada);
+    const QStringList argumentos = linha.argumentos();
+    if (argumentos.isEmpty()) return recusa(QStringLiteral("Informe o nome da instrução."));
+    if (!names.contains(argumentos.first()))
+        return recusa(QStringLiteral("Instrução desconhecida: %1").arg(argumentos.first()));
+    if (argumentos.size() > 1)
+        return recusa(QStringLiteral("Argumento a mais: %1").arg(argumentos[1]));
     int ordering = 0;
-    for (int i = 1; i < args.size(); ++i) {
-        QString opt = args[i];
-        QString value;
-        if (opt.startsWith(QLatin1String("--ordem="))) {
-            value = opt.mid(8);
-            opt = QStringLiteral("--ordem");
-        } else if (opt == QLatin1String("--ordem")) {
-            if (i + 1 >= args.size())
-                return recusa(QStringLiteral("A opção --ordem precisa de um valor."));
-            value = args[++i];
-        } else {
-            return recusa(QStringLiteral("Opção desconhecida: %1").arg(opt));
-        }
+    for (const QString& value : linha.valores(QStringLiteral("ordem"))) {
         bool ok = false;
         ordering = value.toInt(&ok);
         if (!ok || ordering < 0 || ordering > 2)
             return recusa(QStringLiteral("--ordem: use 0, 1 ou 2 (não \"%1\").").arg(value));
     }
+    const QString& name = argumentos.first();
     const QString text =
-        args.first() == "Q_RelatorioAnalitico"
+        name == QLatin1String("Q_RelatorioAnalitico")
             ? cashflow::textoAnaliticoOrdenado(cashflow::ordenacaoDoIndice(ordering))
-            : cashflow::textoInstrucao(args.first());
+            : cashflow::textoInstrucao(name);
     std::fputs(text.toUtf8().constData(), stdout);
     std::fputs(";\n", stdout);
     return 0;

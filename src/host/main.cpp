@@ -9,23 +9,32 @@
 #include <exception>
 
 #include "host/Commands.h"
+#include "platform/LinhaDeComando.h"
+#include "platform/NomeArquivo.h"
 
 namespace {
 
-void usage(std::FILE* to) {
-    std::fputs(
-        "usage: fluxo [--db URI] <command> [options]\n"
-        "  db init                          create or update the suite's database objects\n"
-        "  db demo [--scale N] [--seed S] [--replace]\n"
-        "                                   load the demo meat-packing group\n"
-        "  db verificar                     check the settled amounts and the documents' "
-        "companies\n"
-        "  gui [--lang 1|2|3] [--empresa N] open the cash-flow window\n"
-        "  relatorio [options]              write the cash-flow report without a screen\n"
-        "  sql NAME [--ordem N]             print a cash-flow statement's text (for psql)\n"
-        "Each command takes --help. The database is a libpq connection URI: --db, else FLUXO_DB,\n"
-        "else libpq's defaults.\n",
-        to);
+namespace platform = fluxo::platform;
+
+platform::LinhaDeComando linhaDoFluxo() {
+    platform::LinhaDeComando linha(
+        QStringLiteral(
+            "uso: fluxo [--db URI] <comando> [opções]\n"
+            "Comandos:\n"
+            "  db init                          cria ou atualiza os objetos do banco da suíte\n"
+            "  db demo [--scale N] [--seed S] [--replace]\n"
+            "                                   carrega o grupo frigorífico de demonstração\n"
+            "  db verificar                     confere os valores baixados e as empresas dos "
+            "documentos\n"
+            "  gui [--lang 1|2|3] [--empresa N] abre a janela do fluxo de caixa\n"
+            "  relatorio [opções]               grava o relatório do fluxo de caixa sem tela\n"
+            "  sql NOME [--ordem N]             mostra o texto de uma instrução (para o psql)"),
+        platform::LinhaDeComando::ArgumentosAPartirDoPrimeiro);
+    linha.opcao(QStringLiteral("db"), QStringLiteral("URI"),
+                QStringLiteral("o banco, como URI de conexão da libpq (senão FLUXO_DB,\n"
+                               "senão os padrões da libpq)"));
+    linha.nota(QStringLiteral("Cada comando aceita --help."));
+    return linha;
 }
 
 // Qt's notice that it made up a runtime folder because XDG_RUNTIME_DIR is unset (root without a
@@ -45,41 +54,32 @@ void semRuidoDoQt(QtMsgType type, const QMessageLogContext& context, const QStri
 int main(int argc, char** argv) {
     qtHandler = qInstallMessageHandler(semRuidoDoQt);
 
+    // file names pass through as the bytes they are (platform/NomeArquivo.h)
     QStringList args;
-    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) args << platform::nomeDoSistema(QByteArray(argv[i]));
 
     const QString fluxo = QStringLiteral("fluxo");
-    QString uri = qEnvironmentVariable("FLUXO_DB");
-    while (!args.isEmpty() && args.first().startsWith("--")) {
-        const QString opt = args.takeFirst();
-        if (opt == "--db" && !args.isEmpty()) {
-            uri = args.takeFirst();
-        } else if (opt.startsWith("--db=")) {
-            uri = opt.mid(5);
-        } else if (opt == "--help") {
-            usage(stdout);
-            return 0;
-        } else if (opt == "--db") {
-            return fluxo::host::recusaOpcoes(fluxo, fluxo,
-                                             QStringLiteral("A opção --db precisa de um valor."));
-        } else {
-            return fluxo::host::recusaOpcoes(fluxo, fluxo,
-                                             QStringLiteral("Opção desconhecida: %1").arg(opt));
-        }
+    platform::LinhaDeComando linha = linhaDoFluxo();
+    const QString recusa = linha.le(args);
+    if (linha.ajuda()) {
+        std::fputs(qPrintable(linha.uso()), stdout);
+        return 0;
     }
+    if (!recusa.isEmpty()) return fluxo::host::recusaOpcoes(fluxo, fluxo, recusa);
+    const QString uri = linha.tem(QStringLiteral("db")) ? linha.valor(QStringLiteral("db"))
+                                                        : qEnvironmentVariable("FLUXO_DB");
+    args = linha.argumentos();
     if (args.isEmpty()) {
-        usage(stderr);
+        std::fputs(qPrintable(linha.uso()), stderr);
         return 2;
     }
     const QString command = args.takeFirst();
-    if (command == "-h") {
-        usage(stdout);
-        return 0;
-    }
     if (command != "db" && command != "gui" && command != "relatorio" && command != "sql")
         return fluxo::host::recusaOpcoes(fluxo, fluxo,
                                          QStringLiteral("Comando desconhecido: %1").arg(command));
 
+    if (command == "gui")
+        if (const int status = fluxo::host::verificaLinhaGui(args); status >= 0) return status;
     // Windows need a display; everything else runs on the offscreen platform.
     if (command != "gui" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

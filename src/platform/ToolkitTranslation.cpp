@@ -77,7 +77,26 @@ QString QtTranslation::localeName(int language) {
     }
 }
 
+QString QtTranslation::translate(const char* context, const char* sourceText,
+                                 const char* disambiguation, int n) const {
+    const QString qt = QTranslator::translate(context, sourceText, disambiguation, n);
+    if (!qt.isEmpty() || !context || !sourceText || language_ == 3) return qt;
+    // Portuguese and Spanish
+    static const struct {
+        const char *context, *source, *pt, *es;
+    } faltam[] = {
+        {"QAbstractFileIconProvider", "Folder", "Pasta", "Carpeta"},
+        {"QAbstractFileIconProvider", "Drive", "Unidade", "Unidad"},
+        {"QAbstractFileIconProvider", "Alias", "Atalho", "Acceso directo"},
+    };
+    for (const auto& f : faltam)
+        if (qstrcmp(context, f.context) == 0 && qstrcmp(sourceText, f.source) == 0)
+            return QString::fromUtf8(language_ == 2 ? f.es : f.pt);
+    return qt;
+}
+
 bool QtTranslation::loadLanguage(int language) {
+    language_ = language;
     return load(QStringLiteral("qtbase_") + localeName(language),
                 QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }

@@ -52,6 +52,14 @@ class QtTranslation : public QTranslator {
     static QString localeName(int language);
     // Loads the file of the language; false when Qt's translations are not installed.
     bool loadLanguage(int language);
+
+    // Qt's answer, else ours for the few texts of its dialogs that its catalogue lacks (the file
+    // dialog's "Folder").
+    QString translate(const char* context, const char* sourceText,
+                      const char* disambiguation = nullptr, int n = -1) const override;
+
+  private:
+    int language_ = 1;
 };
 
 }  // namespace fluxo::platform

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <cmath>
 
+#include <libpq-fe.h>
+
 #include "FluxoFixture.h"
 #include "Planilha.h"
 #include "cashflow/GraficoSaldo.h"
@@ -389,6 +391,9 @@ TEST(Janela, CompanyMemoSearchAndExit) {
     QTest::keyClick(w.edtEmpresa, Qt::Key_F5);
     EXPECT_EQ(w.edtEmpresa->toPlainText(), " 12\n\n12\n  \n2\n1");
     EXPECT_EQ(j.lista(), QStringList({"1", "2", "12", "12"}));
+    // beside the memo of codes, each company listed once by code and name, in the memo's order
+    EXPECT_EQ(w.lblNomesEmpresas->text(),
+              "12 - FRIGORIFICO DOZE; 2 - FRIGORIFICO DOIS; 1 - FRIGORIFICO UM");
     {
         // the search statement offers the permitted companies not in the list yet
         platform::Query q;
@@ -408,6 +413,16 @@ TEST(Janela, CompanyMemoSearchAndExit) {
     EXPECT_TRUE(j.erros[0].contains("linha 2")) << j.erros[0].toStdString();
     EXPECT_TRUE(j.erros[0].contains("12a"));
     EXPECT_EQ(j.lista(), QStringList({"1"}));
+    EXPECT_EQ(w.lblNomesEmpresas->text(), "1 - FRIGORIFICO UM");
+    w.edtEmpresa->setFocus();
+    w.edtEmpresa->setPlainText("99\n2");
+    w.AdrockDateTimeEdit3->setFocus();
+    EXPECT_EQ(w.lblNomesEmpresas->text(),
+              "99 - não cadastrada ou não permitida; 2 - FRIGORIFICO DOIS");
+    j.erros.clear();
+    w.edtEmpresa->setFocus();
+    w.edtEmpresa->setPlainText("1\n12a");
+    w.AdrockDateTimeEdit3->setFocus();
     j.visualiza();
     EXPECT_EQ(j.previews, 0);
     EXPECT_EQ(j.erros.size(), 2);
@@ -417,7 +432,40 @@ TEST(Janela, CompanyMemoSearchAndExit) {
     w.edtEmpresa->setPlainText(" \n ");
     w.AdrockDateTimeEdit3->setFocus();
     EXPECT_EQ(w.lblCaptionEmpresa->text(), "<Todas>");
+    EXPECT_EQ(w.lblNomesEmpresas->text(), "");
     EXPECT_TRUE(j.lista().isEmpty());
+}
+
+// Leaving the base date fetches the opening balance from the accounts: a note beside the field
+// says so while the server works (here held up by a lock on the accounts), and goes when done.
+TEST(Janela, TheOpeningBalanceFetchShowsANoteWhileItRuns) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    j.f.exec(
+        "INSERT INTO kelvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, banco,"
+        " agencia, numero_conta, descricao, saldo_inicial) VALUES (1, 1, '1', '1', '1', 'UM', "
+        "1000)");
+    j.exemplo(false);
+    j.w.DBLookupComboBox2->setCurrentIndex(j.w.DBLookupComboBox2->findData(1));
+    PGconn* outra = PQconnectdb(j.f.db().uri().toUtf8().constData());
+    ASSERT_EQ(PQstatus(outra), CONNECTION_OK);
+    PQclear(PQexec(outra, "begin; lock table kelvo_fin.conta_corrente in access exclusive mode"));
+    bool durante = false;
+    QString nota;
+    QTimer::singleShot(0, [&] {
+        durante = true;
+        nota = j.w.lblBuscandoSaldo->isVisibleTo(&j.w) ? j.w.lblBuscandoSaldo->text() : QString();
+        PQclear(PQexec(outra, "rollback"));
+    });
+    j.w.AdrockDateTimeEdit1->setFocus();
+    j.w.AdrockDateTimeEdit3->setFocus();  // leaving the base date
+    PQfinish(outra);
+    EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+    EXPECT_TRUE(durante);
+    EXPECT_EQ(nota, "buscando saldo das contas…");
+    EXPECT_FALSE(j.w.lblBuscandoSaldo->isVisibleTo(&j.w));
+    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("1000"));
+    EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
 }
 
 TEST(Janela, LayoutByFormatAndPendingSetting) {
@@ -1120,7 +1168,9 @@ TEST(RelatorioSemTela, BadInputIsRefusedWithAClearMessage) {
         {{"--grafico", dir.filePath("x.pdf")},
          2,
          "--grafico: O gráfico é gravado como .png ou .svg"},
-        {{"--empresa-local", "77", "--csv", csv}, 1, "permissão"},  // no such company
+        {{"--empresa-local", "77", "--csv", csv},
+         1,
+         "A empresa local 77 não está cadastrada ou não é permitida para o usuário."},
         {{"--empresas", "1,99", "--csv", csv}, 1, "A empresa 99 da lista de empresas não está"},
         {{"--csv", dir.filePath("no/such/dir/x.csv")}, 1, "x.csv"},
     };

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractFileIconProvider>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -148,6 +152,33 @@ TEST(DataModule, TheLanguageLoadsQtsOwnTranslations) {
         }
     }
     EXPECT_EQ(qt("QPlatformTheme", "Save"), "Save");  // gone with the module
+    dispatcher.setLanguage(before);
+
+    // whatever the process's locale (LANG unset or C), the file dialog's dates and file types
+    // are the session's language's
+    const QLocale processo = QLocale();
+    QLocale::setDefault(QLocale::c());
+    {
+        TDataModule_Library dm;
+        const struct {
+            int language;
+            const char *pasta, *mes;
+        } locais[] = {{1, "Pasta", "dez."}, {3, "Folder", "Dec"}, {1, "Pasta", "dez."}};
+        for (const auto& c : locais) {
+            dispatcher.setLanguage(c.language);
+            EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(dir.path())), c.pasta)
+                << c.language;
+            EXPECT_EQ(QLocale().toString(QDate(2026, 12, 17), "MMM"), c.mes) << c.language;
+            QFileDialog dialogo(nullptr, QString(), dir.path());
+            dialogo.setOption(QFileDialog::DontUseNativeDialog);
+            auto* botoes = dialogo.findChild<QDialogButtonBox*>();
+            ASSERT_NE(botoes, nullptr);
+            EXPECT_EQ(botoes->button(QDialogButtonBox::Cancel)->text(),
+                      c.language == 1 ? "Cancelar" : "Cancel");
+        }
+    }
+    EXPECT_EQ(QLocale(), QLocale::c());  // the process's again once the module is gone
+    QLocale::setDefault(processo);
 
     writeFile(dir.filePath(TDataModule_Library::translationFileName()),
               "[Portugues]\nQPlatformTheme|Save=Gravar\n", QFile::ReadOwner | QFile::WriteOwner);

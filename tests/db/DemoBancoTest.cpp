@@ -255,7 +255,7 @@ TEST(DemoBanco, DemoCommandLoadsRefusesAndReplaces) {
 
     s = executa(db.uri(), {"db", "demo", "--seed", "7"});
     EXPECT_NE(s.status, 0);
-    EXPECT_TRUE(s.texto.contains("already loaded")) << s.texto.toStdString();
+    EXPECT_TRUE(s.texto.contains("já está carregada")) << s.texto.toStdString();
 
     // the role that owns the suite's objects (not a superuser under scripts/test.sh) applies the
     // scripts again to its database
@@ -321,9 +321,9 @@ TEST(DemoBanco, VerifyFindsATamperedSettledAmountAndInitMendsIt) {
         titulo);
     s = executa(db.uri(), {"db", "verificar"});
     EXPECT_EQ(s.status, 1);
-    EXPECT_TRUE(s.texto.contains("titulo_receber " + titulo + ": kept")) << s.texto.toStdString();
-    EXPECT_TRUE(s.texto.contains("differs from the settlements on 1 title(s)"))
+    EXPECT_TRUE(s.texto.contains("titulo_receber " + titulo + ": guardado"))
         << s.texto.toStdString();
+    EXPECT_TRUE(s.texto.contains("difere das baixas em 1 título(s)")) << s.texto.toStdString();
     ASSERT_EQ(executa(db.uri(), {"db", "init"}).status, 0);
     s = executa(db.uri(), {"db", "verificar"});
     EXPECT_EQ(s.status, 0) << s.texto.toStdString();
@@ -339,7 +339,7 @@ TEST(DemoBanco, CommandsExplainWhatIsWrongWithTheDatabase) {
         QStringList args;
         const char* texto;
     } casos[] = {
-        {semObjetos, {"db", "demo"}, "has no objects of the suite"},
+        {semObjetos, {"db", "demo"}, "não tem os objetos da suíte"},
         {fluxo::platform::uriWithDatabase(TestDb::templateUri(), "banco_que_nao_existe"),
          {"db", "init"},
          "Não foi possível conectar ao banco de dados: "},
@@ -349,7 +349,7 @@ TEST(DemoBanco, CommandsExplainWhatIsWrongWithTheDatabase) {
          {"db", "init"},
          "Não foi possível conectar"},
         {semObjetos, {"db", "demo", "--scale", "0"}, "--scale"},
-        {semObjetos, {"db", "verificar"}, "has no objects of the suite"},
+        {semObjetos, {"db", "verificar"}, "não tem os objetos da suíte"},
     };
     for (const auto& c : casos) {
         const Saida s = executa(c.uri, c.args);

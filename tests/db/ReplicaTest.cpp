@@ -122,7 +122,7 @@ TEST_F(ReplicaDemo, AListOfHostsChoosesTheServerBySessionAttributes) {
 TEST_F(ReplicaDemo, TheDbCommandsThatWriteAreRefusedOnTheStandby) {
     const Saida init = executa(replica_, {"db", "init"});
     EXPECT_EQ(init.status, 1);
-    EXPECT_TRUE(init.texto.contains("read-only replica")) << qPrintable(init.texto);
+    EXPECT_TRUE(init.texto.contains("réplica somente de leitura")) << qPrintable(init.texto);
     EXPECT_EQ(executa(replica_, {"db", "demo", "--replace"}).status, 1);
     // checking the kept totals only reads
     const Saida verifica = executa(replica_, {"db", "verificar"});

@@ -3,11 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyleOption>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -81,6 +85,58 @@ TEST(BaseWindows, ToolbarButtonsCaptionsHintsAndPositions) {
     EXPECT_EQ(s.size(), QSize(398, 210));
     EXPECT_EQ(s.PopupMenu3->actions(), QList<QAction*>{s.Sair1});
     EXPECT_EQ(s.Sair1->shortcut(), QKeySequence(Qt::Key_Escape));
+}
+
+namespace {
+
+// The rows of `img` that hold the caption's ink (the navy of the captions, antialiased).
+std::pair<int, int> linhasDeTinta(const QImage& img) {
+    int primeira = -1, ultima = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.blue() - c.red() > 60 && c.green() < 120) {
+                if (primeira < 0) primeira = y;
+                ultima = y;
+                break;
+            }
+        }
+    return {primeira, ultima};
+}
+
+}  // namespace
+
+// A caption is drawn whole in its 65 x 26 button, descenders included: the ink of the button's
+// caption spans as many rows as the same caption drawn with room to spare.
+TEST(BaseWindows, ToolbarCaptionsKeepTheirDescenders) {
+    TF_Consult_Form5 w;
+    w.show();
+    for (QToolButton* b : {w.b_imprime, w.B_Localiza, w.b_detalhe}) {
+        SCOPED_TRACE(b->text().toStdString());
+        // a clear picture of the same size: the caption's ink alone, laid out as with its own
+        QPixmap clara(b->iconSize());
+        clara.fill(Qt::transparent);
+        b->setIcon(QIcon(clara));
+        const QImage botao = b->grab().toImage();
+        QImage livre(b->width(), 3 * b->height(), QImage::Format_ARGB32);
+        livre.fill(Qt::white);
+        {
+            QPainter p(&livre);
+            p.setFont(b->font());
+            QStyleOption opt;
+            opt.initFrom(b);
+            const bool mnemonico = b->style()->styleHint(QStyle::SH_UnderlineShortcut, &opt, b);
+            b->style()->drawItemText(
+                &p, livre.rect(),
+                Qt::AlignCenter | (mnemonico ? Qt::TextShowMnemonic : Qt::TextHideMnemonic),
+                b->palette(), true, b->text(), QPalette::ButtonText);
+        }
+        const auto [topo, base] = linhasDeTinta(botao);
+        const auto [topoLivre, baseLivre] = linhasDeTinta(livre);
+        ASSERT_GE(topoLivre, 0);
+        ASSERT_GE(topo, 0);
+        EXPECT_EQ(base - topo, baseLivre - topoLivre);
+    }
 }
 
 TEST(BaseWindows, CaptionsAndHintsFollowTheLanguage) {
