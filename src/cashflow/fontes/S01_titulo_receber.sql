@@ -2,22 +2,29 @@
 --#include colunas_titulo_receber
        -- the open value as of the base date: value less the settlements up to it, that is less
        -- the kept total of every settlement plus those dated after the base date
-       GREATEST(t.valor - t.valor_baixado + COALESCE(bx.valor, 0), 0) AS valor,
+       GREATEST(t.valor - t.valor_baixado + bx.valor, 0) AS valor,
 --#include classe_data
 --#if analitico resumo
        , t.codigo_empresa AS codigo_empresa
 --#endif
-  FROM kelvo_fin.titulo_receber t
+  -- only the titles that can be open at the base date are read: those open now and those
+  -- settled after it, with the sum of those later settlements; a title closed before the base
+  -- date is never read, however many years of them the company keeps
+  FROM (SELECT o.sequencial_titulo_receber, SUM(o.valor) AS valor
+          FROM (SELECT a.sequencial_titulo_receber, 0 AS valor
+                  FROM kelvo_fin.titulo_receber a
+                 WHERE a.aberto
+                UNION ALL
+                SELECT b.sequencial_titulo_receber, b.valor
+                  FROM kelvo_fin.baixa_titulo_receber b
+                 WHERE b.data_baixa > CAST(:data_base AS date)) o
+         GROUP BY o.sequencial_titulo_receber) bx
+  JOIN kelvo_fin.titulo_receber t ON t.sequencial_titulo_receber = bx.sequencial_titulo_receber
   JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
   JOIN kelvo_ger.empenho m ON m.codigo_empenho = t.codigo_empenho
   LEFT JOIN kelvo_fin.bordero b ON b.sequencial_bordero = t.sequencial_bordero
   LEFT JOIN kelvo_fin.carteira ca ON ca.codigo_carteira = b.codigo_carteira
   LEFT JOIN kelvo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
-  LEFT JOIN (SELECT b.sequencial_titulo_receber, SUM(b.valor) AS valor
-               FROM kelvo_fin.baixa_titulo_receber b
-              WHERE b.data_baixa > CAST(:data_base AS date)
-              GROUP BY b.sequencial_titulo_receber) bx
-    ON bx.sequencial_titulo_receber = t.sequencial_titulo_receber
 --#if analitico resumo
   JOIN kelvo_fin.cliente cl ON cl.codigo_cliente = t.codigo_cliente
 --#endif

@@ -27,6 +27,8 @@
 --#include filtro_titulo_receber
    AND ct.data_liquidacao_titulo = 'E'
    AND v.data >= CAST(:data_base AS date)
+   -- the raw due date bounded too, so the receipts of past years are skipped by the index
+   AND t.data_vencimento >= (SELECT pkg_titulo_receber.vencimento_minimo(CAST(:data_base AS date)))
    AND GREATEST(t.valor - COALESCE(bx.valor, 0), 0) = 0
    AND NOT EXISTS (
        SELECT 1

@@ -7,20 +7,26 @@
               -- surcharge, less discount; times the share of the cost row in the title, the same
               -- in every statement: the whole for a cost row without value, none for a cost row
               -- of 0 (the title's other rows carry it) or a title of value 0
-              ROUND(GREATEST(t.valor - t.valor_baixado + COALESCE(bx.valor, 0)
+              ROUND(GREATEST(t.valor - t.valor_baixado + bx.valor
                                   + COALESCE(t.valor_acrescimo, 0)
                                   - COALESCE(t.valor_desconto, 0), 0)
                     * CASE WHEN c.valor IS NULL THEN 1
                            WHEN COALESCE(t.valor, 0) = 0 THEN 0
                            ELSE ((c.valor * 100) / t.valor) / 100 END, 2) AS valor
-         FROM kelvo_fin.titulo_pagar t
+         -- only the titles that can be open at the base date are read: those open now and
+         -- those settled after it, with the sum of those later settlements; a title closed
+         -- before the base date is never read
+         FROM (SELECT o.sequencial_titulo_pagar, SUM(o.valor) AS valor
+                 FROM (SELECT a.sequencial_titulo_pagar, 0 AS valor
+                         FROM kelvo_fin.titulo_pagar a
+                        WHERE a.aberto
+                       UNION ALL
+                       SELECT b.sequencial_titulo_pagar, b.valor
+                         FROM kelvo_fin.baixa_titulo_pagar b
+                        WHERE b.data_baixa > CAST(:data_base AS date)) o
+                GROUP BY o.sequencial_titulo_pagar) bx
+         JOIN kelvo_fin.titulo_pagar t ON t.sequencial_titulo_pagar = bx.sequencial_titulo_pagar
          JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
-         -- the settlements after the base date, grouped by title
-         LEFT JOIN (SELECT b.sequencial_titulo_pagar, SUM(b.valor) AS valor
-                      FROM kelvo_fin.baixa_titulo_pagar b
-                     WHERE b.data_baixa > CAST(:data_base AS date)
-                     GROUP BY b.sequencial_titulo_pagar) bx
-           ON bx.sequencial_titulo_pagar = t.sequencial_titulo_pagar
          LEFT JOIN kelvo_fin.custo_titulo_pagar c ON c.sequencial_titulo_pagar = t.sequencial_titulo_pagar
          LEFT JOIN kelvo_ger.empenho m ON m.codigo_empenho = c.codigo_empenho
 --#if analitico resumo

@@ -15,20 +15,27 @@ SELECT /*PRG #8142*/
        ch.codigo_empenho AS conta_contabil,
 --#endif
        'A' AS situacao_aprovacao,
-       -- the open value as of the base date (value less the settlements up to it)
-       GREATEST(ch.valor - COALESCE(bx.valor, 0), 0) AS valor,
+       -- the open value as of the base date: value less the settlements up to it, that is less
+       -- the kept total of every settlement plus those dated after the base date
+       GREATEST(ch.valor - ch.valor_baixado + bx.valor, 0) AS valor,
 --#include classe_data
 --#if analitico resumo
        , ch.codigo_empresa AS codigo_empresa
 --#endif
-  FROM kelvo_fin.cheque_pre ch
+  -- only the cheques that can be open at the base date are read: those open now and those
+  -- settled after it, with the sum of those later settlements
+  FROM (SELECT o.sequencial_cheque_pre, SUM(o.valor) AS valor
+          FROM (SELECT a.sequencial_cheque_pre, 0 AS valor
+                  FROM kelvo_fin.cheque_pre a
+                 WHERE a.aberto
+                UNION ALL
+                SELECT b.sequencial_cheque_pre, b.valor
+                  FROM kelvo_fin.baixa_cheque_pre b
+                 WHERE b.data_baixa > CAST(:data_base AS date)) o
+         GROUP BY o.sequencial_cheque_pre) bx
+  JOIN kelvo_fin.cheque_pre ch ON ch.sequencial_cheque_pre = bx.sequencial_cheque_pre
   JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = ch.sequencial_especie_titulo
   JOIN kelvo_ger.empenho m ON m.codigo_empenho = ch.codigo_empenho
-  LEFT JOIN (SELECT b.sequencial_cheque_pre, SUM(b.valor) AS valor
-               FROM kelvo_fin.baixa_cheque_pre b
-              WHERE b.data_baixa <= CAST(:data_base AS date)
-              GROUP BY b.sequencial_cheque_pre) bx
-    ON bx.sequencial_cheque_pre = ch.sequencial_cheque_pre
   -- a company without cash-flow parameters has no floating days (in every statement alike, so
   -- a line of the daily report and its documents hold the same cheques)
   LEFT JOIN kelvo_fin.parametro_fluxo_caixa p ON p.codigo_empresa = ch.codigo_empresa
