@@ -1,6 +1,7 @@
 // statements_bench: times every cash-flow statement, run through the access layer as the window
 // runs it, against a floor measured in the same run: a statement that reads the same base rows
-// once and sums their values, the least work any statement could do.
+// once and sums their values, plus reading back the statement's own output rows from a table
+// that holds them; the least work any statement could do.
 //
 //   statements_bench [--db URI] [--runs N] [--only NAME] [--profile 0|1] [--explain]
 //                    [--min] [--cpu] [--hoje AAAA-MM-DD]
@@ -8,7 +9,8 @@
 // The database must hold the demo group (fluxo db demo); the criteria are dated around the
 // demo's day (--hoje gives it for a login that may not read the demo's own record). Two
 // profiles: the window's defaults (overdue values and forecasts off) and everything on. Prints
-// one line per statement: median milliseconds, floor, ratio. With --min
+// one line per statement: median milliseconds, floor, ratio, rows, then the floor's two parts
+// (the base rows, the output). With --min
 // the fastest run is taken instead of the median (steadier on a machine shared with other work,
 // whose interference only adds time). With --cpu the server's CPU time for the statement is
 // taken instead of the wall clock: the server must run on this machine and its processes be
@@ -110,6 +112,25 @@ int openAll(platform::Query& q) {
     q.close();
     q.open();
     return q.recordCount();
+}
+
+// The output's part of a statement's floor: reading back the statement's own result rows from a
+// table that holds them (same columns, same connection), the least any statement handing over
+// that result could spend on it beyond reading its base rows.
+double outputMs(platform::Query& q, int runs) {
+    platform::Query copia;
+    copia.setSqlText("CREATE TEMP TABLE saida_bench AS " + q.sqlText());
+    copia.setRunSettings(q.runSettings());
+    for (const auto& p : q.params()) copia.paramByName(p.name()) = p;
+    copia.execSql();
+    platform::Query leitura;
+    leitura.setSqlText("SELECT * FROM saida_bench");
+    const double ms = medianMs(runs, [&] { openAll(leitura); });
+    leitura.close();
+    platform::Query remove;
+    remove.setSqlText("DROP TABLE saida_bench");
+    remove.execSql();
+    return ms;
 }
 
 // Runs `a` and `b` in turn, runs times each after a warm-up, and gives the mean time of each:
@@ -231,8 +252,8 @@ int main(int argc, char** argv) {
         const double floorEmp = floors ? floorOf(kFloorCompanies) : 0;
         const char* unit = serverPid ? "cpu ms" : fastest ? "min ms" : "median ms";
         if (floors)
-            std::printf("%-34s %10s %10s %7s %7s\n", "statement", unit, "floor ms", "ratio",
-                        "rows");
+            std::printf("%-34s %10s %10s %7s %7s %10s %10s\n", "statement", unit, "floor ms",
+                        "ratio", "rows", "base ms", "output ms");
         else
             std::printf(
                 "%-42s %10s %10s %8s %7s %7s\n(first: %s; second: %s; mean of %d runs "
@@ -293,11 +314,14 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 const double ms = medianMs(runs, [&] { rows = openAll(q); });
-                const double floor = name == "Q_Saldo_Inicial"  ? floorBal
-                                     : name == "Q_EmpresaLocal" ? floorEmp
-                                                                : floorMov;
-                std::printf("%-34s %10.1f %10.1f %7.2f %7d\n",
-                            qPrintable(name + " (" + label + ")"), ms, floor, ms / floor, rows);
+                const double base = name == "Q_Saldo_Inicial"  ? floorBal
+                                    : name == "Q_EmpresaLocal" ? floorEmp
+                                                               : floorMov;
+                const double saida = outputMs(q, runs);
+                const double floor = base + saida;
+                std::printf("%-34s %10.1f %10.1f %7.2f %7d %10.1f %10.1f\n",
+                            qPrintable(name + " (" + label + ")"), ms, floor, ms / floor, rows,
+                            base, saida);
                 std::fflush(stdout);
             }
         }

@@ -181,3 +181,42 @@ TEST(ValorBaixado, CheckFindsATotalChangedByHand) {
         " where sequencial_titulo_receber = 2");
     EXPECT_EQ(diferencas(db).toStdString(), "titulo_pagar|1|9.99|10.00;titulo_receber|2|1.00|0");
 }
+
+// A post-dated cheque keeps its settled amount as the titles do, and whether it is still open
+// follows it at once; a total changed by hand is listed too.
+TEST(ValorBaixado, AChequeKeepsItsSettledAmountAndWhetherItIsOpen) {
+    FLUXO_REQUIRE_DB();
+    TestDb db;
+    titulos(db);
+    db.exec(R"(
+        insert into kelvo_fin.cheque_pre (sequencial_cheque_pre, codigo_empresa,
+            codigo_empresa_local, sequencial_especie_titulo, codigo_cliente, codigo_empenho,
+            numero_cheque, data, vencimento, valor)
+            values (1, 1, 1, 1, 10, 101, 1, '2026-01-01', '2026-02-01', 300);
+    )");
+    db.exec("set session authorization " + dono(db));
+    const auto estado = [&] {
+        return db.scalar("select valor_baixado || ' ' || aberto from kelvo_fin.cheque_pre");
+    };
+    struct {
+        const char* passo;
+        const char* sql;
+        const char* estado;
+    } passos[] = {
+        {"two settlements", "insert into kelvo_fin.baixa_cheque_pre (sequencial_cheque_pre,"
+         " data_baixa, valor) values (1, '2026-02-01', 100), (1, '2026-02-03', 200)",
+         "300.00 false"},
+        {"one reduced", "update kelvo_fin.baixa_cheque_pre set valor = 150 where valor = 200",
+         "250.00 true"},
+        {"one removed", "delete from kelvo_fin.baixa_cheque_pre where valor = 100",
+         "150.00 true"},
+        {"emptied", "truncate kelvo_fin.baixa_cheque_pre", "0.00 true"},
+    };
+    for (const auto& p : passos) {
+        db.exec(p.sql);
+        EXPECT_EQ(estado().toStdString(), p.estado) << p.passo;
+        EXPECT_EQ(diferencas(db).toStdString(), "") << p.passo;
+    }
+    db.exec("update kelvo_fin.cheque_pre set valor_baixado = 5");
+    EXPECT_EQ(diferencas(db).toStdString(), "cheque_pre|1|5.00|0");
+}
