@@ -3,8 +3,12 @@
 # database "fluxo_bench" (another scale N into "fluxo_bench_N", so that both stay loaded) and
 # times every cash-flow statement against its floor. --user runs the statements logged in as that
 # role (e.g. demo_gerente, granted the whole demo group, or demo_filial, granted two companies)
-# instead of the administrator.
+# instead of the administrator. --historico ANOS loads the same demo with ANOS years of settled
+# history before it into a database of its own ("fluxo_bench_historico_ANOS", or
+# "fluxo_bench_N_historico_ANOS") and compares every statement on the two in one run (server CPU
+# time, in turn).
 #   bench/statements_bench.sh [--scale N] [--runs N] [--only NAME] [--profile 0|1] [--user ROLE] [--min]
+#                             [--historico ANOS]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -13,6 +17,7 @@ runs=5
 extra=()
 user=""
 grants=""
+historico=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --scale) scale=$2; shift 2 ;;
@@ -21,7 +26,8 @@ while [ $# -gt 0 ]; do
     --min) extra+=("$1"); shift ;;
     --user) user=$2; shift 2 ;;
     --grants) grants=$2; shift 2 ;;
-    *) echo "usage: bench/statements_bench.sh [--scale N] [--runs N] [--only NAME] [--profile 0|1] [--user ROLE] [--min] | --grants ROLE" >&2; exit 2 ;;
+    --historico) historico=$2; shift 2 ;;
+    *) echo "usage: bench/statements_bench.sh [--scale N] [--runs N] [--only NAME] [--profile 0|1] [--user ROLE] [--min] | --grants ROLE | --historico ANOS" >&2; exit 2 ;;
   esac
 done
 build=${FLUXO_BUILD_DIR:-$top/build}
@@ -45,6 +51,31 @@ if [ -n "$user" ]; then
   echo "demo scale ${hoje#*|}; statements run as $user"
   extra+=(--hoje "${hoje%|*}")
   url=$(scripts/db.sh url "$dbname" "$user")
+fi
+if [ -n "$historico" ]; then
+  case "$historico" in *[!0-9]*|"") echo "--historico: a whole number of years" >&2; exit 2 ;; esac
+  hdb=${dbname}_historico_$historico
+  FLUXO_DB_NAME=$hdb scripts/db.sh start >/dev/null
+  hurl=$(FLUXO_DB_NAME=$hdb scripts/db.sh url)
+  "$build/src/fluxo" --db "$hurl" db init >/dev/null
+  hloaded=$(FLUXO_DB_NAME=$hdb scripts/db.sh psql -XAtq -c \
+    "SELECT CASE WHEN to_regclass('kelvo_demo.carga') IS NULL THEN '' ELSE (SELECT coalesce(max(escala || '/' || anos_historico || '/' || hoje), '') FROM kelvo_demo.carga) END" 2>/dev/null || true)
+  hoje=$(scripts/db.sh psql -XAtq -c "SELECT hoje FROM kelvo_demo.carga")
+  if [ "$hoje" != "$(date +%F)" ]; then  # both dated around the same day: today's
+    echo "loading the demo group at scale $scale again, dated around today ..."
+    "$build/src/fluxo" --db "$url" db demo --scale "$scale" --replace
+    scripts/db.sh psql -XAtq -c "VACUUM ANALYZE" >/dev/null
+    hoje=$(date +%F)
+  fi
+  if [ "$hloaded" != "$scale/$historico/$hoje" ]; then
+    echo "loading the demo group at scale $scale with $historico years of settled history ..."
+    "$build/src/fluxo" --db "$hurl" db demo --scale "$scale" --historico "$historico" --replace
+    FLUXO_DB_NAME=$hdb scripts/db.sh psql -XAtq -c "VACUUM ANALYZE" >/dev/null
+  fi
+  echo "server CPU time of each statement: first without history ($dbname), second with $historico years ($hdb)"
+  "$build/bench/statements_bench" --db "$url" --compare "$hurl" --runs "$runs" --cpu --hoje "$hoje" \
+    ${extra[@]+"${extra[@]}"}
+  exit 0
 fi
 if [ -n "$grants" ]; then
   case "$grants" in *[!a-z0-9_]*) echo "--grants: a role name of lower-case letters, digits and _" >&2; exit 2 ;; esac
