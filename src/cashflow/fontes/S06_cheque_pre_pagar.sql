@@ -34,6 +34,12 @@ SELECT /*PRG #8142*/
        SELECT pkg_financeiro.vencimento_prorrogado(c.codigo_empresa, mb.data_vencimento) AS data
               OFFSET 0) v
  WHERE v.data BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
+   -- the raw due date bounded too (the projection only carries it forward past days off, never
+   -- further than the receivables' bound allows), so the cheques of past years are skipped by
+   -- the account's index before their projection is worked out
+   AND mb.data_vencimento BETWEEN (SELECT pkg_titulo_receber.vencimento_minimo(
+                                              CAST(:data_inicial AS date)))
+                              AND CAST(:data_final AS date)
 --#include filtro_empresa_local local=c.codigo_empresa
 --#include filtro_empresas empresa=c.codigo_empresa
    AND mb.data <= CAST(:data_base AS date)
