@@ -70,7 +70,8 @@ QString scalar(PGconn* conn, const char* sql) {
 }
 
 const char* const kSinopse =
-    "uso: fluxo [--db URI] db init | db demo [--scale N] [--seed S] [--replace] | db verificar\n"
+    "uso: fluxo [--db URI] db init | db demo [--scale N] [--seed S] [--historico ANOS] [--replace]"
+    " | db verificar\n"
     "  init       cria ou atualiza os objetos do banco da suíte\n"
     "  demo       carrega o grupo frigorífico de demonstração\n"
     "  verificar  confere os valores baixados guardados nos títulos e as empresas dos "
@@ -82,6 +83,9 @@ void opcoesDb(platform::LinhaDeComando& linha) {
                 QStringLiteral("demo: multiplica os documentos, de 1 a 1000 (1)"));
     linha.opcao(QStringLiteral("seed"), QStringLiteral("S"),
                 QStringLiteral("demo: outra semente dá outros dados (1)"));
+    linha.opcao(QStringLiteral("historico"), QStringLiteral("ANOS"),
+                QStringLiteral("demo: acrescenta ANOS anos de títulos liquidados antes do mês, "
+                               "de 1 a 30 (nenhum)"));
     linha.opcao(QStringLiteral("replace"), QString(),
                 QStringLiteral("demo: carrega de novo sobre uma demonstração já carregada"));
 }
@@ -93,6 +97,7 @@ int recusa(const QString& mensagem) {
 struct OpcoesDemo {
     int scale = 1;
     int seed = 1;
+    int historico = 0;  // years of settled history before the demo month
     bool replace = false;
 };
 
@@ -115,10 +120,19 @@ int lerOpcoesDemo(const platform::LinhaDeComando& linha, OpcoesDemo& o) {
         if (!ok)
             return recusa(QStringLiteral("--seed: use um número inteiro (não \"%1\").").arg(value));
     }
+    for (const QString& value : linha.valores(QStringLiteral("historico"))) {
+        bool ok = false;
+        o.historico = value.toInt(&ok);
+        if (!ok || o.historico < 1 || o.historico > 30)
+            return recusa(
+                QStringLiteral("--historico: use um número inteiro de anos de 1 a 30 (não \"%1\").")
+                    .arg(value));
+    }
     return 0;
 }
 
-// fluxo db demo [--scale N] [--seed S] [--replace]: loads the demo group in one transaction.
+// fluxo db demo [--scale N] [--seed S] [--historico ANOS] [--replace]: loads the demo group,
+// and the years of settled history asked for, in one transaction.
 int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
     PGconn* conn = handleOf(db);
     if (scalar(conn,
@@ -145,6 +159,11 @@ int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
         }
         PGresult* r = execParams(conn, "SELECT item, quantidade FROM kelvo_demo.carregar($1, $2)",
                                  {QByteArray::number(o.scale), QByteArray::number(o.seed)});
+        PGresult* h =
+            o.historico > 0
+                ? execParams(conn, "SELECT item, quantidade FROM kelvo_demo.carregar_historico($1)",
+                             {QByteArray::number(o.historico)})
+                : nullptr;
         const QString hoje =
             scalar(conn, "SELECT to_char(hoje, 'DD/MM/YYYY') FROM kelvo_demo.carga");
         PQclear(execParams(conn, "COMMIT"));
@@ -164,11 +183,13 @@ int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
             "fluxo: grupo de demonstração carregado (escala %d, semente %d, datado em torno de "
             "%s)\n",
             o.scale, o.seed, qPrintable(hoje));
-        for (int i = 0; i < PQntuples(r); ++i) {
-            const QString item = QString::fromUtf8(PQgetvalue(r, i, 0)).leftJustified(62);
-            std::printf("  %s %10s\n", qPrintable(item), PQgetvalue(r, i, 1));
+        for (PGresult* res : {r, h}) {
+            for (int i = 0; res && i < PQntuples(res); ++i) {
+                const QString item = QString::fromUtf8(PQgetvalue(res, i, 0)).leftJustified(62);
+                std::printf("  %s %10s\n", qPrintable(item), PQgetvalue(res, i, 1));
+            }
+            PQclear(res);
         }
-        PQclear(r);
     } catch (const std::exception& e) {
         PQclear(PQexec(conn, "ROLLBACK"));
         throw std::runtime_error(std::string("não foi possível carregar a demonstração: ") +

@@ -43,8 +43,9 @@ std::vector<StatementCase> cases() {
          "Q_Relatorio",
          [](CashFlowFixture& f) {
              historico(f);
-             f.exec("DELETE FROM kelvo_fin.baixa_titulo_receber"
-                    " WHERE sequencial_titulo_receber = 901");
+             f.exec(
+                 "DELETE FROM kelvo_fin.baixa_titulo_receber"
+                 " WHERE sequencial_titulo_receber = 901");
          },
          kColumns,
          {"VENCIDOS|111.00|0.00"}},
@@ -52,8 +53,9 @@ std::vector<StatementCase> cases() {
          "Q_Relatorio",
          [](CashFlowFixture& f) {
              historico(f);
-             f.exec("UPDATE kelvo_fin.baixa_titulo_receber SET valor = valor - 30"
-                    " WHERE sequencial_titulo_receber = 902");
+             f.exec(
+                 "UPDATE kelvo_fin.baixa_titulo_receber SET valor = valor - 30"
+                 " WHERE sequencial_titulo_receber = 902");
          },
          kColumns,
          {"VENCIDOS|30.00|0.00"}},
@@ -61,8 +63,9 @@ std::vector<StatementCase> cases() {
          "Q_Relatorio",
          [](CashFlowFixture& f) {
              historico(f);
-             f.exec("DELETE FROM kelvo_fin.baixa_titulo_pagar WHERE sequencial_titulo_pagar = 911;"
-                    "DELETE FROM kelvo_fin.baixa_cheque_pre WHERE sequencial_cheque_pre = 921");
+             f.exec(
+                 "DELETE FROM kelvo_fin.baixa_titulo_pagar WHERE sequencial_titulo_pagar = 911;"
+                 "DELETE FROM kelvo_fin.baixa_cheque_pre WHERE sequencial_cheque_pre = 921");
          },
          kColumns,
          {"VENCIDOS|666.00|444.00"}},
@@ -70,8 +73,9 @@ std::vector<StatementCase> cases() {
          "Q_Relatorio",
          [](CashFlowFixture& f) {
              historico(f);
-             f.exec("UPDATE kelvo_fin.titulo_receber SET data_vencimento = '2026-12-16'"
-                    " WHERE sequencial_titulo_receber = 903");
+             f.exec(
+                 "UPDATE kelvo_fin.titulo_receber SET data_vencimento = '2026-12-16'"
+                 " WHERE sequencial_titulo_receber = 903");
          },
          kColumns,
          {}},
@@ -81,10 +85,11 @@ std::vector<StatementCase> cases() {
              historico(f);
              f.receber(1, "2027-06-01", "100");
              f.pagar(2, "2027-06-01", "40");
-             f.exec("UPDATE kelvo_fin.titulo_receber SET data_vencimento = '2026-12-16'"
-                    " WHERE sequencial_titulo_receber = 1;"
-                    "UPDATE kelvo_fin.titulo_pagar SET data_vencimento = '2026-12-17'"
-                    " WHERE sequencial_titulo_pagar = 2");
+             f.exec(
+                 "UPDATE kelvo_fin.titulo_receber SET data_vencimento = '2026-12-16'"
+                 " WHERE sequencial_titulo_receber = 1;"
+                 "UPDATE kelvo_fin.titulo_pagar SET data_vencimento = '2026-12-17'"
+                 " WHERE sequencial_titulo_pagar = 2");
          },
          kColumns,
          {"16/12/2026|100.00|0.00", "17/12/2026|0.00|40.00"}},
@@ -103,12 +108,14 @@ std::vector<StatementCase> cases() {
              f.baixaReceber(3, "2026-12-20", "40");
              f.pagar(4, "2026-12-17", "70");
              f.pagar(5, "2026-12-17", "80");
-             f.exec("INSERT INTO kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar,"
-                    " data_baixa, valor) VALUES (4, '2026-12-01', 70), (5, '2026-12-18', 80)");
+             f.exec(
+                 "INSERT INTO kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar,"
+                 " data_baixa, valor) VALUES (4, '2026-12-01', 70), (5, '2026-12-18', 80)");
              f.chequeReceber(6, "2026-12-18", "9");
              f.chequeReceber(7, "2026-12-18", "3");
-             f.exec("INSERT INTO kelvo_fin.baixa_cheque_pre (sequencial_cheque_pre, data_baixa,"
-                    " valor) VALUES (6, '2026-12-14', 9), (7, '2026-12-19', 3)");
+             f.exec(
+                 "INSERT INTO kelvo_fin.baixa_cheque_pre (sequencial_cheque_pre, data_baixa,"
+                 " valor) VALUES (6, '2026-12-14', 9), (7, '2026-12-19', 3)");
          },
          kColumns,
          {"16/12/2026|90.00|0.00", "17/12/2026|0.00|80.00", "18/12/2026|3.00|0.00"}},

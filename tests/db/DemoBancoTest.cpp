@@ -395,3 +395,63 @@ TEST(DemoBanco, RunningBalanceDipsBelowZeroOnAFewDaysAndCattleLeadsThePayments) 
         }
     }
 }
+
+// Years of settled history before the demo month: each year a settled copy of the month's
+// ordinary and card receivables, payables with their cost rows, cheques received and bank
+// movements; no report line changes, and loading the demo again removes them.
+TEST(DemoBanco, HistoryAddsSettledYearsAndChangesNoReportLine) {
+    FLUXO_REQUIRE_DB();
+    TestDb db;
+    ASSERT_EQ(executa(db.uri(), {"db", "demo"}).status, 0);
+    const QString semHistorico = impressaoDigital(db);
+    QTemporaryDir dir;
+    auto relatorios = [&](const QString& sufixo) {
+        QStringList saidas;
+        for (const char* formato : {"sintetico", "analitico"}) {
+            const QString csv = dir.filePath(QStringLiteral("%1%2.csv").arg(formato, sufixo));
+            const Saida s = executa(
+                db.uri(), {"relatorio", "--formato", formato, "--empresa-local", "0", "--vencidos",
+                           "--previsoes", "compras,gado,comissao,frete", "--csv", csv});
+            EXPECT_EQ(s.status, 0) << s.texto.toStdString();
+            QFile f(csv);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            saidas << QString::fromUtf8(f.readAll());
+        }
+        return saidas;
+    };
+    const QStringList antes = relatorios("0");
+
+    const Saida s = executa(db.uri(), {"db", "demo", "--replace", "--historico", "2"});
+    ASSERT_EQ(s.status, 0) << s.texto.toStdString();
+    EXPECT_TRUE(s.texto.contains("anos de histórico")) << s.texto.toStdString();
+    // what the month holds of each copied kind (its ordinary and card receivables, its ordinary
+    // payables: the first keys), and what the history holds: twice as much, due long before the
+    // month's oldest, every title and cheque settled in full
+    const QString contagens = db.scalar(R"(
+        with h as (select hoje - 200 as limite from kelvo_demo.carga)
+        select concat_ws(' ',
+            (select count(*) filter (where data_vencimento < h.limite)
+                    = 2 * count(*) filter (where sequencial_titulo_receber <= 4600 + 250)
+               from kelvo_fin.titulo_receber, h),
+            (select bool_and(not aberto and valor_baixado = valor)
+               from kelvo_fin.titulo_receber, h where data_vencimento < h.limite),
+            (select count(*) filter (where data_vencimento < h.limite)
+                    = 2 * count(*) filter (where sequencial_titulo_pagar <= 4400)
+               from kelvo_fin.titulo_pagar, h),
+            (select bool_and(not aberto) from kelvo_fin.titulo_pagar, h
+              where data_vencimento < h.limite),
+            (select count(*) from kelvo_fin.custo_titulo_pagar c
+               join kelvo_fin.titulo_pagar t using (sequencial_titulo_pagar), h
+              where t.data_vencimento < h.limite) > 0,
+            (select bool_and(valor_baixado = valor) and count(*) = 240 from kelvo_fin.cheque_pre, h
+              where vencimento < h.limite),
+            (select bool_and(situacao = 'C') and count(*) = 120 from kelvo_fin.movimento_bancario, h
+              where data < h.limite))
+    )");
+    EXPECT_EQ(contagens.toStdString(), "t t t t t t t");
+    EXPECT_EQ(executa(db.uri(), {"db", "verificar"}).status, 0);
+    EXPECT_EQ(relatorios("2"), antes);
+
+    ASSERT_EQ(executa(db.uri(), {"db", "demo", "--replace"}).status, 0);
+    EXPECT_EQ(impressaoDigital(db), semHistorico);
+}

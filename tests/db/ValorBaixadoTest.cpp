@@ -203,13 +203,13 @@ TEST(ValorBaixado, AChequeKeepsItsSettledAmountAndWhetherItIsOpen) {
         const char* sql;
         const char* estado;
     } passos[] = {
-        {"two settlements", "insert into kelvo_fin.baixa_cheque_pre (sequencial_cheque_pre,"
+        {"two settlements",
+         "insert into kelvo_fin.baixa_cheque_pre (sequencial_cheque_pre,"
          " data_baixa, valor) values (1, '2026-02-01', 100), (1, '2026-02-03', 200)",
          "300.00 false"},
         {"one reduced", "update kelvo_fin.baixa_cheque_pre set valor = 150 where valor = 200",
          "250.00 true"},
-        {"one removed", "delete from kelvo_fin.baixa_cheque_pre where valor = 100",
-         "150.00 true"},
+        {"one removed", "delete from kelvo_fin.baixa_cheque_pre where valor = 100", "150.00 true"},
         {"emptied", "truncate kelvo_fin.baixa_cheque_pre", "0.00 true"},
     };
     for (const auto& p : passos) {
