@@ -1501,7 +1501,7 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
             // the date group: an overdue class in "Grupo", else the day in "Data"
             const test::CelulaLida* g = fl.celula(lin, cGrupo);
             const test::CelulaLida* d = fl.celula(lin, cData);
-            const QString grupo = g ? g->valor.toString()
+            const QString grupo = g   ? g->valor.toString()
                                   : d ? d->valor.toDateTime().date().toString("dd/MM/yyyy")
                                       : QString();
             if (!gruposPlanilha.contains(grupo)) gruposPlanilha << grupo;
