@@ -20,6 +20,7 @@
 #include "platform/AppException.h"
 #include "platform/report/Report.h"
 #include "platform/report/TextSearch.h"
+#include "support/RespostasMensagens.h"
 
 using namespace fluxo;
 using namespace fluxo::forms;
@@ -56,30 +57,6 @@ struct LinesReport {
                 if (it->text == texto) return {p.number - 1, it->rect};
         return {-1, QRectF()};
     }
-};
-
-// Answers the message boxes that open while it lives, in order, and keeps their texts.
-class Respostas {
-  public:
-    explicit Respostas(QList<QMessageBox::StandardButton> respostas)
-        : respostas_(std::move(respostas)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            textos << box->text();
-            const auto r = respostas_.isEmpty() ? QMessageBox::No : respostas_.takeFirst();
-            if (QAbstractButton* b = box->button(r))
-                b->click();
-            else
-                box->reject();
-        });
-        timer_.start(10);
-    }
-    QStringList textos;
-
-  private:
-    QList<QMessageBox::StandardButton> respostas_;
-    QTimer timer_;
 };
 
 TEST(TextSearch, HitsInReadingOrderWalkBothWaysAndWrap) {
@@ -307,7 +284,7 @@ TEST(Preview, CancelKeepsThePagesLaidOutAsAnIncompleteReport) {
         return false;
     });
     {
-        Respostas respostas({QMessageBox::No, QMessageBox::No});
+        test::RespostasMensagens respostas({QMessageBox::No, QMessageBox::No}, QMessageBox::No);
         w.B_Imprime->click();
         w.B_Exportar->click();
         ASSERT_EQ(respostas.textos.size(), 2);
@@ -322,7 +299,7 @@ TEST(Preview, CancelKeepsThePagesLaidOutAsAnIncompleteReport) {
         EXPECT_EQ(exportadas, 0);
     }
     {
-        Respostas respostas({QMessageBox::Yes, QMessageBox::Yes});
+        test::RespostasMensagens respostas({QMessageBox::Yes, QMessageBox::Yes}, QMessageBox::No);
         w.B_Imprime->click();
         w.B_Exportar->click();
         EXPECT_EQ(respostas.textos.size(), 2);

@@ -29,6 +29,7 @@
 #include "platform/SpreadsheetOpener.h"
 #include "platform/report/Report.h"
 #include "support/FullDisk.h"
+#include "support/RespostasMensagens.h"
 #include "support/TestDb.h"
 
 using namespace fluxo;
@@ -36,30 +37,6 @@ using namespace fluxo::forms;
 using namespace fluxo::platform::report;
 
 namespace {
-
-// Answers the message boxes that open while it lives, in order, and keeps their texts.
-class MessageResponder {
-  public:
-    explicit MessageResponder(QList<QMessageBox::StandardButton> answers)
-        : answers_(std::move(answers)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            texts << box->text();
-            const auto answer = answers_.isEmpty() ? QMessageBox::Ok : answers_.takeFirst();
-            if (QAbstractButton* b = box->button(answer))
-                b->click();
-            else
-                box->reject();
-        });
-        timer_.start(10);
-    }
-    QStringList texts;
-
-  private:
-    QList<QMessageBox::StandardButton> answers_;
-    QTimer timer_;
-};
 
 // Errors that reach the application's handler.
 struct ErrorSink {
@@ -355,9 +332,9 @@ TEST(Export, SpreadsheetCellsTypesAndGrowingEmptySheets) {
     TF_Print_Form5 f;
     platform::SpreadsheetOpener::setPrograms({});  // nothing opens: the warning follows
     {
-        MessageResponder answers({QMessageBox::Yes, QMessageBox::Ok});
+        fluxo::test::RespostasMensagens answers({QMessageBox::Yes, QMessageBox::Ok});
         f.exportar_excel2(&q, file);
-        EXPECT_EQ(answers.texts,
+        EXPECT_EQ(answers.textos,
                   QStringList({"Exportação concluída! \nDeseja visualizar a planilha?",
                                "Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\n"
                                "Verifique se algum destes softwares estão instalado!"}));
@@ -383,7 +360,7 @@ TEST(Export, SpreadsheetCellsTypesAndGrowingEmptySheets) {
 
     // A second export from the same window overwrites the file with one more empty sheet.
     {
-        MessageResponder answers({QMessageBox::No});
+        fluxo::test::RespostasMensagens answers({QMessageBox::No});
         f.exportar_excel2(&q, file);
     }
     EXPECT_EQ(xlsxCells(file).first(), "sheets=Relatório,Sheet2,Sheet3");
@@ -391,9 +368,9 @@ TEST(Export, SpreadsheetCellsTypesAndGrowingEmptySheets) {
     // A folder that does not exist: the message, nothing written, no error goes further.
     ErrorSink errors;
     {
-        MessageResponder answers({QMessageBox::Ok});
+        fluxo::test::RespostasMensagens answers({QMessageBox::Ok});
         f.exportar_excel2(&q, dir.filePath("nao/existe.xlsx"));
-        EXPECT_EQ(answers.texts.value(0).left(23), "Erro ao Gerar Arquivo! ");
+        EXPECT_EQ(answers.textos.value(0).left(23), "Erro ao Gerar Arquivo! ");
     }
     EXPECT_TRUE(errors.messages.isEmpty());
     EXPECT_FALSE(QDir(dir.filePath("nao")).exists());
@@ -429,14 +406,14 @@ TEST(Export, ATargetThatCannotBeWrittenKeepsTheOldFile) {
         SCOPED_TRACE(alvo.toStdString());
         {  // the workbook of the export dialog: its message, nothing further
             ErrorSink errors;
-            MessageResponder answers({QMessageBox::Ok});
+            fluxo::test::RespostasMensagens answers({QMessageBox::Ok});
             f.exportar_excel2(&q, alvo);
-            EXPECT_EQ(answers.texts.value(0).left(23), "Erro ao Gerar Arquivo! ");
+            EXPECT_EQ(answers.textos.value(0).left(23), "Erro ao Gerar Arquivo! ");
             EXPECT_TRUE(errors.messages.isEmpty());
         }
         // the plain workbook and the PDF (overwrite: yes): the error names the file
         for (int saida = 0; saida < 2; ++saida) {
-            MessageResponder answers({QMessageBox::Yes});
+            fluxo::test::RespostasMensagens answers({QMessageBox::Yes});
             try {
                 if (saida == 0)
                     f.exportar_excel(&q, alvo, 0);
@@ -510,18 +487,18 @@ TEST(Export, DialogWritesPdfAndAsksBeforeOverwriting) {
     EXPECT_EQ(d.B_Localiza->text(), "&Salvar");
 
     {  // No path: the message, and the focus goes to the path field.
-        MessageResponder answers({QMessageBox::Ok});
+        fluxo::test::RespostasMensagens answers({QMessageBox::Ok});
         d.performClick(d.B_Localiza);
-        EXPECT_EQ(answers.texts, QStringList({"Não foi informado o caminho para salvar o "
-                                              "arquivo. Por favor, verifique!"}));
+        EXPECT_EQ(answers.textos, QStringList({"Não foi informado o caminho para salvar o "
+                                               "arquivo. Por favor, verifique!"}));
         EXPECT_EQ(d.focusWidget(), d.caminho);
     }
     d.cxComboFormaExportar->setCurrentIndex(1);
     d.caminho->setText(dir.filePath("rel.pdf"));
     {
-        MessageResponder answers({QMessageBox::Ok});
+        fluxo::test::RespostasMensagens answers({QMessageBox::Ok});
         d.performClick(d.B_Localiza);
-        EXPECT_EQ(answers.texts, QStringList({"Relatório exportado com sucesso"}));
+        EXPECT_EQ(answers.textos, QStringList({"Relatório exportado com sucesso"}));
     }
     const QString written = dir.filePath("rel.pdf.pdf");  // ".pdf" is always appended
     ASSERT_TRUE(QFile::exists(written));
@@ -532,9 +509,9 @@ TEST(Export, DialogWritesPdfAndAsksBeforeOverwriting) {
     // No to the overwrite question: the file stays as it was and nothing more is shown.
     QFile::resize(written, 10);
     {
-        MessageResponder answers({QMessageBox::No});
+        fluxo::test::RespostasMensagens answers({QMessageBox::No});
         d.performClick(d.B_Localiza);
-        EXPECT_EQ(answers.texts.size(), 1);
+        EXPECT_EQ(answers.textos.size(), 1);
     }
     EXPECT_EQ(QFileInfo(written).size(), 10);
 }

@@ -7,18 +7,8 @@
 --#if analitico resumo
        , t.codigo_empresa AS codigo_empresa
 --#endif
-  -- only the titles that can be open at the base date are read: those open now and those
-  -- settled after it, with the sum of those later settlements; a title closed before the base
-  -- date is never read, however many years of them the company keeps
-  FROM (SELECT o.sequencial_titulo_receber, SUM(o.valor) AS valor
-          FROM (SELECT a.sequencial_titulo_receber, 0 AS valor
-                  FROM kelvo_fin.titulo_receber a
-                 WHERE a.aberto
-                UNION ALL
-                SELECT b.sequencial_titulo_receber, b.valor
-                  FROM kelvo_fin.baixa_titulo_receber b
-                 WHERE b.data_baixa > CAST(:data_base AS date)) o
-         GROUP BY o.sequencial_titulo_receber) bx
+  FROM
+--#include abertos_na_data_base chave=sequencial_titulo_receber documentos=kelvo_fin.titulo_receber baixas=kelvo_fin.baixa_titulo_receber
   JOIN kelvo_fin.titulo_receber t ON t.sequencial_titulo_receber = bx.sequencial_titulo_receber
   JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
   JOIN kelvo_ger.empenho m ON m.codigo_empenho = t.codigo_empenho

@@ -13,18 +13,8 @@
                     * CASE WHEN c.valor IS NULL THEN 1
                            WHEN COALESCE(t.valor, 0) = 0 THEN 0
                            ELSE ((c.valor * 100) / t.valor) / 100 END, 2) AS valor
-         -- only the titles that can be open at the base date are read: those open now and
-         -- those settled after it, with the sum of those later settlements; a title closed
-         -- before the base date is never read
-         FROM (SELECT o.sequencial_titulo_pagar, SUM(o.valor) AS valor
-                 FROM (SELECT a.sequencial_titulo_pagar, 0 AS valor
-                         FROM kelvo_fin.titulo_pagar a
-                        WHERE a.aberto
-                       UNION ALL
-                       SELECT b.sequencial_titulo_pagar, b.valor
-                         FROM kelvo_fin.baixa_titulo_pagar b
-                        WHERE b.data_baixa > CAST(:data_base AS date)) o
-                GROUP BY o.sequencial_titulo_pagar) bx
+         FROM
+--#include abertos_na_data_base chave=sequencial_titulo_pagar documentos=kelvo_fin.titulo_pagar baixas=kelvo_fin.baixa_titulo_pagar
          JOIN kelvo_fin.titulo_pagar t ON t.sequencial_titulo_pagar = bx.sequencial_titulo_pagar
          JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
          LEFT JOIN kelvo_fin.custo_titulo_pagar c ON c.sequencial_titulo_pagar = t.sequencial_titulo_pagar

@@ -22,17 +22,8 @@ SELECT /*PRG #8142*/
 --#if analitico resumo
        , ch.codigo_empresa AS codigo_empresa
 --#endif
-  -- only the cheques that can be open at the base date are read: those open now and those
-  -- settled after it, with the sum of those later settlements
-  FROM (SELECT o.sequencial_cheque_pre, SUM(o.valor) AS valor
-          FROM (SELECT a.sequencial_cheque_pre, 0 AS valor
-                  FROM kelvo_fin.cheque_pre a
-                 WHERE a.aberto
-                UNION ALL
-                SELECT b.sequencial_cheque_pre, b.valor
-                  FROM kelvo_fin.baixa_cheque_pre b
-                 WHERE b.data_baixa > CAST(:data_base AS date)) o
-         GROUP BY o.sequencial_cheque_pre) bx
+  FROM
+--#include abertos_na_data_base chave=sequencial_cheque_pre documentos=kelvo_fin.cheque_pre baixas=kelvo_fin.baixa_cheque_pre
   JOIN kelvo_fin.cheque_pre ch ON ch.sequencial_cheque_pre = bx.sequencial_cheque_pre
   JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = ch.sequencial_especie_titulo
   JOIN kelvo_ger.empenho m ON m.codigo_empenho = ch.codigo_empenho
