@@ -29,10 +29,9 @@ SELECT /*PRG #8142*/
    AND e.tipo = 'D'
    AND e.compensacao = 1
   JOIN kelvo_fin.conta_corrente c ON c.sequencial_conta_corrente = mb.sequencial_conta_corrente
- -- a subquery of its own (OFFSET 0), so the database remembers each company and date
- CROSS JOIN LATERAL (
-       SELECT pkg_financeiro.vencimento_prorrogado(c.codigo_empresa, mb.data_vencimento) AS data
-              OFFSET 0) v
+ -- the due date carried past the days off of the account's company
+ CROSS JOIN LATERAL (SELECT mb.data_vencimento AS data OFFSET 0) vb
+--#include dia_util chave=c.codigo_empresa
  WHERE v.data BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
    -- the raw due date bounded too (the projection only carries it forward past days off, never
    -- further than the receivables' bound allows), so the cheques of past years are skipped by

@@ -33,12 +33,11 @@ SELECT /*PRG #8142*/
 --#if analitico resumo
   JOIN kelvo_fin.cliente cl ON cl.codigo_cliente = ch.codigo_cliente
 --#endif
- -- a subquery of its own (OFFSET 0), so the database remembers each company and date
+ -- the due date plus the company's floating days for cheques, carried past the days off of
+ -- the local company
  CROSS JOIN LATERAL (
-       SELECT pkg_financeiro.vencimento_prorrogado(
-                  ch.codigo_empresa_local,
-                  ch.vencimento + CAST(COALESCE(p.floating_cheques, 0) AS integer)) AS data
-              OFFSET 0) v
+       SELECT ch.vencimento + CAST(COALESCE(p.floating_cheques, 0) AS integer) AS data OFFSET 0) vb
+--#include dia_util chave=ch.codigo_empresa_local
  WHERE m.fluxo_caixa = 1
    AND ch.data <= CAST(:data_base AS date)
    AND (CAST(:inclui_vencidos AS numeric) = 1
