@@ -20,6 +20,7 @@
 #include "platform/AppException.h"
 #include "platform/report/Report.h"
 #include "platform/report/TextSearch.h"
+#include "support/RelatorioLinhas.h"
 #include "support/RespostasMensagens.h"
 
 using namespace fluxo;
@@ -28,39 +29,8 @@ using namespace fluxo::platform::report;
 
 namespace {
 
-// A report of `rows` numbered lines, 10 mm each (27 a page), values "n,50", and a closing memo
-// of two lines (on the last page when it holds 25 lines at most).
-struct LinesReport {
-    MemoryPipeline data{{"N", "VALOR"}};
-    Report r{"linhas"};
-    explicit LinesReport(int rows) {
-        for (int i = 1; i <= rows; ++i) data.append({i, QString("%1.50").arg(i)});
-        r.setPipeline(&data);
-        r.setJobName("Relatório");
-        r.pageHeader()->setHeight(8);
-        r.pageHeader()->addLabel("titulo", mm(0, 0, 100, 6), "Relatório de linhas", Font(12, true));
-        r.detail()->setHeight(10);
-        r.detail()->addField("n", mm(0, 0, 20, 6), "N");
-        r.detail()->addField("valor", mm(30, 0, 30, 6), "VALOR", Font(), Qt::AlignRight,
-                             "#,0.00;-#,0.00");
-        r.summary()->setHeight(12);
-        r.summary()->addMemo("nota", mm(0, 0, 120, 10), "Fim das linhas\nSem filtro de cliente");
-        r.pageFooter()->setHeight(6);
-        r.pageFooter()->addSystemVariable("pagina", mm(150, 0, 40, 5),
-                                          SystemVariable::Type::PageNo);
-    }
-    // The box of the value printed for line n, and its page (0-based).
-    std::pair<int, QRectF> valor(int n) {
-        const QString texto = QString("%1,50").arg(n);
-        for (const Page& p : r.pages())
-            for (const PageItem* it : p.findAll("valor"))
-                if (it->text == texto) return {p.number - 1, it->rect};
-        return {-1, QRectF()};
-    }
-};
-
 TEST(TextSearch, HitsInReadingOrderWalkBothWaysAndWrap) {
-    LinesReport rep(3 * 27 - 2);
+    test::RelatorioLinhas rep(3 * 27 - 2, true);
     rep.r.generate();
     ASSERT_EQ(rep.r.pageCount(), 3);
     TextSearch busca;
@@ -127,10 +97,10 @@ TEST(TextSearch, HitsInReadingOrderWalkBothWaysAndWrap) {
 
 // The preview window over a report, shown without the modal loop.
 struct PreviewFixture {
-    LinesReport report;
+    test::RelatorioLinhas report;
     TF_Preview w;
     QStringList erros;
-    explicit PreviewFixture(int linhas) : report(linhas) {
+    explicit PreviewFixture(int linhas) : report(linhas, true) {
         platform::setExceptionHandler([this](QObject*, const QString& m) { erros << m; });
         w.assignReport(&report.r);
         w.show();
@@ -236,7 +206,7 @@ TEST(Preview, SearchOnAOnePageReportBringsTheHitIntoView) {
 
 // Cancel during the layout keeps the pages laid out; printing or exporting them asks first.
 TEST(Preview, CancelKeepsThePagesLaidOutAsAnIncompleteReport) {
-    LinesReport rep(27 * 3000);
+    test::RelatorioLinhas rep(27 * 3000, true);
     TF_Preview w;
     QStringList erros;
     platform::setExceptionHandler([&](QObject*, const QString& m) { erros << m; });
@@ -317,7 +287,7 @@ TEST(Preview, CancelKeepsThePagesLaidOutAsAnIncompleteReport) {
 
 // Printing to a file proposes the report's own name in the folder last printed to.
 TEST(Preview, PrintToAFileProposesTheReportsNameInTheLastFolder) {
-    LinesReport rep(30);
+    test::RelatorioLinhas rep(30, true);
     rep.r.setFileTitle("Fluxo de Caixa Sintético 15/12/2026");
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());

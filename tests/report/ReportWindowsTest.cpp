@@ -29,6 +29,7 @@
 #include "platform/SpreadsheetOpener.h"
 #include "platform/report/Report.h"
 #include "support/FullDisk.h"
+#include "support/RelatorioLinhas.h"
 #include "support/RespostasMensagens.h"
 #include "support/TestDb.h"
 
@@ -45,26 +46,6 @@ struct ErrorSink {
         platform::setExceptionHandler([this](QObject*, const QString& m) { messages << m; });
     }
     ~ErrorSink() { platform::setExceptionHandler(nullptr); }
-};
-
-// A report of `rows` numbered lines, 10 mm each.
-struct LinesReport {
-    MemoryPipeline data{{"N", "VALOR"}};
-    Report r{"linhas"};
-    explicit LinesReport(int rows) {
-        for (int i = 1; i <= rows; ++i) data.append({i, QString("%1.50").arg(i)});
-        r.setPipeline(&data);
-        r.setJobName("Relatório");
-        r.pageHeader()->setHeight(8);
-        r.pageHeader()->addLabel("titulo", mm(0, 0, 100, 6), "Relatório de linhas", Font(12, true));
-        r.detail()->setHeight(10);
-        r.detail()->addField("n", mm(0, 0, 20, 6), "N");
-        r.detail()->addField("valor", mm(30, 0, 30, 6), "VALOR", Font(), Qt::AlignRight,
-                             "#,0.00;-#,0.00");
-        r.pageFooter()->setHeight(6);
-        r.pageFooter()->addSystemVariable("pagina", mm(150, 0, 40, 5),
-                                          SystemVariable::Type::PageNo);
-    }
 };
 
 TEST(PrintForm, RunGuardDropsClicksDuringARunningHandlerAndRecoversFromErrors) {
@@ -143,7 +124,7 @@ TEST(PrintForm, CaptionsFollowTheLanguage) {
 
 // The preview window over a five-page report, shown without the modal loop.
 struct PreviewFixture {
-    LinesReport report{5 * 27};  // 27 lines of 10 mm a page
+    fluxo::test::RelatorioLinhas report{5 * 27};  // 27 lines of 10 mm a page
     TF_Preview w;
     PreviewFixture() {
         w.assignReport(&report.r);
@@ -387,7 +368,7 @@ TEST(Export, ATargetThatCannotBeWrittenKeepsTheOldFile) {
     platform::Query q;
     q.setSqlText(
         "select g as codigo, repeat(md5(g::::text), 6) as nome from generate_series(1, 2000) g");
-    LinesReport rep(200);
+    fluxo::test::RelatorioLinhas rep(200);
     QTemporaryDir dir;
     ASSERT_TRUE(QDir().mkdir(dir.filePath("pasta")));
     test::FullDisk disco;
@@ -477,7 +458,7 @@ int pdfPages(const QString& file) {
 }
 
 TEST(Export, DialogWritesPdfAndAsksBeforeOverwriting) {
-    LinesReport rep(60);
+    fluxo::test::RelatorioLinhas rep(60);
     QTemporaryDir dir;
     TF_RelatorioExportar d;
     d.ppRelatorio = &rep.r;
@@ -517,7 +498,7 @@ TEST(Export, DialogWritesPdfAndAsksBeforeOverwriting) {
 }
 
 TEST(Export, PrintDialogPrintsAPageRangeToAPdfFile) {
-    LinesReport rep(5 * 27);
+    fluxo::test::RelatorioLinhas rep(5 * 27);
     QTemporaryDir dir;
     const QString file = dir.filePath("impresso.pdf");
     // The dialog's answer: print to a PDF file, pages 2 to 3.

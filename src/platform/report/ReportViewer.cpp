@@ -191,6 +191,15 @@ void ReportViewer::showGeneratingStatus() {
 
 void ReportViewer::generationEnded() {
     if (!generating_) return;
+    closeGeneration();
+    setStatus(pageStatus());
+    emit pageChanged();
+    emit generationFinished();
+}
+
+// What every end of a layout does: the slices stopped, the handlers released, the page wanted
+// (or the one shown) within the pages made, laid out again.
+void ReportViewer::closeGeneration() {
     generating_ = false;
     generated_ = true;
     slices_.stop();
@@ -200,9 +209,6 @@ void ReportViewer::generationEnded() {
     page_ = std::clamp(wanted_ >= 0 ? wanted_ : page_, 0, std::max(0, count - 1));
     wanted_ = -1;
     relayout();
-    setStatus(pageStatus());
-    emit pageChanged();
-    emit generationFinished();
 }
 
 QString ReportViewer::pageStatus() const {
@@ -213,16 +219,9 @@ QString ReportViewer::pageStatus() const {
 }
 
 void ReportViewer::endIncomplete() {
-    generating_ = false;
-    generated_ = true;
-    slices_.stop();
-    report_->setStatusHandler(nullptr);
-    report_->setProgressHandler(nullptr);
-    const int count = pageCount();
-    page_ = std::clamp(wanted_ >= 0 ? wanted_ : page_, 0, std::max(0, count - 1));
-    wanted_ = -1;
-    relayout();
-    setStatus(QStringLiteral("Relatório incompleto: geração cancelada na página %1").arg(count));
+    closeGeneration();
+    setStatus(
+        QStringLiteral("Relatório incompleto: geração cancelada na página %1").arg(pageCount()));
     emit pageChanged();
     emit generationIncomplete();
 }

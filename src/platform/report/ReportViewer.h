@@ -117,6 +117,7 @@ class ReportViewer : public QScrollArea {
     void generationEnded();
     void endCancelled();
     void endIncomplete();
+    void closeGeneration();
     void scrollToMark();
     void showGeneratingStatus();
 
