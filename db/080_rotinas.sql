@@ -27,6 +27,14 @@ CREATE TABLE IF NOT EXISTS kelvo_fin.calendario_util (
     PRIMARY KEY (chave, data)
 );
 
+-- The longest carry of each key of the calendar (its longest run of days off), kept with it: the
+-- statements bound the raw due dates by it, and reading it here costs a row per key instead of
+-- the whole calendar under the grants' policy.
+CREATE TABLE IF NOT EXISTS kelvo_fin.calendario_util_maior_prorrogacao (
+    chave bigint PRIMARY KEY,
+    dias integer NOT NULL
+);
+
 -- Day by day, for the dates the calendar does not cover.
 CREATE OR REPLACE FUNCTION pkg_financeiro.vencimento_prorrogado_dia_a_dia(p_empresa numeric,
                                                                          p_data date)
@@ -87,6 +95,9 @@ RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
                      FROM generate_series(date '2000-01-01', date '2100-01-31', interval '1 day')
                           g(dia)) x) d
      WHERE NOT d.util AND d.dia <= date '2099-12-31' AND d.data_util IS NOT NULL;
+    DELETE FROM kelvo_fin.calendario_util_maior_prorrogacao;
+    INSERT INTO kelvo_fin.calendario_util_maior_prorrogacao (chave, dias)
+    SELECT c.chave, max(c.data_util - c.data) FROM kelvo_fin.calendario_util c GROUP BY c.chave;
 $$;
 
 CREATE OR REPLACE FUNCTION pkg_financeiro.calendario_util_feriado()
@@ -116,7 +127,8 @@ RETURNS date LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN p_data <= date '2099-12-31' AND b.limite > date '2000-01-01' THEN b.limite
                 ELSE date '-infinity' END
       FROM (SELECT p_data
-                   - coalesce((SELECT max(c.data_util - c.data) FROM kelvo_fin.calendario_util c), 0)
+                   - coalesce((SELECT max(c.dias)
+                                 FROM kelvo_fin.calendario_util_maior_prorrogacao c), 0)
                    - greatest(coalesce((SELECT max(ec.floating) FROM kelvo_fin.especie_cobranca ec),
                                        0), 0) AS limite) b
 $$;

@@ -245,6 +245,10 @@ BEGIN
     DROP POLICY IF EXISTS empresas_concedidas ON kelvo_fin.calendario_util;
     EXECUTE format('CREATE POLICY empresas_concedidas ON kelvo_fin.calendario_util FOR SELECT'
                    ' USING (chave = 0 OR chave = ANY (%s))', lista);
+    ALTER TABLE kelvo_fin.calendario_util_maior_prorrogacao ENABLE ROW LEVEL SECURITY;
+    DROP POLICY IF EXISTS empresas_concedidas ON kelvo_fin.calendario_util_maior_prorrogacao;
+    EXECUTE format('CREATE POLICY empresas_concedidas ON kelvo_fin.calendario_util_maior_prorrogacao'
+                   ' FOR SELECT USING (chave = 0 OR chave = ANY (%s))', lista);
 
     -- Every row of a document's table whose company is not its document's ("fluxo db verificar").
     SELECT string_agg(format(

@@ -232,9 +232,10 @@ TEST(PermissoesBanco, UserGrantedOneCompanyReadsNothingElse) {
     QStringList esperado, outras;
     for (const QString& t : tabelas) {
         const QString daEmpresa =
-            t == "kelvo_fis.filial"            ? "codigo_empresa = 3 or codigo_empresa_filial = 3"
-            : t == "kelvo_fin.calendario_util" ? "chave in (0, 3)"
-            : t == "kelvo_fin.feriado"         ? "coalesce(codigo_empresa, 0) in (0, 3)"
+            t == "kelvo_fis.filial" ? "codigo_empresa = 3 or codigo_empresa_filial = 3"
+            : t == "kelvo_fin.calendario_util" || t == "kelvo_fin.calendario_util_maior_prorrogacao"
+                ? "chave in (0, 3)"
+            : t == "kelvo_fin.feriado" ? "coalesce(codigo_empresa, 0) in (0, 3)"
             : t == "kelvo_fis.conta_contabil"
                 ? "codigo_empresa in (3, (select codigo_empresa from kelvo_fis.filial"
                   " where codigo_empresa_filial = 3))"
