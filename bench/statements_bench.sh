@@ -26,7 +26,8 @@ while [ $# -gt 0 ]; do
     --min) extra+=("$1"); shift ;;
     --user) user=$2; shift 2 ;;
     --grants) grants=$2; shift 2 ;;
-    --historico) historico=$2; shift 2 ;;
+    --historico) historico=$2; shift 2
+      case "$historico" in *[!0-9]*|"") echo "--historico: a whole number of years" >&2; exit 2 ;; esac ;;
     *) echo "usage: bench/statements_bench.sh [--scale N] [--runs N] [--only NAME] [--profile 0|1] [--user ROLE] [--min] | --grants ROLE | --historico ANOS" >&2; exit 2 ;;
   esac
 done
@@ -35,16 +36,33 @@ cmake --build "$build" --target fluxo_host statements_bench >/dev/null
 case "$scale" in *[!0-9]*|"") echo "--scale: a whole number" >&2; exit 2 ;; esac
 dbname=fluxo_bench
 [ "$scale" = 100 ] || dbname=fluxo_bench_$scale
+# prepara DATABASE ANOS DIA: the database made and its objects in place, holding the demo at
+# the scale with ANOS years of settled history, loaded again unless it holds that already (and,
+# when DIA is given, dated around that day: a load dates it around today)
+prepara() {
+  local db=$1 anos=$2 dia=${3:-} u feito
+  FLUXO_DB_NAME=$db scripts/db.sh start >/dev/null
+  u=$(FLUXO_DB_NAME=$db scripts/db.sh url)
+  "$build/src/fluxo" --db "$u" db init >/dev/null
+  feito=$(FLUXO_DB_NAME=$db scripts/db.sh psql -XAtq -c \
+    "SELECT CASE WHEN to_regclass('kelvo_demo.carga') IS NULL THEN '' ELSE (SELECT coalesce(max(escala || '/' || anos_historico || '/' || hoje), '') FROM kelvo_demo.carga) END" 2>/dev/null || true)
+  if [ "${feito%/*}" != "$scale/$anos" ] || { [ -n "$dia" ] && [ "${feito##*/}" != "$dia" ]; }; then
+    echo "loading the demo group at scale $scale with $anos years of settled history into $db ..."
+    if [ "$anos" = 0 ]; then
+      "$build/src/fluxo" --db "$u" db demo --scale "$scale" --replace
+    else
+      "$build/src/fluxo" --db "$u" db demo --scale "$scale" --historico "$anos" --replace
+    fi
+    FLUXO_DB_NAME=$db scripts/db.sh psql -XAtq -c "VACUUM ANALYZE" >/dev/null
+  fi
+}
 export FLUXO_DB_NAME=$dbname
-scripts/db.sh start >/dev/null
 url=$(scripts/db.sh url)
-"$build/src/fluxo" --db "$url" db init >/dev/null
-loaded=$(scripts/db.sh psql -XAtq -c \
-  "SELECT CASE WHEN to_regclass('kelvo_demo.carga') IS NULL THEN '' ELSE (SELECT coalesce(max(escala)::text, '') FROM kelvo_demo.carga) END" 2>/dev/null || true)
-if [ "$loaded" != "$scale" ]; then
-  echo "loading the demo group at scale $scale ..."
-  "$build/src/fluxo" --db "$url" db demo --scale "$scale" --replace
-  scripts/db.sh psql -XAtq -c "VACUUM ANALYZE" >/dev/null
+if [ -n "$historico" ]; then
+  # both dated around the same day: today's
+  prepara "$dbname" 0 "$(date +%F)"
+else
+  prepara "$dbname" 0
 fi
 if [ -n "$user" ]; then
   hoje=$(scripts/db.sh psql -XAtq -c "SELECT hoje, escala FROM kelvo_demo.carga")
@@ -53,25 +71,10 @@ if [ -n "$user" ]; then
   url=$(scripts/db.sh url "$dbname" "$user")
 fi
 if [ -n "$historico" ]; then
-  case "$historico" in *[!0-9]*|"") echo "--historico: a whole number of years" >&2; exit 2 ;; esac
   hdb=${dbname}_historico_$historico
-  FLUXO_DB_NAME=$hdb scripts/db.sh start >/dev/null
+  hoje=$(date +%F)
+  prepara "$hdb" "$historico" "$hoje"
   hurl=$(FLUXO_DB_NAME=$hdb scripts/db.sh url)
-  "$build/src/fluxo" --db "$hurl" db init >/dev/null
-  hloaded=$(FLUXO_DB_NAME=$hdb scripts/db.sh psql -XAtq -c \
-    "SELECT CASE WHEN to_regclass('kelvo_demo.carga') IS NULL THEN '' ELSE (SELECT coalesce(max(escala || '/' || anos_historico || '/' || hoje), '') FROM kelvo_demo.carga) END" 2>/dev/null || true)
-  hoje=$(scripts/db.sh psql -XAtq -c "SELECT hoje FROM kelvo_demo.carga")
-  if [ "$hoje" != "$(date +%F)" ]; then  # both dated around the same day: today's
-    echo "loading the demo group at scale $scale again, dated around today ..."
-    "$build/src/fluxo" --db "$url" db demo --scale "$scale" --replace
-    scripts/db.sh psql -XAtq -c "VACUUM ANALYZE" >/dev/null
-    hoje=$(date +%F)
-  fi
-  if [ "$hloaded" != "$scale/$historico/$hoje" ]; then
-    echo "loading the demo group at scale $scale with $historico years of settled history ..."
-    "$build/src/fluxo" --db "$hurl" db demo --scale "$scale" --historico "$historico" --replace
-    FLUXO_DB_NAME=$hdb scripts/db.sh psql -XAtq -c "VACUUM ANALYZE" >/dev/null
-  fi
   echo "server CPU time of each statement: first without history ($dbname), second with $historico years ($hdb)"
   "$build/bench/statements_bench" --db "$url" --compare "$hurl" --runs "$runs" --cpu --hoje "$hoje" \
     ${extra[@]+"${extra[@]}"}

@@ -86,25 +86,16 @@ LinhasRelatorio linhasAnaliticas(const platform::Query& q, int primeira, int qua
     const int cData = q.fieldIndex(QStringLiteral("descricao_data"));
     if (cData < 0) throw std::runtime_error("the analytic statement has no column descricao_data");
     // Summed exactly and rounded once, as the layout's group sums are.
-    auto valor = [&](int r, const char* nome) {
-        const int c = q.fieldIndex(QString::fromLatin1(nome));
-        if (c < 0 || q.cell(r, c).isNull()) return Decimal();
-        return Decimal::fromText(q.cell(r, c).asString()).value_or(Decimal());
+    auto valor = [&](int r, const QString& nome) {
+        const int c = q.fieldIndex(nome);
+        if (c < 0 || q.cell(primeira + r, c).isNull()) return Decimal();
+        return Decimal::fromText(q.cell(primeira + r, c).asString()).value_or(Decimal());
     };
     const int cSaldo = q.fieldIndex(QStringLiteral("p_saldo_inicial"));
     // the rows primeira .. rows - 1, their balances from the first one's opening balance
     const int n = rows - primeira;
     const QList<SaldosGrupo> saldos = saldosPorLinha(
-        n, [&](int r) { return q.cell(primeira + r, cData).asString(); },
-        [&](int r) {
-            SomasGrupo s;
-            s.receita = valor(primeira + r, "valor_receita");
-            s.despesa = valor(primeira + r, "valor_despesa");
-            s.pecuarista = valor(primeira + r, "valor_pecuarista");
-            s.comissao = valor(primeira + r, "valor_comissao");
-            s.frete = valor(primeira + r, "valor_frete");
-            return s;
-        },
+        n, [&](int r) { return q.cell(primeira + r, cData).asString(); }, valor,
         n > 0 && cSaldo >= 0 ? q.cell(primeira, cSaldo).asDecimal() : Decimal());
 
     l.colunas << QStringLiteral("saldo_anterior") << QStringLiteral("saldo_dia")

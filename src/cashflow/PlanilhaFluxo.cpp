@@ -8,6 +8,7 @@
 #include "platform/OutputFile.h"
 #include "platform/XlsxWriter.h"
 #include "platform/report/Decimal.h"
+#include "platform/report/Format.h"
 
 namespace fluxo::cashflow {
 
@@ -112,22 +113,12 @@ void linhasAnaliticas(PlanilhaFluxo& out, const Pipeline& p) {
     const int cGrupo = p.fieldIndex(QStringLiteral("DESCRICAO_DATA"));
     const int cSaldo = p.fieldIndex(QStringLiteral("P_SALDO_INICIAL"));
     auto grupo = [&](int r) { return cGrupo < 0 ? QString() : p.value(r, cGrupo).toString(); };
-    auto valor = [&](int r, const char* campo) {
-        const int c = p.fieldIndex(QString::fromLatin1(campo));
+    auto valor = [&](int r, const QString& campo) {
+        const int c = p.fieldIndex(campo);
         return c < 0 ? Decimal() : p.decimal(r, c);
     };
-    const QList<SaldosGrupo> porLinha = saldosPorLinha(
-        n, grupo,
-        [&](int r) {
-            SomasGrupo s;
-            s.receita = valor(r, "VALOR_RECEITA");
-            s.despesa = valor(r, "VALOR_DESPESA");
-            s.pecuarista = valor(r, "VALOR_PECUARISTA");
-            s.comissao = valor(r, "VALOR_COMISSAO");
-            s.frete = valor(r, "VALOR_FRETE");
-            return s;
-        },
-        n > 0 && cSaldo >= 0 ? p.decimal(0, cSaldo) : Decimal());
+    const QList<SaldosGrupo> porLinha =
+        saldosPorLinha(n, grupo, valor, n > 0 && cSaldo >= 0 ? p.decimal(0, cSaldo) : Decimal());
 
     for (int r = 0; r < n; ++r) {
         PlanilhaFluxo::Linha linha;
@@ -225,16 +216,6 @@ void criterios(PlanilhaFluxo& out, const RelatorioFluxoCaixa& r, const Pipeline&
         texto(dadosAte, r.dadosAte().mid(dadosAte.size()).trimmed());
 }
 
-// "1172456.34" -> "1,172,456.34": the money format's thousands.
-QString milhares(const QString& numero) {
-    const bool negativo = numero.startsWith(QLatin1Char('-'));
-    QString inteiro = numero.mid(negativo ? 1 : 0).section(QLatin1Char('.'), 0, 0);
-    const QString decimais = numero.section(QLatin1Char('.'), 1);
-    for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, QLatin1Char(','));
-    return (negativo ? QStringLiteral("-") : QString()) + inteiro +
-           (decimais.isEmpty() ? QString() : QLatin1Char('.') + decimais);
-}
-
 XlsxWriter::Format formato(Tipo t) {
     switch (t) {
         case Tipo::Valor:
@@ -289,7 +270,9 @@ QString textoMostrado(const QVariant& valor, Tipo tipo) {
     if (!valor.isValid()) return QString();
     switch (tipo) {
         case Tipo::Valor:
-            return milhares(valor.value<Decimal>().toString(2));
+            // the money format with the spreadsheet's separators: "-1,172,456.34"
+            return platform::report::formatNumber(valor.value<Decimal>(), kFormatoMoeda,
+                                                  QLocale::c());
         case Tipo::Inteiro:
             return QString::number(valor.toLongLong());
         case Tipo::Data:

@@ -77,8 +77,17 @@ SaldosGrupo SaldoAnalitico::fechaGrupo(const QString& descricaoData, const Somas
 }
 
 QList<SaldosGrupo> saldosPorLinha(int linhas, const std::function<QString(int)>& grupo,
-                                  const std::function<SomasGrupo(int)>& somas,
+                                  const std::function<Decimal(int, const QString&)>& valor,
                                   const Decimal& abertura) {
+    const auto somas = [&](int r) {
+        SomasGrupo s;
+        s.receita = valor(r, QStringLiteral("VALOR_RECEITA"));
+        s.despesa = valor(r, QStringLiteral("VALOR_DESPESA"));
+        s.pecuarista = valor(r, QStringLiteral("VALOR_PECUARISTA"));
+        s.comissao = valor(r, QStringLiteral("VALOR_COMISSAO"));
+        s.frete = valor(r, QStringLiteral("VALOR_FRETE"));
+        return s;
+    };
     SaldoAnalitico saldo;
     saldo.iniciaGeracao();
     saldo.primeiraLinha(abertura);

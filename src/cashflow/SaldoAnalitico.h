@@ -74,10 +74,12 @@ class SaldoAnalitico {
 
 // The balances of each row's date group as the layout's group footers show them, for rows in
 // the order the layout reads them: `grupo` gives a row's date group (consecutive rows of one
-// label form a group), `somas` its amounts; each group's sums are taken exactly and rounded to
-// the cent once, and the first group starts from `abertura`.
+// label form a group), `valor` a row's amount of a column of the analytic statement
+// (VALOR_RECEITA, VALOR_DESPESA, VALOR_PECUARISTA, VALOR_COMISSAO, VALOR_FRETE); each group's
+// sums are taken exactly and rounded to the cent once, and the first group starts from
+// `abertura`.
 QList<SaldosGrupo> saldosPorLinha(int linhas, const std::function<QString(int)>& grupo,
-                                  const std::function<SomasGrupo(int)>& somas,
+                                  const std::function<Decimal(int, const QString&)>& valor,
                                   const Decimal& abertura);
 
 }  // namespace fluxo::cashflow

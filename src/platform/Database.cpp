@@ -189,12 +189,22 @@ void Database::disconnect() {
     ownConnectionName_.clear();
 }
 
-PGconn* Database::currentConnection() const {
-    if (!connected()) return nullptr;
-    QSqlDriver* driver = db_.driver();
+namespace {
+
+// The libpq connection under a Qt connection; false when the driver is not PostgreSQL's.
+bool pgHandle(const QSqlDatabase& db, PGconn** conn) {
+    QSqlDriver* driver = db.driver();
     const QVariant h = driver ? driver->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0) return nullptr;
-    return *static_cast<PGconn* const*>(h.data());
+    if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0) return false;
+    *conn = *static_cast<PGconn* const*>(h.data());
+    return true;
+}
+
+}  // namespace
+
+PGconn* Database::currentConnection() const {
+    PGconn* conn = nullptr;
+    return connected() && pgHandle(db_, &conn) ? conn : nullptr;
 }
 
 void Database::reestablish(const QString& why) {
@@ -238,12 +248,10 @@ PGconn* Database::handle() {
                                    : text);
     }
     if (!connected()) connect();
-    QSqlDriver* driver = db_.driver();
-    const QVariant h = driver ? driver->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0)
+    PGconn* conn = nullptr;
+    if (!pgHandle(db_, &conn))
         throw DatabaseError(
             QStringLiteral("the database '%1' is not a PostgreSQL connection").arg(alias_));
-    PGconn* conn = *static_cast<PGconn* const*>(h.data());
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         const QString text = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QString();
         throw DatabaseError::connectionLost(
