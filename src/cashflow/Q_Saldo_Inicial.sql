@@ -17,13 +17,14 @@ SELECT /*PRG #8142 */
                             WHERE s.sequencial_conta_corrente = c.sequencial_conta_corrente
                               AND s.data < LEAST(CAST(:data_base AS date),
                                                  CAST(:data_inicial AS date))), 0))
-              * kelvo_fin.valor_indice(c.codigo_indice, CAST(:data_base AS date)) AS saldo_anterior,
+              * i.valor AS saldo_anterior,
               CAST(NULL AS numeric) AS debito,
               CAST(NULL AS numeric) AS credito,
               CAST(NULL AS numeric) AS cheques,
               CAST(NULL AS numeric) AS limite,
               CAST(NULL AS numeric) AS pagamentos
          FROM kelvo_fin.conta_corrente c
+--#include indice_na_data_base indice=c.codigo_indice nome=i
         WHERE c.incide_fluxo = 1
           AND c.ativa = 'S'
           AND (CAST(:codigo_empresa_local AS integer) = 0
@@ -37,8 +38,7 @@ SELECT /*PRG #8142 */
               c.valor_limite,
               NULL
          FROM kelvo_fin.conta_corrente c
-        CROSS JOIN LATERAL (
-              SELECT kelvo_fin.valor_indice(c.codigo_indice, CAST(:data_base AS date)) AS valor) i
+--#include indice_na_data_base indice=c.codigo_indice nome=i
          JOIN kelvo_fin.saldo_conta s ON s.sequencial_conta_corrente = c.sequencial_conta_corrente
         WHERE c.incide_fluxo = 1
           AND c.ativa = 'S'

@@ -7,7 +7,7 @@ SELECT /*PRG #8142*/
 --#if analitico resumo
        '{{lancamento}}' AS tipo_lancamento,
 --#endif
-       pkg_financeiro.vencimento_prorrogado(e.codigo_empresa, f.data_pagamento) AS data,
+       v.data AS data,
 --#if analitico resumo
        'PREVISAO' AS documento,
        et.nome AS nome_entidade,
@@ -31,6 +31,9 @@ SELECT /*PRG #8142*/
 --#endif
   JOIN kelvo_fis.empresa e ON e.codigo_empresa = ce.codigo_empresa
 --#include fechamento_comissao_frete empresa=e.codigo_empresa entidade=et.id_entidade tipo={{fechamento}} nome=f
+ -- the payment date carried past the days off of the company
+ CROSS JOIN LATERAL (SELECT f.data_pagamento AS data OFFSET 0) vb
+--#include dia_util chave=e.codigo_empresa
  WHERE CAST(:{{previsao}} AS varchar) = 'S'
    AND ce.tipo = '{{movimento}}'
    AND te.codigo_tipo_entidade = {{tipo_entidade}}

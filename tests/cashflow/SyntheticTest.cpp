@@ -572,6 +572,21 @@ std::vector<StatementCase> forecastCases() {
          [](CashFlowFixture& f) { f.gadoEmDuasParcelas(); },
          {"data", "valor_pecuarista"},
          {"18/12/2026|10.02", "21/12/2026|10.02"}},
+        // A forecast due on a day off of its company is paid on the next business day: with
+        // 18/12 (a Friday) a holiday of company 1, the sales freight, the representatives'
+        // commission, the cattle's first payment and the purchase order's line all move to
+        // Monday 21/12; the livestock agent's commission (10/12) stays overdue.
+        {"EveryForecastDueOnADayOffMovesToTheNextBusinessDay",
+         "Q_Relatorio",
+         [](CashFlowFixture& f) {
+             f.exec("INSERT INTO kelvo_fin.feriado (data, codigo_empresa) VALUES ('2026-12-18', 1)");
+             f.previsoesComissao();
+             f.fretesVenda();
+             f.gadoEmDuasParcelas();
+             f.ordemCompra(1, "1000", "2026-12-18", "30");
+         },
+         {"data", "valor_pecuarista", "valor_comissao", "valor_frete", "valor_despesa"},
+         {"10/12/2026|0.00|1.00|0.00|0.00", "21/12/2026|20.04|74.00|13.00|300.00"}},
     };
 }
 

@@ -106,12 +106,11 @@ SELECT /*PRG #8142*/
          LEFT JOIN titulo_invoice i ON i.sequencial_titulo_receber = x.sequencial_titulo_receber
          LEFT JOIN aberto_invoice ai ON ai.id_invoice = i.id_invoice
          -- what the exchange contracts applied to the invoice
-         LEFT JOIN LATERAL (SELECT SUM(mc.valor * kelvo_fin.valor_indice(cc.moeda,
-                                                                         CAST(:data_base AS date)))
-                                       AS valor
+         LEFT JOIN LATERAL (SELECT SUM(mc.valor * mo.valor) AS valor
                               FROM kelvo_fin.movimento_contrato_cambio mc
                               JOIN kelvo_fin.contrato_cambio cc
                                 ON cc.id_contrato_cambio = mc.id_contrato_cambio
+--#include indice_na_data_base indice=cc.moeda nome=mo
                              WHERE mc.id_invoice = i.id_invoice
                                AND mc.data <= CAST(:data_base AS date)) a ON true
         GROUP BY x.sequencial_titulo_receber, x.data, x.codigo_empenho, x.valor_titulo

@@ -13,8 +13,7 @@
                                             + COALESCE(t.valor_acrescimo, 0)
                                             - COALESCE(t.valor_desconto, 0), 0)
                                    * s.fator
-                                   / NULLIF(kelvo_fin.valor_indice(t.codigo_indice,
-                                                                   CAST(:data_base AS date)), 0)
+                                   / NULLIF(ti.valor, 0)
                                    * COALESCE(o.valor / NULLIF(ct.valor, 0), 1.0 / ct.contratos),
                                    2)
                              - COALESCE(a.valor, 0) * CASE WHEN cu.custos > 1 THEN s.fator
@@ -22,6 +21,7 @@
                              0) * o.valor_cambio, 2) AS valor
          FROM kelvo_fin.titulo_pagar t
          JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
+--#include indice_na_data_base indice=t.codigo_indice nome=ti
          -- few titles here: their settlements are looked up title by title
          CROSS JOIN LATERAL (SELECT SUM(b.valor) AS valor
                                FROM kelvo_fin.baixa_titulo_pagar b

@@ -4,7 +4,7 @@ SELECT /*PRG #8142*/
 --#if analitico resumo
        '05' AS tipo_lancamento,
 --#endif
-       pkg_financeiro.vencimento_prorrogado(ns.codigo_empresa, f.data_pagamento) AS data,
+       v.data AS data,
 --#if analitico resumo
        'PREVISAO' AS documento,
        tr.razao_social AS nome_entidade,
@@ -26,6 +26,9 @@ SELECT /*PRG #8142*/
   -- a load list without a carrier still owes its freight, in every statement alike
   LEFT JOIN kelvo_ven.transportadora tr ON tr.sequencial_transportadora = r.sequencial_transportadora
 --#include fechamento_comissao_frete empresa=ns.codigo_empresa entidade=tr.id_entidade tipo=FV nome=f
+ -- the payment date carried past the days off of the company
+ CROSS JOIN LATERAL (SELECT f.data_pagamento AS data OFFSET 0) vb
+--#include dia_util chave=ns.codigo_empresa
  WHERE CAST(:previsao_frete AS varchar) = 'S'
    AND r.codigo_modalidade_frete = 0
    AND ns.situacao = 'I'

@@ -4,7 +4,7 @@ SELECT /*PRG #8142*/
 --#if analitico resumo
        '04' AS tipo_lancamento,
 --#endif
-       pkg_financeiro.vencimento_prorrogado(e.codigo_empresa, f.data_pagamento) AS data,
+       v.data AS data,
 --#if analitico resumo
        'PREVISAO' AS documento,
        en.nome AS nome_entidade,
@@ -30,6 +30,9 @@ SELECT /*PRG #8142*/
   JOIN kelvo_ven.entidade en ON en.id_entidade = a.id_entidade
 --#endif
 --#include fechamento_comissao_frete empresa=e.codigo_empresa entidade=a.id_entidade tipo=CC nome=f
+ -- the payment date carried past the days off of the company
+ CROSS JOIN LATERAL (SELECT f.data_pagamento AS data OFFSET 0) vb
+--#include dia_util chave=e.codigo_empresa
  WHERE CAST(:previsao_comissao AS varchar) = 'S'
 --#include filtro_empresa_local local=e.codigo_empresa
 --#include filtro_empresas empresa=e.codigo_empresa

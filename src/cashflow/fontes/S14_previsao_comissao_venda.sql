@@ -4,7 +4,7 @@ SELECT /*PRG #8142*/
 --#if analitico resumo
        '04' AS tipo_lancamento,
 --#endif
-       pkg_financeiro.vencimento_prorrogado(e.codigo_empresa, f.data_pagamento) AS data,
+       v.data AS data,
 --#if analitico resumo
        'PREVISAO' AS documento,
        rp.razao_social AS nome_entidade,
@@ -27,6 +27,9 @@ SELECT /*PRG #8142*/
   LEFT JOIN kelvo_fis.conta_contabil cc ON cc.codigo_conta_contabil = rp.codigo_conta_contabil
 --#endif
 --#include fechamento_comissao_frete empresa=e.codigo_empresa entidade=rp.id_entidade tipo=CV nome=f
+ -- the payment date carried past the days off of the company
+ CROSS JOIN LATERAL (SELECT f.data_pagamento AS data OFFSET 0) vb
+--#include dia_util chave=e.codigo_empresa
  WHERE CAST(:previsao_comissao AS varchar) = 'S'
 --#include filtro_empresa_local local=e.codigo_empresa
 --#include filtro_empresas empresa=e.codigo_empresa

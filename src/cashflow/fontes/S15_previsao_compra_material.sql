@@ -49,12 +49,11 @@ SELECT /*PRG #8142*/
          FROM kelvo_mat.item_compra i
         WHERE i.ano_ordem_compra = oc.ano_ordem_compra
           AND i.numero_ordem_compra = oc.numero_ordem_compra) r
- -- a subquery of its own (OFFSET 0), so the database remembers each company and date
+ -- the payment date carried past the days off of the order's company
  CROSS JOIN LATERAL (
-       SELECT pkg_financeiro.vencimento_prorrogado(
-                  oc.codigo_empresa,
-                  COALESCE(p.data, oc.previsao_entrega + CAST(f.dias AS integer))) AS data
-              OFFSET 0) v
+       SELECT COALESCE(p.data, oc.previsao_entrega + CAST(f.dias AS integer)) AS data
+              OFFSET 0) vb
+--#include dia_util chave=oc.codigo_empresa
  WHERE CAST(:previsao_compras AS varchar) = 'S'
    AND oc.enviada = 1
    AND oc.aprovado = 'S'

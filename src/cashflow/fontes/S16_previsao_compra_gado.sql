@@ -43,8 +43,7 @@ SELECT /*PRG #8142*/
                 FROM (
                      -- forecast lines
                      SELECT pl.codigo_empresa,
-                            pkg_financeiro.vencimento_prorrogado(pl.codigo_empresa, pl.data_linha)
-                                AS data,
+                            pl.data_linha AS data,
                             pl.data_abate,
                             pl.id_entidade_proprietario,
                             pl.nome,
@@ -59,11 +58,7 @@ SELECT /*PRG #8142*/
                                    o.data_abate,
                                    o.id_entidade_proprietario,
                                    en.nome,
-                                   pkg_financeiro.vencimento_prorrogado(
-                                       o.codigo_empresa,
-                                       COALESCE(CAST(f.data AS date),
-                                                CAST(o.data_abate AS date)
-                                                + CAST(fp.dias AS integer))) AS data_linha,
+                                   v.data AS data_linha,
                                    f.porcentagem,
                                    SUM(ov.valor) AS valor_linha
                               FROM kelvo_pec.ordem_compra_gado o
@@ -78,6 +73,13 @@ SELECT /*PRG #8142*/
                                               AS valor
                                      FROM kelvo_pec.item_ordem_compra_gado i
                                     WHERE i.id_ordem_compra_gado = o.id_ordem_compra_gado) ov
+                             -- the line's date carried past the days off of the order's company
+                             CROSS JOIN LATERAL (
+                                   SELECT COALESCE(CAST(f.data AS date),
+                                                   CAST(o.data_abate AS date)
+                                                   + CAST(fp.dias AS integer)) AS data
+                                          OFFSET 0) vb
+--#include dia_util chave=o.codigo_empresa
                              WHERE CAST(:previsao_gado AS varchar) = 'S'
                                AND o.situacao IS DISTINCT FROM 'CA'
                                AND o.tipo_abate = 'P'
@@ -117,10 +119,9 @@ SELECT /*PRG #8142*/
                                     WHERE ne.id_ordem_compra_animal = o.id_ordem_compra_gado)
                              GROUP BY o.id_ordem_compra_gado, o.codigo_empresa, o.data_abate,
                                       o.id_entidade_proprietario, en.nome, f.data, fp.dias,
-                                      f.porcentagem, e.razao_social
+                                      f.porcentagem, e.razao_social, v.data
                             ) pl
-                      GROUP BY pl.codigo_empresa,
-                               pkg_financeiro.vencimento_prorrogado(pl.codigo_empresa, pl.data_linha),
+                      GROUP BY pl.codigo_empresa, pl.data_linha,
                                pl.data_abate, pl.id_entidade_proprietario, pl.nome
 --#if analitico resumo
                                , pl.id_ordem_compra_gado
