@@ -145,6 +145,10 @@ CREATE INDEX IF NOT EXISTS titulo_receber_local_idx
 CREATE INDEX IF NOT EXISTS titulo_receber_cliente_idx ON kelvo_fin.titulo_receber (codigo_cliente);
 CREATE INDEX IF NOT EXISTS titulo_receber_cupom_idx
     ON kelvo_fin.titulo_receber (id_cupom_recebimento) WHERE id_cupom_recebimento IS NOT NULL;
+-- Card receipts are settled when issued, so no index of open titles finds them: the statements
+-- read those whose card company has not paid yet by their due date, the recent days only.
+CREATE INDEX IF NOT EXISTS titulo_receber_cupom_vencimento_idx
+    ON kelvo_fin.titulo_receber (data_vencimento) WHERE id_cupom_recebimento IS NOT NULL;
 CREATE INDEX IF NOT EXISTS titulo_receber_bordero_idx
     ON kelvo_fin.titulo_receber (sequencial_bordero) WHERE sequencial_bordero IS NOT NULL;
 -- The indexes of settlements, cost rows, occurrences, exchange contracts and containers by their
@@ -171,8 +175,11 @@ CREATE INDEX IF NOT EXISTS cheque_pre_vencimento_idx ON kelvo_fin.cheque_pre (co
 CREATE INDEX IF NOT EXISTS conta_corrente_empresa_idx ON kelvo_fin.conta_corrente (codigo_empresa);
 CREATE INDEX IF NOT EXISTS movimento_bancario_conta_idx
     ON kelvo_fin.movimento_bancario (sequencial_conta_corrente, data_vencimento);
-CREATE INDEX IF NOT EXISTS movimento_bancario_especie_idx
-    ON kelvo_fin.movimento_bancario (codigo_especie_movimento);
+-- By kind and due date: the cheques issued that are still to clear are the few of the kind due
+-- from the base date on, not every cheque the company ever wrote.
+CREATE INDEX IF NOT EXISTS movimento_bancario_especie_vencimento_idx
+    ON kelvo_fin.movimento_bancario (codigo_especie_movimento, data_vencimento);
+DROP INDEX IF EXISTS kelvo_fin.movimento_bancario_especie_idx;
 CREATE INDEX IF NOT EXISTS pagamento_eletronico_conta_idx
     ON kelvo_fin.pagamento_eletronico (sequencial_conta_corrente, data_pagamento);
 CREATE INDEX IF NOT EXISTS item_pagamento_eletronico_pagamento_idx

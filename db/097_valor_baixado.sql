@@ -133,18 +133,23 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 $$;
 REVOKE EXECUTE ON FUNCTION kelvo_fin.verifica_valor_baixado() FROM PUBLIC;
 
--- Fill and mend: no settlement may change while the totals are recomputed and written.
+-- Fill and mend: no settlement may change while the totals are recomputed and written. The
+-- totals are recomputed once (every settlement of every year read a single time; usually nothing
+-- differs) and only the titles that differ are written.
 LOCK TABLE kelvo_fin.baixa_titulo_receber, kelvo_fin.baixa_titulo_pagar, kelvo_fin.baixa_cheque_pre
     IN SHARE MODE;
+CREATE TEMPORARY TABLE valor_baixado_difere ON COMMIT DROP AS
+SELECT * FROM kelvo_fin.verifica_valor_baixado();
 UPDATE kelvo_fin.titulo_receber t SET valor_baixado = v.calculado
-  FROM kelvo_fin.verifica_valor_baixado() v
+  FROM valor_baixado_difere v
  WHERE v.tabela = 'titulo_receber' AND t.sequencial_titulo_receber = v.titulo;
 UPDATE kelvo_fin.titulo_pagar t SET valor_baixado = v.calculado
-  FROM kelvo_fin.verifica_valor_baixado() v
+  FROM valor_baixado_difere v
  WHERE v.tabela = 'titulo_pagar' AND t.sequencial_titulo_pagar = v.titulo;
 UPDATE kelvo_fin.cheque_pre t SET valor_baixado = v.calculado
-  FROM kelvo_fin.verifica_valor_baixado() v
+  FROM valor_baixado_difere v
  WHERE v.tabela = 'cheque_pre' AND t.sequencial_cheque_pre = v.titulo;
+DROP TABLE valor_baixado_difere;
 
 -- Whether a title is open now: its kept settled amount short of its value (a payable's value with
 -- surcharge and discount). A title open at a base date is open now or has settlements after
