@@ -55,6 +55,7 @@ SQL
   b1=$(date -d "$dia - 20 days" +%d/%m/%Y)
   b2=$(date -d "$dia + 10 days" +%d/%m/%Y)
   local periodo=(--de "$d0" --ate "$d1" --data-base "$d0")
+  # shellcheck disable=SC2054  # the forecasts are one value, separated by commas
   local tudo=(--vencidos --previsoes compras,gado,comissao,frete)
 
   # name, then the options of the run
@@ -74,25 +75,31 @@ SQL
   perfis+=("e1_saldo_automatico|--empresa-local 1 --formato sintetico --saldo-automatico ${tudo[*]}")
 
   local n=0 nome opcoes
+  # one report into NAME.pdf, .csv, .xlsx; the command's messages only when it fails
+  relatorio() {
+    local nome=$1
+    shift
+    if ! "$fluxo" --db "$db" relatorio "$@" --pdf "$out/$nome.pdf" --csv "$out/$nome.csv" \
+        --xlsx "$out/$nome.xlsx" 2>"$out/.erro"; then
+      echo "compara_saidas: the report $nome failed:" >&2
+      cat "$out/.erro" >&2
+      exit 1
+    fi
+    rm -f "$out/.erro"
+    n=$((n + 1))
+  }
   for p in "${perfis[@]}"; do
     nome=${p%%|*}
     opcoes=${p#*|}
-    # shellcheck disable=SC2086
-    "$fluxo" --db "$db" relatorio "${periodo[@]}" $opcoes \
-      --pdf "$out/$nome.pdf" --csv "$out/$nome.csv" --xlsx "$out/$nome.xlsx" 2>/dev/null
-    n=$((n + 1))
+    # shellcheck disable=SC2086  # the options of a profile are words
+    relatorio "$nome" "${periodo[@]}" $opcoes
   done
   # an earlier base date: settlements after it, titles issued later left out
   for emp in 1 0; do
-    # shellcheck disable=SC2086
-    "$fluxo" --db "$db" relatorio --de "$b1" --ate "$b2" --data-base "$b0" --empresa-local $emp \
-      --formato sintetico ${tudo[*]} --pdf "$out/base_e${emp}_sintetico.pdf" \
-      --csv "$out/base_e${emp}_sintetico.csv" --xlsx "$out/base_e${emp}_sintetico.xlsx" 2>/dev/null
-    # shellcheck disable=SC2086
-    "$fluxo" --db "$db" relatorio --de "$b1" --ate "$b2" --data-base "$b0" --empresa-local $emp \
-      --formato analitico --resumo ${tudo[*]} --pdf "$out/base_e${emp}_resumo.pdf" \
-      --csv "$out/base_e${emp}_resumo.csv" --xlsx "$out/base_e${emp}_resumo.xlsx" 2>/dev/null
-    n=$((n + 2))
+    relatorio "base_e${emp}_sintetico" --de "$b1" --ate "$b2" --data-base "$b0" \
+      --empresa-local "$emp" --formato sintetico "${tudo[@]}"
+    relatorio "base_e${emp}_resumo" --de "$b1" --ate "$b2" --data-base "$b0" \
+      --empresa-local "$emp" --formato analitico --resumo "${tudo[@]}"
   done
   echo "compara_saidas: $n reports (PDF, CSV, xlsx) of the demo of $dia written into $out"
 }
@@ -137,7 +144,7 @@ PY
 
 compara() {
   local a=$1 b=$2 diferentes=0 f nome
-  [ -d "$a" ] && [ -d "$b" ] || uso
+  if [ ! -d "$a" ] || [ ! -d "$b" ]; then uso; fi
   local lista
   lista=$( (cd "$a" && ls; cd "$b" && ls) | sort -u)
   for nome in $lista; do
