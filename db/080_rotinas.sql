@@ -1,7 +1,32 @@
--- Stored routines the reports call. A package of the suite is a schema of its own. Every routine
--- returns null for a null key or date (they are strict), so that a statement drops the row
--- rather than failing. Codes are taken as numeric, so integer, numeric and untyped arguments fit;
--- inside they are compared as bigint, so that the indexes on the integer keys are used.
+-- The suite's stored routines. A package of the suite is a schema of its own.
+--
+-- Called by the cash-flow statements (src/cashflow/*.sql):
+--   pkg_financeiro.vencimento_prorrogado      a date outside the calendar's years (dia_util)
+--   pkg_titulo_receber.vencimento_minimo, pkg_titulo_receber.vencimento_maximo
+--                                             the bounds of the receivables' raw due dates
+--   pkg_fornecedor.descricao_fornecedor       the payee's name of a payable
+-- and, within this file, the calendar of days off kept from the holidays
+-- (pkg_financeiro.vencimento_prorrogado_dia_a_dia, refaz_calendario_util and the trigger
+-- calendario_util_feriado).
+--
+-- The suite's API, kept for its other programs (the cash-flow statements no longer call them,
+-- they read the same figures by joins within the statement, each text named here):
+--   pkg_titulo_receber.valor_aberto, pkg_titulo_pagar.valor_atualizado, kelvo_fin.valor_aberto,
+--   pkg_cheque_pre.valor_aberto       the open values (abertos_na_data_base and the kept
+--                                     valor_baixado of the titles and cheques)
+--   kelvo_fin.saldo_anterior, kelvo_fin.total_pagar_eletronico
+--                                     the account balances and payment batches (Q_Saldo_Inicial)
+--   kelvo_fin.valor_indice            the index factor at a date (indice_na_data_base)
+--   pkg_saldo_representante.saldo_anterior, pkg_saldo_entidade.saldo_anterior
+--                                     the balances of representatives and entities (the balance
+--                                     forecasts, previsao_saldo_entidade)
+--   pkg_fechamento_comissao_frete.retorna_data_fechamento
+--                                     the closing calendar (fechamento_comissao_frete)
+--
+-- Every routine returns null for a null key or date (they are strict), so that a statement drops
+-- the row rather than failing. Codes are taken as numeric, so integer, numeric and untyped
+-- arguments fit; inside they are compared as bigint, so that the indexes on the integer keys are
+-- used.
 
 CREATE SCHEMA IF NOT EXISTS pkg_financeiro;
 CREATE SCHEMA IF NOT EXISTS pkg_titulo_receber;

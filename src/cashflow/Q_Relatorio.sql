@@ -45,20 +45,7 @@ SELECT /*PRG #8142 */
                      m.dia,
                      TO_CHAR(CAST(:data_inicial AS date), 'DD/MM/YYYY') AS primeira_data,
                      CASE WHEN m.ordem = 1 THEN 'S' ELSE 'N' END AS primeira_linha,
-                     SUM(CASE WHEN m.tipo = 'R' THEN m.valor ELSE 0 END) AS valor_receita,
-                     SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao IS DISTINCT FROM 'N'
-                              THEN m.valor ELSE 0 END) AS valor_despesa_bruta,
-                     SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao IS DISTINCT FROM 'N'
-                               AND m.codigo_empenho = -9 THEN m.valor ELSE 0 END)
-                         AS valor_pecuarista,
-                     SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao IS DISTINCT FROM 'N'
-                               AND m.codigo_empenho = -11 THEN m.valor ELSE 0 END)
-                         AS valor_comissao,
-                     SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao IS DISTINCT FROM 'N'
-                               AND m.codigo_empenho = -10 THEN m.valor ELSE 0 END)
-                         AS valor_frete,
-                     SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao = 'N'
-                              THEN m.valor ELSE 0 END) AS valor_despesa_pendente
+--#include coluna_fluxo +somas
                 FROM (
                      SELECT CASE mv.tipo_data WHEN 'VC' THEN 1 WHEN 'AV' THEN 3 ELSE 2 END
                                 AS ordem,
@@ -76,6 +63,7 @@ SELECT /*PRG #8142 */
                       WHERE mv.valor > 0
                         AND mv.data IS NOT NULL
                      ) m
+--#include coluna_fluxo +linha
                GROUP BY m.ordem, m.dia
               ) l
        ) d

@@ -32,21 +32,11 @@ select --analitico
               m.tipo,
               m.codigo_empresa,
               m.situacao_aprovacao,
-              SUM(CASE WHEN m.tipo = 'R' THEN m.valor ELSE 0 END) AS valor_receita,
-              SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao = 'A'
-                        AND (m.codigo_empenho IS NULL OR m.codigo_empenho NOT IN (-9, -11, -10))
-                       THEN m.valor ELSE 0 END) AS valor_despesa,
-              SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao = 'A'
-                        AND m.codigo_empenho = -9 THEN m.valor ELSE 0 END) AS valor_pecuarista,
-              SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao = 'A'
-                        AND m.codigo_empenho = -11 THEN m.valor ELSE 0 END) AS valor_comissao,
-              SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao = 'A'
-                        AND m.codigo_empenho = -10 THEN m.valor ELSE 0 END) AS valor_frete,
-              SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao IS DISTINCT FROM 'A'
-                       THEN m.valor ELSE 0 END) AS valor_despesa_pendente
+--#include coluna_fluxo +somas
          FROM (
 --#movimentos
               ) m
+--#include coluna_fluxo +linha
         WHERE m.valor > 0
 --#if detalhe
           -- the documents of a line of the daily report: also those after the period

@@ -40,11 +40,7 @@ SELECT /*PRG #8142*/
        SELECT t.data_vencimento AS data,
               t.situacao_aprovacao AS situacao_titulo,
               COALESCE(m.coluna_fluxo_caixa, 'X') AS coluna,
-              CASE COALESCE(m.coluna_fluxo_caixa, 'X')
-                   WHEN 'P' THEN -9
-                   WHEN 'O' THEN -11
-                   WHEN 'F' THEN -10
-                   ELSE c.codigo_empenho END AS codigo_empenho,
+--#include coluna_fluxo +empenho
               c.codigo_empenho AS empenho_custo,
               t.numero_titulo,
               t.codigo_favorecido,

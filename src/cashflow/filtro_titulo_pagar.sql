@@ -17,5 +17,4 @@
           AND t.data_vencimento <= CAST(:data_final AS date)
 --#endif
 --#endif
---#include filtro_empresas empresa=t.codigo_empresa
---#include filtro_empresa_local local=t.codigo_empresa_local
+--#include filtro_empresa empresa=t.codigo_empresa local=t.codigo_empresa_local

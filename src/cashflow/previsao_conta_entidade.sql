@@ -37,8 +37,7 @@ SELECT /*PRG #8142*/
  WHERE CAST(:{{previsao}} AS varchar) = 'S'
    AND ce.tipo = '{{movimento}}'
    AND te.codigo_tipo_entidade = {{tipo_entidade}}
---#include filtro_empresa_local local=e.codigo_empresa
---#include filtro_empresas empresa=e.codigo_empresa
+--#include filtro_empresa empresa=e.codigo_empresa local=e.codigo_empresa
    AND ce.data BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
    AND (ce.id_historico_comissao_entidade IS NOT NULL OR ce.origem = 'E')
    AND ce.sequencial_titulo_pagar IS NULL

@@ -26,23 +26,11 @@ SELECT r.grupo_empenho,
 --#endif
                      m.codigo_empenho,
                      m.conta_contabil,
-                     SUM(CASE WHEN m.tipo = 'R' THEN m.valor ELSE 0 END) AS valor_receita,
-                     SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao = 'A'
-                               AND (m.codigo_empenho IS NULL
-                                    OR m.codigo_empenho NOT IN (-9, -11, -10))
-                              THEN m.valor ELSE 0 END) AS valor_despesa,
-                     SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao = 'A'
-                               AND m.codigo_empenho = -9 THEN m.valor ELSE 0 END)
-                         AS valor_pecuarista,
-                     SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao = 'A'
-                               AND m.codigo_empenho = -11 THEN m.valor ELSE 0 END)
-                         AS valor_comissao,
-                     SUM(CASE WHEN m.tipo = 'D' AND m.situacao_aprovacao = 'A'
-                               AND m.codigo_empenho = -10 THEN m.valor ELSE 0 END)
-                         AS valor_frete
+--#include coluna_fluxo +somas
                 FROM (
 --#movimentos
                      ) m
+--#include coluna_fluxo +linha
                 LEFT JOIN (
                      -- the financial group of an account in the chart of the company's chart
                      -- company (the company itself, or the group it is a branch of); should a

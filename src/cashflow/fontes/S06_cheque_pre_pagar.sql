@@ -39,8 +39,7 @@ SELECT /*PRG #8142*/
    AND mb.data_vencimento BETWEEN (SELECT pkg_titulo_receber.vencimento_minimo(
                                               CAST(:data_inicial AS date)))
                               AND CAST(:data_final AS date)
---#include filtro_empresa_local local=c.codigo_empresa
---#include filtro_empresas empresa=c.codigo_empresa
+--#include filtro_empresa empresa=c.codigo_empresa local=c.codigo_empresa
    AND mb.data <= CAST(:data_base AS date)
    AND (mb.situacao IS DISTINCT FROM 'C'
         OR (mb.situacao = 'C' AND mb.data_conciliacao > CAST(:data_base AS date)))

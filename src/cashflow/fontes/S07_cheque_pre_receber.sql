@@ -47,5 +47,4 @@ SELECT /*PRG #8142*/
    AND v.data <= CAST(:data_final AS date)
 --#endif
 --#endif
---#include filtro_empresas empresa=ch.codigo_empresa
---#include filtro_empresa_local local=ch.codigo_empresa_local
+--#include filtro_empresa empresa=ch.codigo_empresa local=ch.codigo_empresa_local

@@ -33,8 +33,7 @@ SELECT /*PRG #8142*/
    AND r.codigo_modalidade_frete = 0
    AND ns.situacao = 'I'
    AND COALESCE(pd.valor_frete_pagar, 0) > 0
---#include filtro_empresa_local local=ns.codigo_empresa
---#include filtro_empresas empresa=ns.codigo_empresa
+--#include filtro_empresa empresa=ns.codigo_empresa local=ns.codigo_empresa
    AND ns.data_emissao BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
    AND NOT EXISTS (
        SELECT 1

@@ -31,8 +31,7 @@ SELECT /*PRG #8142*/
  CROSS JOIN LATERAL (SELECT f.data_pagamento AS data OFFSET 0) vb
 --#include dia_util chave=e.codigo_empresa
  WHERE CAST(:previsao_comissao AS varchar) = 'S'
---#include filtro_empresa_local local=e.codigo_empresa
---#include filtro_empresas empresa=e.codigo_empresa
+--#include filtro_empresa empresa=e.codigo_empresa local=e.codigo_empresa
    AND ca.id_historico_calculo_comissao IS NOT NULL
    AND ca.data BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
    AND NOT EXISTS (

@@ -58,8 +58,7 @@ SELECT /*PRG #8142*/
    AND oc.enviada = 1
    AND oc.aprovado = 'S'
    AND oc.data_baixa IS NULL
---#include filtro_empresa_local local=oc.codigo_empresa
---#include filtro_empresas empresa=oc.codigo_empresa
+--#include filtro_empresa empresa=oc.codigo_empresa local=oc.codigo_empresa
    AND EXISTS (SELECT 1
                  FROM kelvo_mat.item_compra i
                 WHERE i.ano_ordem_compra = oc.ano_ordem_compra

@@ -83,7 +83,7 @@ SELECT /*PRG #8142*/
                              WHERE CAST(:previsao_gado AS varchar) = 'S'
                                AND o.situacao IS DISTINCT FROM 'CA'
                                AND o.tipo_abate = 'P'
---#include filtro_empresas empresa=o.codigo_empresa
+--#include filtro_empresa empresa=o.codigo_empresa +todas_locais
                                -- a line without a date of its own takes its turn by the
                                -- slaughter date plus the payment term
                                AND COALESCE(f.data, CAST(o.data_abate AS date)
