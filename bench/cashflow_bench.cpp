@@ -13,14 +13,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "access/ConnectionUri.h"
+#include "access/Database.h"
+#include "access/Query.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 #include "forms/Preview.h"
-#include "platform/ConnectionUri.h"
-#include "platform/Database.h"
-#include "platform/Query.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportViewer.h"
+#include "report/Report.h"
+#include "report/ReportViewer.h"
 
 using namespace fluxo;
 

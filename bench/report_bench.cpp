@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/report/Report.h"
+#include "report/Report.h"
 
 using namespace fluxo::platform::report;
 

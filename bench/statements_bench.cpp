@@ -28,10 +28,10 @@
 #include <numeric>
 #include <vector>
 
+#include "access/ConnectionUri.h"
+#include "access/Database.h"
+#include "access/Query.h"
 #include "cashflow/InstrucoesFluxo.h"
-#include "platform/ConnectionUri.h"
-#include "platform/Database.h"
-#include "platform/Query.h"
 
 using namespace fluxo;
 

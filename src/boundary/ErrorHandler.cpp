@@ -4,7 +4,7 @@
 #include <QThread>
 #include <utility>
 
-#include "data/Erro.h"
+#include "erro/Erro.h"
 #include "platform/AppException.h"
 
 namespace fluxo::boundary {

@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 
 #include "boundary/ErrorHandler.h"
-#include "data/Erro.h"
+#include "core/FormatSettings.h"
 #include "data/U_Datamodule_Library.h"
-#include "platform/FormatSettings.h"
+#include "erro/Erro.h"
 #include "search/TF_PesquisaGlobal.h"
 #include "search/TF_PesquisaGlobal5.h"
 #include "search/TF_PesquisaGlobal5Report.h"

@@ -1,12 +1,12 @@
 #include "boundary/SessionHandoff.h"
 
+#include "access/Database.h"
+#include "access/Query.h"
 #include "boundary/ErrorHandler.h"
 #include "boundary/LibraryObjects.h"
 #include "data/Replica.h"
 #include "data/U_Datamodule_Library.h"
-#include "platform/Database.h"
 #include "platform/LanguageDispatcher.h"
-#include "platform/Query.h"
 
 namespace fluxo::boundary {
 

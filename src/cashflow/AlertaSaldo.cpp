@@ -1,6 +1,6 @@
 #include "cashflow/AlertaSaldo.h"
 
-#include "platform/report/Format.h"
+#include "core/Format.h"
 
 namespace fluxo::cashflow {
 

@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QString>
 
-#include "platform/report/Decimal.h"
+#include "core/Decimal.h"
 
 namespace fluxo::cashflow {
 

@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 #include <optional>
 
+#include "access/Query.h"
 #include "data/Rotinas.h"
-#include "platform/Query.h"
 
 namespace fluxo::cashflow {
 

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <stdexcept>
 
-#include "platform/report/Decimal.h"
+#include "core/Decimal.h"
 
 namespace fluxo::cashflow {
 

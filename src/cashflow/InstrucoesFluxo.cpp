@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
+#include "access/Query.h"
 #include "data/Rotinas.h"
-#include "platform/Query.h"
 #include "platform/Resource.h"
 
 namespace fluxo::cashflow {

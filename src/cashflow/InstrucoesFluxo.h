@@ -28,7 +28,7 @@
 #include <QStringList>
 
 #include "cashflow/FluxoCaixaCriterios.h"
-#include "platform/report/Decimal.h"
+#include "core/Decimal.h"
 
 namespace fluxo::platform {
 class Query;

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "access/Query.h"
 #include "cashflow/SaldoAnalitico.h"
+#include "core/Decimal.h"
 #include "platform/OutputFile.h"
-#include "platform/Query.h"
-#include "platform/report/Decimal.h"
 
 namespace fluxo::cashflow {
 

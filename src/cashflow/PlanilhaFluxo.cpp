@@ -5,10 +5,10 @@
 #include "cashflow/ColunasFluxo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "cashflow/SaldoAnalitico.h"
+#include "core/Decimal.h"
+#include "core/Format.h"
 #include "platform/OutputFile.h"
 #include "platform/XlsxWriter.h"
-#include "platform/report/Decimal.h"
-#include "platform/report/Format.h"
 
 namespace fluxo::cashflow {
 

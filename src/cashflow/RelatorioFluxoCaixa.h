@@ -12,13 +12,13 @@
 #include <memory>
 #include <optional>
 
+#include "access/Query.h"
 #include "cashflow/AlertaSaldo.h"
 #include "cashflow/FluxoCaixaCriterios.h"
 #include "cashflow/LinhasRelatorio.h"
 #include "cashflow/SaldoAnalitico.h"
-#include "platform/Query.h"
-#include "platform/report/QueryPipeline.h"
-#include "platform/report/Report.h"
+#include "report/QueryPipeline.h"
+#include "report/Report.h"
 
 namespace fluxo::cashflow {
 

@@ -9,7 +9,7 @@
 #include "data/Rotinas.h"
 #include "platform/LanguageDispatcher.h"
 #include "platform/LinhaDeComando.h"
-#include "platform/report/Report.h"
+#include "report/Report.h"
 
 namespace fluxo::cashflow {
 

@@ -17,8 +17,8 @@
 #include <QString>
 #include <functional>
 
-#include "platform/Query.h"
-#include "platform/report/Decimal.h"
+#include "access/MemDataSet.h"
+#include "core/Decimal.h"
 
 namespace fluxo::cashflow {
 

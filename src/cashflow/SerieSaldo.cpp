@@ -3,7 +3,7 @@
 #include <QDate>
 #include <stdexcept>
 
-#include "platform/report/Decimal.h"
+#include "core/Decimal.h"
 
 namespace fluxo::cashflow {
 

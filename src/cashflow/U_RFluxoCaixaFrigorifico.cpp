@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
+#include "access/StatementWaiter.h"
 #include "cashflow/GraficoSaldo.h"
 #include "cashflow/PlanilhaFluxo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
@@ -15,9 +16,8 @@
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
 #include "platform/Resource.h"
-#include "platform/StatementWaiter.h"
-#include "platform/report/PageModel.h"
-#include "platform/report/Report.h"
+#include "report/PageModel.h"
+#include "report/Report.h"
 #include "search/TF_PesquisaMultiplaSelecao.h"
 
 namespace fluxo::cashflow {

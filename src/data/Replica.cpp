@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Configuration.h"
-#include "platform/Database.h"
-#include "platform/Query.h"
+#include "access/Configuration.h"
+#include "access/Database.h"
+#include "access/Query.h"
 
 namespace fluxo::data {
 

@@ -2,9 +2,9 @@
 
 #include <QTimeZone>
 
+#include "access/Database.h"
+#include "access/Query.h"
 #include "data/Replica.h"
-#include "platform/Database.h"
-#include "platform/Query.h"
 
 namespace fluxo::data {
 

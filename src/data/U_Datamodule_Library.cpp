@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include "platform/Configuration.h"
-#include "platform/FormatSettings.h"
-#include "platform/Query.h"
+#include "access/Configuration.h"
+#include "access/Query.h"
+#include "core/FormatSettings.h"
 
 namespace fluxo::data {
 

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "platform/Database.h"
+#include "access/Database.h"
 #include "platform/LanguageDispatcher.h"
 #include "platform/ToolkitTranslation.h"
 

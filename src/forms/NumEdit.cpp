@@ -14,8 +14,8 @@
 #include <QStyleOptionFrame>
 #include <algorithm>
 
+#include "core/FormatSettings.h"
 #include "platform/AppException.h"
-#include "platform/FormatSettings.h"
 
 namespace fluxo::forms {
 

@@ -18,7 +18,7 @@
 #include <QString>
 #include <functional>
 
-#include "platform/report/Decimal.h"
+#include "core/Decimal.h"
 
 class QMenu;
 

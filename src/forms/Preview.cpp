@@ -17,12 +17,12 @@
 #include <QVBoxLayout>
 #include <climits>
 
+#include "access/StatementWaiter.h"
 #include "forms/NumEdit.h"
 #include "forms/Print_Form5.h"
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
-#include "platform/StatementWaiter.h"
-#include "platform/report/Report.h"
+#include "report/Report.h"
 
 namespace fluxo::forms {
 

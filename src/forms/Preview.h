@@ -18,8 +18,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/report/ReportViewer.h"
-#include "platform/report/TextSearch.h"
+#include "report/ReportViewer.h"
+#include "report/TextSearch.h"
 
 class QAction;
 class QComboBox;

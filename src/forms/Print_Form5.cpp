@@ -16,17 +16,17 @@
 #include <QToolButton>
 #include <memory>
 
+#include "access/Query.h"
+#include "core/FormatSettings.h"
 #include "forms/Preview.h"
 #include "forms/RegraEnter.h"
 #include "forms/RelatorioExportar.h"
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
-#include "platform/FormatSettings.h"
 #include "platform/OutputFile.h"
-#include "platform/Query.h"
 #include "platform/SpreadsheetOpener.h"
 #include "platform/XlsxWriter.h"
-#include "platform/report/Report.h"
+#include "report/Report.h"
 
 namespace fluxo::forms {
 

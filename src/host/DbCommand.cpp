@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "access/ConnectionUri.h"
 #include "host/Commands.h"
-#include "platform/ConnectionUri.h"
 #include "platform/LinhaDeComando.h"
 
 namespace fluxo::host {

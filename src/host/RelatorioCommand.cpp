@@ -9,14 +9,14 @@
 #include <cstring>
 #include <exception>
 
+#include "access/ConnectionUri.h"
+#include "access/Database.h"
+#include "access/Query.h"
 #include "cashflow/FluxoCaixaCriterios.h"
 #include "cashflow/RelatorioSemTela.h"
 #include "host/Commands.h"
-#include "platform/ConnectionUri.h"
-#include "platform/Database.h"
 #include "platform/NomeArquivo.h"
 #include "platform/OutputFile.h"
-#include "platform/Query.h"
 
 namespace fluxo::host {
 

@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <stdexcept>
 
-#include "platform/ConnectionUri.h"
+#include "access/ConnectionUri.h"
 
 namespace fluxo::host {
 

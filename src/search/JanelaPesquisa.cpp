@@ -15,9 +15,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "access/Query.h"
+#include "core/FormatSettings.h"
 #include "platform/AppException.h"
-#include "platform/FormatSettings.h"
-#include "platform/Query.h"
 
 namespace fluxo::search {
 

@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include "platform/Query.h"
+#include "access/Query.h"
 #include "search/JanelaPesquisa.h"
 
 class QLabel;

@@ -6,7 +6,7 @@
 
 #include <QVariant>
 
-#include "platform/Query.h"
+#include "access/Query.h"
 #include "search/JanelaPesquisa.h"
 
 namespace fluxo::platform {

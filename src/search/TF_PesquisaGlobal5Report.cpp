@@ -12,9 +12,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "access/QueryModel.h"
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
-#include "platform/QueryModel.h"
 
 namespace fluxo::search {
 

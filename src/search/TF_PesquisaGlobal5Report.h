@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "platform/Query.h"
+#include "access/Query.h"
 #include "search/JanelaPesquisa.h"
 
 class QCheckBox;

@@ -8,9 +8,9 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "access/QueryModel.h"
 #include "platform/AppException.h"
 #include "platform/BusyCursor.h"
-#include "platform/QueryModel.h"
 
 namespace fluxo::search {
 

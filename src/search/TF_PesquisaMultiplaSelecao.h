@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "platform/Query.h"
+#include "access/Query.h"
 #include "search/JanelaPesquisa.h"
 
 class QPushButton;

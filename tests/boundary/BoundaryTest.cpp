@@ -16,10 +16,10 @@
 
 #include "boundary/Exports.h"
 #include "boundary/ReportEntry.h"
-#include "data/Erro.h"
+#include "core/FormatSettings.h"
 #include "data/U_Datamodule_Library.h"
+#include "erro/Erro.h"
 #include "platform/AppException.h"
-#include "platform/FormatSettings.h"
 #include "platform/LanguageDispatcher.h"
 #include "search/TF_PesquisaGlobal.h"
 #include "search/TF_PesquisaGlobal5.h"

@@ -49,7 +49,7 @@ QByteArray resource(const QString& path) {
 TEST(Plugin, LoadedBesideTheProgramsOwnCopyOfTheLayersItShowsItsWindowAndKeepsApart) {
     FLUXO_REQUIRE_DB();
     test::TestDb tdb;
-    const QByteArray ownStatement = resource(":/data/Erro_MensagemErro.sql");
+    const QByteArray ownStatement = resource(":/erro/Erro_MensagemErro.sql");
     ASSERT_FALSE(ownStatement.isEmpty());
     {
         Plugin plugin;
@@ -63,11 +63,11 @@ TEST(Plugin, LoadedBesideTheProgramsOwnCopyOfTheLayersItShowsItsWindowAndKeepsAp
         const QList<QWidget*> windows = reportWindows();
         ASSERT_EQ(windows.size(), 1);
         EXPECT_TRUE(windows.first()->isVisible());
-        EXPECT_EQ(resource(":/data/Erro_MensagemErro.sql"), ownStatement);
+        EXPECT_EQ(resource(":/erro/Erro_MensagemErro.sql"), ownStatement);
         delete windows.first();
         EXPECT_EQ(plugin.libExit(), 0) << plugin.lastError();
     }
     // the plug-in's resources went with it; this program's, under the same paths, stay
-    EXPECT_EQ(resource(":/data/Erro_MensagemErro.sql"), ownStatement);
+    EXPECT_EQ(resource(":/erro/Erro_MensagemErro.sql"), ownStatement);
     EXPECT_FALSE(resource(":/cashflow/Q_Relatorio.sql").isEmpty());
 }

@@ -1,6 +1,6 @@
 #include "cashflow/CashFlowFixture.h"
 
-#include "platform/Query.h"
+#include "access/Query.h"
 
 namespace fluxo::test {
 

@@ -22,8 +22,8 @@
 #include <memory>
 #include <ostream>
 
+#include "access/Database.h"
 #include "cashflow/InstrucoesFluxo.h"
-#include "platform/Database.h"
 #include "support/TestDb.h"
 
 // Failures print the rows as text.

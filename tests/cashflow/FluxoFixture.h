@@ -9,7 +9,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/Database.h"
+#include "access/Database.h"
 #include "support/TestDb.h"
 
 namespace fluxo::test {

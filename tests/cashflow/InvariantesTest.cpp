@@ -13,11 +13,11 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include "access/Database.h"
+#include "access/Query.h"
 #include "cashflow/FluxoCaixaCriterios.h"
 #include "cashflow/InstrucoesFluxo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
-#include "platform/Database.h"
-#include "platform/Query.h"
 #include "support/TestDb.h"
 
 namespace fluxo::test {

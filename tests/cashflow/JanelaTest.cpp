@@ -28,6 +28,7 @@
 
 #include "FluxoFixture.h"
 #include "Planilha.h"
+#include "access/ConnectionUri.h"
 #include "cashflow/GraficoSaldo.h"
 #include "cashflow/PlanilhaFluxo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
@@ -35,9 +36,8 @@
 #include "forms/NumEdit.h"
 #include "forms/Preview.h"
 #include "platform/AppException.h"
-#include "platform/ConnectionUri.h"
 #include "platform/LanguageDispatcher.h"
-#include "platform/report/Report.h"
+#include "report/Report.h"
 #include "support/Dinheiro.h"
 #include "support/Replica.h"
 

@@ -5,13 +5,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "access/Database.h"
+#include "access/Query.h"
 #include "cashflow/AlertaSaldo.h"
 #include "cashflow/FluxoCaixaCriterios.h"
 #include "cashflow/LinhasRelatorio.h"
 #include "cashflow/SaldoAnalitico.h"
-#include "platform/Database.h"
-#include "platform/Query.h"
-#include "platform/report/QueryPipeline.h"
+#include "report/QueryPipeline.h"
 #include "support/Dinheiro.h"
 #include "support/TestDb.h"
 

@@ -3,9 +3,9 @@
 
 #include <QRegularExpression>
 
+#include "access/Query.h"
 #include "cashflow/CashFlowFixture.h"
 #include "cashflow/InstrucoesFluxo.h"
-#include "platform/Query.h"
 
 namespace fluxo::test {
 namespace {

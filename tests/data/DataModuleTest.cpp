@@ -11,11 +11,10 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "access/Query.h"
 #include "data/Rotinas.h"
 #include "data/U_Datamodule_Library.h"
-#include "platform/Configuration.h"
 #include "platform/LanguageDispatcher.h"
-#include "platform/Query.h"
 #include "support/TestDb.h"
 
 using namespace fluxo;
@@ -49,48 +48,6 @@ void writeFile(const QString& path, const QByteArray& text, QFile::Permissions p
 }
 
 }  // namespace
-
-TEST(LanguageDispatcher, SubscribersFollowSwitchesAndLateOnesStartInTheCurrentLanguage) {
-    auto& d = LanguageDispatcher::instance();
-    d.setLanguage(1);
-    int seenA = 0, seenB = 0;
-    auto* a = new QObject;
-    d.subscribe(a, [&seenA](int l) { seenA = l; });
-    EXPECT_EQ(seenA, 1);
-    d.setLanguage(3);
-    EXPECT_EQ(seenA, 3);
-    QObject b;
-    d.subscribe(&b, [&seenB](int l) { seenB = l; });
-    EXPECT_EQ(seenB, 3);
-    delete a;  // a dead subscriber is no longer called
-    d.setLanguage(2);
-    EXPECT_EQ(seenB, 2);
-    EXPECT_EQ(seenA, 3);
-    d.setLanguage(1);
-}
-
-TEST(LanguageDispatcher, TranslationTablesApplyToTheWindowAndItsComponents) {
-    auto& d = LanguageDispatcher::instance();
-    d.setLanguage(2);
-    QWidget w;
-    w.setObjectName("F_Teste");
-    auto* sair = new QPushButton(&w);
-    sair->setObjectName("B_Sair");
-    platform::TranslationTable t;
-    t.add("", "windowTitle", {"Relatório", "Informe", "Report"});
-    t.add("B_Sair", "text", {"&Sair", "&Salir", "E&xit"});
-    t.add("B_Sair", "toolTip", {"Fecha", "", ""});  // missing texts fall back to Portuguese
-    t.attach(&w);
-    EXPECT_EQ(w.windowTitle(), "Informe");
-    EXPECT_EQ(sair->text(), "&Salir");
-    EXPECT_EQ(sair->toolTip(), "Fecha");
-    d.setLanguage(3);
-    EXPECT_EQ(sair->text(), "E&xit");
-    d.setLanguage(9);  // handed on unchanged; the table keeps Portuguese
-    EXPECT_EQ(d.language(), 9);
-    EXPECT_EQ(w.windowTitle(), "Relatório");
-    d.setLanguage(1);
-}
 
 TEST(DataModule, TheToolkitTranslationFileChangesTheToolkitsTextsWhenPresent) {
     QTemporaryDir dir;
@@ -192,26 +149,6 @@ TEST(DataModule, TheLanguageLoadsQtsOwnTranslations) {
     }
     dispatcher.setLanguage(before);
     TDataModule_Library::setTranslationFolderForTesting(QString());
-}
-
-TEST(Configuration, SecretsComeFromTheEnvironmentOrAnOwnerOnlyFile) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("fluxo.conf");
-    EnvGuard config("FLUXO_CONFIG", path.toLocal8Bit());
-    qunsetenv("FLUXO_DB_ROLE_PASSWORD");
-    EXPECT_EQ(platform::configValue("db/role_password"), "");  // no file, no variable
-
-    writeFile(path, "[db]\nrole_password=FROMFILE\n", QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(platform::configValue("db/role_password"), "FROMFILE");
-    {
-        EnvGuard env("FLUXO_DB_ROLE_PASSWORD", "FROMENV");
-        EXPECT_EQ(platform::configValue("db/role_password"), "FROMENV");
-    }
-    for (auto extra : {QFile::ReadGroup, QFile::ReadOther}) {
-        writeFile(path, "[db]\nrole_password=FROMFILE\n",
-                  QFile::ReadOwner | QFile::WriteOwner | extra);
-        EXPECT_THROW(platform::configValue("db/role_password"), platform::ConfigurationError);
-    }
 }
 
 TEST(DataModule, AStandAloneLoginPreparesTheSessionWithTheDefaultCompany) {

@@ -2,9 +2,9 @@
 
 #include <QSqlQuery>
 
+#include "access/Database.h"
+#include "access/Query.h"
 #include "data/Rotinas.h"
-#include "platform/Database.h"
-#include "platform/Query.h"
 #include "support/TestDb.h"
 
 using namespace fluxo;

@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "platform/ConnectionUri.h"
+#include "access/ConnectionUri.h"
 #include "support/Hospedeiro.h"
 #include "support/TestDb.h"
 

@@ -9,11 +9,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "access/ConnectionUri.h"
+#include "access/Database.h"
 #include "boundary/SessionHandoff.h"
 #include "data/Replica.h"
 #include "data/Rotinas.h"
-#include "platform/ConnectionUri.h"
-#include "platform/Database.h"
 #include "support/Arquivos.h"
 #include "support/Hospedeiro.h"
 #include "support/Replica.h"

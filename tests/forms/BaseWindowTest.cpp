@@ -17,11 +17,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "access/Database.h"
+#include "access/QueryModel.h"
 #include "forms/Consult_Form5.h"
 #include "forms/NumEdit.h"
 #include "platform/AppException.h"
-#include "platform/Database.h"
-#include "platform/QueryModel.h"
 #include "support/Dinheiro.h"
 #include "support/TestDb.h"
 

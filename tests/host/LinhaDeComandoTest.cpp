@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/ConnectionUri.h"
+#include "access/ConnectionUri.h"
 #include "support/TestDb.h"
 
 using fluxo::test::TestDb;

@@ -14,10 +14,10 @@
 #include <QTimer>
 #include <functional>
 
+#include "access/ConnectionUri.h"
+#include "access/Database.h"
 #include "host/Commands.h"
 #include "host/SessaoHospedeiro.h"
-#include "platform/ConnectionUri.h"
-#include "platform/Database.h"
 #include "support/Hospedeiro.h"
 #include "support/TestDb.h"
 

@@ -3,10 +3,10 @@
 #include <QDate>
 #include <QDateTime>
 
+#include "core/Decimal.h"
+#include "core/Format.h"
 #include "forms/NumEdit.h"
-#include "platform/report/Decimal.h"
-#include "platform/report/Format.h"
-#include "platform/report/Report.h"
+#include "report/Report.h"
 
 using namespace fluxo::platform::report;
 

@@ -5,12 +5,12 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "access/Database.h"
+#include "access/Query.h"
 #include "forms/Preview.h"
 #include "platform/AppException.h"
-#include "platform/Database.h"
-#include "platform/Query.h"
-#include "platform/report/QueryPipeline.h"
-#include "platform/report/Report.h"
+#include "report/QueryPipeline.h"
+#include "report/Report.h"
 #include "support/TestDb.h"
 
 using namespace fluxo::platform;

@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "platform/report/Report.h"
+#include "report/Report.h"
 
 using namespace fluxo::platform::report;
 

@@ -17,8 +17,8 @@
 #include "forms/NumEdit.h"
 #include "forms/Preview.h"
 #include "platform/AppException.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportViewer.h"
+#include "report/Report.h"
+#include "report/ReportViewer.h"
 
 using namespace fluxo;
 using namespace fluxo::platform::report;

@@ -3,7 +3,7 @@
 #include <QFontMetricsF>
 #include <QRandomGenerator>
 
-#include "platform/report/Text.h"
+#include "report/Text.h"
 
 using namespace fluxo::platform::report;
 

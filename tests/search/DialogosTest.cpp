@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "Fixture.h"
+#include "access/QueryModel.h"
 #include "platform/AppException.h"
-#include "platform/QueryModel.h"
 #include "search/TF_PesquisaGlobal.h"
 #include "search/TF_PesquisaGlobal5.h"
 #include "search/TF_PesquisaGlobal5Report.h"

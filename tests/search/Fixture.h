@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/Database.h"
+#include "access/Database.h"
 #include "support/TestDb.h"
 
 namespace fluxo::test {

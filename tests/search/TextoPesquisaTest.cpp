@@ -3,7 +3,7 @@
 #include <QSet>
 
 #include "Fixture.h"
-#include "platform/Query.h"
+#include "access/Query.h"
 #include "search/TextoPesquisa.h"
 
 using namespace fluxo::search;

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "platform/report/Decimal.h"
+#include "core/Decimal.h"
 
 namespace fluxo::platform::report {
 

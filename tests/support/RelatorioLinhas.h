@@ -7,7 +7,7 @@
 #include <QRectF>
 #include <utility>
 
-#include "platform/report/Report.h"
+#include "report/Report.h"
 
 namespace fluxo::test {
 

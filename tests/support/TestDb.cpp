@@ -9,7 +9,7 @@
 #include <QUuid>
 #include <stdexcept>
 
-#include "platform/ConnectionUri.h"
+#include "access/ConnectionUri.h"
 
 namespace fluxo::test {
 
