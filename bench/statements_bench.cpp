@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "cashflow/InstrucoesFluxo.h"
+#include "cashflow/VinculoCriterios.h"
 #include "platform/ConnectionUri.h"
 #include "platform/Database.h"
 #include "platform/Query.h"

@@ -1,8 +1,12 @@
 #include "cashflow/RelatorioFluxoCaixa.h"
 
+#include <stdexcept>
+#include <utility>
+
 #include "cashflow/AlertaSaldo.h"
 #include "cashflow/ColunasFluxo.h"
 #include "cashflow/InstrucoesFluxo.h"
+#include "cashflow/VinculoCriterios.h"
 #include "data/Replica.h"
 
 namespace fluxo::cashflow {
@@ -144,7 +148,8 @@ RelatorioFluxoCaixa::RelatorioFluxoCaixa()
       ppReport3(QStringLiteral("ppReport3")),
       criterios_(CriteriosFluxo::padrao(QDate::currentDate(), 0)) {
     Q_Relatorio.setSqlText(textoInstrucao(QStringLiteral("Q_Relatorio")));
-    Q_RelatorioAnalitico.setSqlText(textoAnaliticoOrdenado(criterios_.ordenacao));
+    Q_RelatorioAnalitico.setSqlText(textoInstrucao(QStringLiteral("Q_RelatorioAnalitico")));
+    ordenaAnalitico(Q_RelatorioAnalitico, criterios_.ordenacao);
     Q_Resumo.setSqlText(textoInstrucao(QStringLiteral("Q_Resumo")));
     Q_ResumoFinal.setSqlText(textoInstrucao(QStringLiteral("Q_ResumoFinal")));
     Q_Saldo_Inicial.setSqlText(textoInstrucao(QStringLiteral("Q_Saldo_Inicial")));
@@ -152,14 +157,6 @@ RelatorioFluxoCaixa::RelatorioFluxoCaixa()
     Q_ResumoDias.setSqlText(textoInstrucao(QStringLiteral("Q_ResumoDias")));
     for (Query* q : {&Q_Relatorio, &Q_RelatorioAnalitico, &Q_Resumo, &Q_ResumoFinal, &Q_ResumoDias})
         aplicaAjustesInstrucao(*q);
-
-    Q_Relatorio.addBeforeOpen([this](Query& q) {
-        if (vinculaParametros()) bind(q);
-    });
-    // The analytic statement's ordering is the run's, set when the run starts.
-    Q_RelatorioAnalitico.addBeforeOpen([this](Query& q) {
-        if (vinculaParametros()) bind(q);
-    });
 
     montaSintetico(ppReport1, true);
     montaSintetico(ppReport2, false);
@@ -180,8 +177,22 @@ Report& RelatorioFluxoCaixa::report(Layout l) {
     return ppReport3;
 }
 
-void RelatorioFluxoCaixa::bind(Query& q, const QDate& dataResumo) {
-    vinculaCriterios(q, criterios_, vIncluirTituloPendenteFluxo, dataResumo);
+Query& RelatorioFluxoCaixa::instrucao(const QString& nome) {
+    const std::pair<const char*, Query*> instrucoes[] = {
+        {"Q_Relatorio", &Q_Relatorio},
+        {"Q_RelatorioAnalitico", &Q_RelatorioAnalitico},
+        {"Q_Resumo", &Q_Resumo},
+        {"Q_ResumoFinal", &Q_ResumoFinal},
+        {"Q_Saldo_Inicial", &Q_Saldo_Inicial},
+        {"Q_EmpresaLocal", &Q_EmpresaLocal},
+        {"Q_ResumoDias", &Q_ResumoDias}};
+    for (const auto& [n, q] : instrucoes)
+        if (nome == QLatin1String(n)) return *q;
+    throw std::invalid_argument(("unknown cash-flow statement " + nome).toStdString());
+}
+
+platform::report::QueryPipeline& RelatorioFluxoCaixa::pipeline() {
+    return layout_ == Layout::ppReport3 ? ppRelatorioAnalitico : ppRelatorio;
 }
 
 Decimal RelatorioFluxoCaixa::BuscaSaldo(const CriteriosFluxo& c) {
@@ -205,17 +216,22 @@ void RelatorioFluxoCaixa::marcaFrescor(const QString& linha) {
 }
 
 Report& RelatorioFluxoCaixa::preparaExecucao(const CriteriosFluxo& c) {
+    return prepara(c, false);
+}
+
+Report& RelatorioFluxoCaixa::prepara(const CriteriosFluxo& c, bool detalhe) {
     criterios_ = c;
-    GravaListaEmpresas(c.empresas);
+    vIncluirTituloPendenteFluxo = lerIncluirTituloPendenteFluxo(c.empresaLocal);
+    // Every criterion reaches the statements here, and only here.
+    aplicaCriterios(c, vIncluirTituloPendenteFluxo, detalhe, Q_RelatorioAnalitico,
+                    {&Q_Relatorio, &Q_Resumo, &Q_ResumoFinal, &Q_ResumoDias});
     const data::FrescorDados frescor = data::LeFrescorDados();
     const QString aviso = frescor.aviso(data::atrasoMaximoMinutos());
     if (!aviso.isEmpty() && avisa) avisa(aviso);
     marcaFrescor(frescor.linha());
     saldo.iniciaExecucao();
-    vIncluirTituloPendenteFluxo = lerIncluirTituloPendenteFluxo(c.empresaLocal);
     Q_Relatorio.close();
     Q_RelatorioAnalitico.close();
-    Q_RelatorioAnalitico.setSqlText(textoAnaliticoOrdenado(c.ordenacao));
     ppRelatorioAnalitico.selectAll();
     linhaDetalhe_.clear();
     layout_ = escolheLayout(c.formato, vIncluirTituloPendenteFluxo);
@@ -247,10 +263,9 @@ std::optional<CriteriosFluxo> RelatorioFluxoCaixa::criteriosDetalhe(const QStrin
 }
 
 Report& RelatorioFluxoCaixa::preparaDetalhe(const CriteriosFluxo& criterios, const QString& linha) {
-    preparaExecucao(criterios);
+    prepara(criterios, true);
     layout_ = Layout::ppReport3;
     linhaDetalhe_ = linha;
-    Q_RelatorioAnalitico.setSqlText(textoAnaliticoOrdenado(criterios.ordenacao, true));
     Q_RelatorioAnalitico.open();
     const QStringList grupos = linha == QLatin1String("VENCIDOS")
                                    ? QStringList{linha, QStringLiteral("VENCIDOS 5 DIAS")}
@@ -623,10 +638,7 @@ void RelatorioFluxoCaixa::ppGroupFooterBand1BeforePrint() {
         // The summary of the current date group, all of its documents (every day of an overdue
         // group): the summaries of every group come from one statement per layout, opened at
         // the first footer, split here by the group's heading.
-        if (!Q_ResumoDias.isActive()) {
-            if (vinculaParametros()) bind(Q_ResumoDias);
-            Q_ResumoDias.open();
-        }
+        if (!Q_ResumoDias.isActive()) Q_ResumoDias.open();
         ppBDEPipelineResumo.selectRun(QStringLiteral("DESCRICAO_DATA"), rotulo);
     }
 }
@@ -649,7 +661,6 @@ void RelatorioFluxoCaixa::ppSummaryBand3BeforePrint() {
         ->setText(alertaSaldo_.texto());
     if (!criterios_.resumo()) return;
     Q_ResumoFinal.close();
-    if (vinculaParametros()) bind(Q_ResumoFinal);
     Q_ResumoFinal.open();
 }
 

@@ -23,6 +23,7 @@
 #include <ostream>
 
 #include "cashflow/InstrucoesFluxo.h"
+#include "cashflow/VinculoCriterios.h"
 #include "platform/Database.h"
 #include "support/TestDb.h"
 

@@ -5,6 +5,7 @@
 
 #include "cashflow/CashFlowFixture.h"
 #include "cashflow/InstrucoesFluxo.h"
+#include "cashflow/VinculoCriterios.h"
 #include "platform/Query.h"
 
 namespace fluxo::test {
