@@ -105,10 +105,11 @@ class RelatorioFluxoCaixa {
     SaldoAnalitico saldo;  // Q_Totalizacao and the running balances
     int vIncluirTituloPendenteFluxo = 0;
 
+    // The synthetic layouts (LayoutSintetico.cpp): ppReport1 with the column of payables
+    // pending approval, ppReport2 without.
     void montaSintetico(platform::report::Report& r, bool comPendentes);
+    // The analytic layout, ppReport3, and its band code below (LayoutAnalitico.cpp).
     void montaAnalitico();
-    void copiaCheckBoxes(platform::report::Report& r, const QStringList& nomes);
-
     void ppReport3BeforePrint();
     void ppRelatorioAnaliticoFirst();
     void ppGroupFooterBand1BeforePrint();
