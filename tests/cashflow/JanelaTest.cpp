@@ -620,6 +620,29 @@ TEST(Janela, TheRunKeepsTheCriteriaReadAtItsStart) {
     EXPECT_EQ(rel.criterios().dataFinal, QDate(2027, 1, 14));
 }
 
+// The controls hold criteria only while the window shows them: a window that is not showing
+// starts no run, so it writes no company list and opens no statement; shown again, it runs.
+TEST(Janela, AWindowThatIsNotShowingStartsNoRun) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    j.f.exemploTrabalhado();
+    j.exemplo(false);
+    const QStringList lista = j.lista();
+    j.w.edtEmpresa->setPlainText("1");
+    j.w.hide();
+    j.visualiza();
+    EXPECT_EQ(j.previews, 0);
+    EXPECT_EQ(j.lista(), lista);
+    EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+
+    j.w.show();
+    j.visualiza();
+    EXPECT_EQ(j.previews, 1);
+    EXPECT_EQ(j.layout, "ppReport1");
+    EXPECT_EQ(j.lista(), QStringList{"1"});
+    EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+}
+
 // Balances below zero print red in both layouts, as drawn on the page; the report ends naming
 // the first day below zero and the lowest point.
 TEST(Janela, NegativeBalancesInRedAndTheClosingLine) {
