@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         auto& rel = w.relatorio();
         rel.preparaExecucao(w.criterios());
-        platform::Query& q = c.formato ? rel.Q_RelatorioAnalitico : rel.Q_Relatorio;
+        platform::Query& q = rel.instrucao(c.formato ? "Q_RelatorioAnalitico" : "Q_Relatorio");
         t.start();
         q.open();
         const double statement = t.nsecsElapsed() / 1e9;

@@ -32,6 +32,7 @@
 #include "access/Database.h"
 #include "access/Query.h"
 #include "cashflow/InstrucoesFluxo.h"
+#include "cashflow/VinculoCriterios.h"
 
 using namespace fluxo;
 

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "access/Query.h"
-#include "data/Rotinas.h"
 #include "platform/Resource.h"
 
 namespace fluxo::cashflow {
@@ -173,57 +172,12 @@ QString compoeTexto(const QString& text, const QSet<QString>& words) {
     return compose(text, words, {}, 0);
 }
 
-QString textoInstrucao(const QString& name) {
-    return composta(name, {});
-}
-
-QString textoAnaliticoOrdenado(Ordenacao ordenacao, bool detalhe) {
-    const QSet<QString> extra =
-        detalhe ? QSet<QString>{QStringLiteral("detalhe")} : QSet<QString>{};
-    const QString s =
-        data::AlternaBlocosTexto(composta(QStringLiteral("Q_RelatorioAnalitico"), extra),
-                                 {"DOCUMENTO", "ENTIDADE", "DATA"}, false);
-    const char* chosen = ordenacao == Ordenacao::Documento  ? "DOCUMENTO"
-                         : ordenacao == Ordenacao::Entidade ? "ENTIDADE"
-                                                            : "DATA";
-    return data::AlternaBlocosTexto(s, {chosen}, true);
-}
-
-void vinculaCriterios(platform::Query& q, const CriteriosFluxo& c, int incluirTituloPendenteFluxo,
-                      const QDate& dataResumo) {
-    auto integer = [&](const char* name, qint64 v) {
-        if (q.hasParam(name)) q.paramByName(name).setInteger(v);
-    };
-    auto date = [&](const char* name, const QDate& d) {
-        if (q.hasParam(name)) q.paramByName(name).setDate(d);
-    };
-    auto text = [&](const char* name, bool yes) {
-        if (q.hasParam(name)) q.paramByName(name).setText(yes ? "S" : "N");
-    };
-    integer("filtrarEmpresa", c.filtraEmpresas() ? 1 : 0);
-    integer("empresa_local", c.empresaLocal);
-    if (q.hasParam("saldo_inicial")) q.paramByName("saldo_inicial").setDecimal(c.saldoInicial);
-    date("data_inicial", c.dataInicial);
-    date("data_final", c.dataFinal);
-    date("data_base", c.dataBase);
-    integer("incluir_titulo_pendente_fluxo", incluirTituloPendenteFluxo);
-    integer("inclui_vencidos", c.incluiVencidos ? 1 : 0);
-    text("previsao_compras", c.previsaoCompras);
-    text("previsao_gado", c.previsaoGado);
-    text("previsao_comissao", c.previsaoComissao);
-    text("previsao_frete", c.previsaoFrete);
-    date("data", dataResumo);
+QString textoInstrucao(const QString& name, const QSet<QString>& palavras) {
+    return composta(name, palavras);
 }
 
 void aplicaAjustesInstrucao(platform::Query& q) {
     q.setRunSettings({{QStringLiteral("jit"), QStringLiteral("off")}});
-}
-
-void vinculaSaldoInicial(platform::Query& q, const CriteriosFluxo& c) {
-    q.paramByName("codigo_empresa_local").setInteger(c.empresaLocal);
-    q.paramByName("data_base").setDate(c.dataBase);
-    q.paramByName("data_inicial").setDate(c.dataInicial);
-    q.paramByName("data_final").setDate(c.dataFinal);
 }
 
 }  // namespace fluxo::cashflow

@@ -19,16 +19,12 @@
 //     --#include NAME -W +V        the same, composed with the word W taken away and V added
 // Words: the form (sintetico, analitico, resumo), the statement's name (Q_Relatorio,
 // Q_RelatorioAnalitico, Q_Resumo, Q_ResumoFinal, Q_ResumoDias) and detalhe (the analytic
-// statement of a drill-down, see textoAnaliticoOrdenado). The marker lines never reach the
-// database.
+// statement of a drill-down, see textoAnaliticoOrdenado in VinculoCriterios.h). The marker
+// lines never reach the database.
 
-#include <QDate>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
-#include "cashflow/FluxoCaixaCriterios.h"
-#include "core/Decimal.h"
 
 namespace fluxo::platform {
 class Query;
@@ -41,19 +37,11 @@ namespace fluxo::cashflow {
 // one statement (column DATA besides those of Q_Resumo), which the analytic report splits by day.
 QStringList nomesInstrucoes();
 
-// The composed text of a statement. The analytic statement comes with its three ordering
-// blocks DOCUMENTO, ENTIDADE and DATA all on ("/*NAME(I)*/ ... /*NAME(F)*/"): run it as
-// textoAnaliticoOrdenado gives it. Throws std::invalid_argument for an unknown name,
-// std::runtime_error for a broken text.
-QString textoInstrucao(const QString& name);
-
-// The analytic statement with only the chosen ordering block on (DOCUMENTO, ENTIDADE or DATA),
-// the other two in their off form ("/*NAME(R) ... NAME(R)*/", colons doubled): the one way the
-// ordering is switched, for the window's run, the headless report and the tools alike.
-// With detalhe, the documents of the daily report's lines: the lines after the period's end
-// are kept as well (class "AV", group "A VENCER"), while every source keeps its own date
-// window of the period; the drill-down of a line of the daily report runs it.
-QString textoAnaliticoOrdenado(Ordenacao ordenacao, bool detalhe = false);
+// The composed text of a statement, with more words in force when given (detalhe). The
+// analytic statement comes with its three ordering blocks DOCUMENTO, ENTIDADE and DATA all on
+// ("/*NAME(I)*/ ... /*NAME(F)*/"): run it in one ordering (ordenaAnalitico). Throws
+// std::invalid_argument for an unknown name, std::runtime_error for a broken text.
+QString textoInstrucao(const QString& name, const QSet<QString>& palavras = {});
 
 // Gives a query of one of the four movement statements (Q_Relatorio, Q_RelatorioAnalitico,
 // Q_Resumo, Q_ResumoFinal) the server settings it runs under: no JIT compilation. The planner
@@ -64,18 +52,5 @@ void aplicaAjustesInstrucao(platform::Query& query);
 
 // Composes a text with the given words in force (exposed for tests and tools).
 QString compoeTexto(const QString& text, const QSet<QString>& words);
-
-// Binds a run's criteria to every parameter of that name the query's text holds (names match
-// without regard to case, so filtrarEmpresa also fills FiltrarEmpresa): filtrarEmpresa is 1
-// when the company list holds a code (its codes are the IN-list rows of key 2). Besides the
-// criteria, the run gives the company's pending-payables setting it read, and Q_Resumo the day
-// of its summary (data). Parameters the text does not hold are skipped (the summaries have no
-// saldo_inicial, only Q_Resumo has data).
-void vinculaCriterios(platform::Query& query, const CriteriosFluxo& criterios,
-                      int incluirTituloPendenteFluxo, const QDate& dataResumo = QDate());
-
-// Binds the four parameters of Q_Saldo_Inicial: the local company, the base date and the
-// period of the criteria.
-void vinculaSaldoInicial(platform::Query& query, const CriteriosFluxo& criterios);
 
 }  // namespace fluxo::cashflow

@@ -287,8 +287,7 @@ QString textoMostrado(const QVariant& valor, Tipo tipo) {
 
 PlanilhaFluxo planilhaDoRelatorio(RelatorioFluxoCaixa& r, const QDateTime& emissao) {
     const Layout layout = r.layoutEscolhido();
-    Pipeline& p = layout == Layout::ppReport3 ? static_cast<Pipeline&>(r.ppRelatorioAnalitico)
-                                              : static_cast<Pipeline&>(r.ppRelatorio);
+    Pipeline& p = r.pipeline();
     p.open();
     PlanilhaFluxo out;
     if (layout == Layout::ppReport3)

@@ -1,11 +1,11 @@
 #pragma once
 
 // Everything of the cash-flow report that is not a widget: the statements with their
-// pipelines, the three layouts, the binding of the criteria before every opening, the run
-// (company list, list of totalled groups, pending-payables setting, layout choice) and the
-// computations of the analytic layout while it prints. The window and the headless command
-// drive it; a run is given its criteria once, when it starts (preparaExecucao), and every
-// statement of the run, the layout and its computations use that value.
+// pipelines, the three layouts, the run (company list, list of totalled groups, pending-payables
+// setting, layout choice) and the computations of the analytic layout while it prints. The
+// window and the headless command drive it; a run is given its criteria once, when it starts
+// (preparaExecucao), and every statement of the run is bound from that value then
+// (VinculoCriterios.h); the layout and its computations use the same value.
 
 #include <QHash>
 #include <functional>
@@ -31,9 +31,57 @@ class RelatorioFluxoCaixa {
 
     // The criteria of the current (or last) run; a window's defaults before the first run.
     const CriteriosFluxo& criterios() const { return criterios_; }
-    // False while the statements must open with the values their parameters already hold (a
-    // window that is not showing); the command line always binds.
-    std::function<bool()> vinculaParametros = [] { return true; };
+
+    // A statement by its name (nomesInstrucoes), for the window's list of local companies and
+    // for the tools and tests that look into a run's statement; std::invalid_argument for any
+    // other name.
+    platform::Query& instrucao(const QString& nome);
+    // The rows the chosen layout prints: the pipeline of the analytic statement for the
+    // analytic layout, of the synthetic one otherwise.
+    platform::report::QueryPipeline& pipeline();
+
+    // The opening balance of the bank accounts for the criteria (Q_Saldo_Inicial), rounded to
+    // the cent; no qualifying account gives 0. The query stays open.
+    platform::report::Decimal BuscaSaldo(const CriteriosFluxo& c);
+
+    // Steps of a run before the output: takes the criteria (checked by validaCriterios
+    // already) for the whole run, reads the pending-payables setting, gives the statements the
+    // criteria (aplicaCriterios: the company list, the analytic ordering, the parameters),
+    // empties the list of totalled groups, closes the statements and returns the chosen layout.
+    // Raises ErroCriterio (a bad company line) or a database error.
+    platform::report::Report& preparaExecucao(const CriteriosFluxo& criterios);
+    Layout layoutEscolhido() const { return layout_; }
+    // The criteria of the drill-down of a line of this run's synthetic report ("VENCIDOS",
+    // "16/12/2026", "A VENCER"; Q_Relatorio open): the run's criteria in the analytic format by
+    // document, without summaries, from the balance before the line. An empty value when the
+    // report has no such line.
+    std::optional<CriteriosFluxo> criteriosDetalhe(const QString& linha) const;
+    // A run of the analytic layout over the documents of one line of the synthetic report: the
+    // steps of preparaExecucao with the analytic statement in its drill-down form (the same
+    // period; the documents after its end kept, see textoAnaliticoOrdenado), then that statement
+    // opened and narrowed to the line's date groups. The overdue line holds the groups "VENCIDOS"
+    // and "VENCIDOS 5 DIAS".
+    platform::report::Report& preparaDetalhe(const CriteriosFluxo& criterios, const QString& linha);
+    // The line of the synthetic report a drill-down run shows; empty for any other run.
+    const QString& linhaDetalhe() const { return linhaDetalhe_; }
+    platform::report::Report& report(Layout l);
+
+    // Told a warning before the run: a standby lagging more than the setting allows (the
+    // window shows it, the command line prints it).
+    std::function<void(const QString&)> avisa;
+    // "Dados até dd/mm/aaaa hh:mm" of the last run on a standby (on the page footer too), ""
+    // on the primary.
+    const QString& dadosAte() const { return dadosAte_; }
+    void marcaFrescor(const QString& linha);
+
+    // After the output (step 8 of the run).
+    void terminaExecucao() { Q_Relatorio.close(); }
+
+    // The lines of the layout's statement (opens it when the layout has not).
+    LinhasRelatorio linhas();
+
+  private:
+    platform::report::Report& prepara(const CriteriosFluxo& criterios, bool detalhe);
 
     platform::Query Q_Relatorio;
     platform::Query Q_RelatorioAnalitico;
@@ -57,51 +105,11 @@ class RelatorioFluxoCaixa {
     SaldoAnalitico saldo;  // Q_Totalizacao and the running balances
     int vIncluirTituloPendenteFluxo = 0;
 
-    // The opening balance of the bank accounts for the criteria (Q_Saldo_Inicial), rounded to
-    // the cent; no qualifying account gives 0. The query stays open.
-    platform::report::Decimal BuscaSaldo(const CriteriosFluxo& c);
-
-    // Steps of a run before the output: takes the criteria (checked by validaCriterios
-    // already) for the whole run, writes the company list, empties the list of totalled groups,
-    // reads the pending-payables setting, closes the statements, puts the analytic statement in
-    // the chosen ordering and returns the chosen layout. Raises ErroCriterio (a bad company
-    // line) or a database error.
-    platform::report::Report& preparaExecucao(const CriteriosFluxo& criterios);
-    Layout layoutEscolhido() const { return layout_; }
-    // The criteria of the drill-down of a line of this run's synthetic report ("VENCIDOS",
-    // "16/12/2026", "A VENCER"; Q_Relatorio open): the run's criteria in the analytic format by
-    // document, without summaries, from the balance before the line. An empty value when the
-    // report has no such line.
-    std::optional<CriteriosFluxo> criteriosDetalhe(const QString& linha) const;
-    // A run of the analytic layout over the documents of one line of the synthetic report: the
-    // steps of preparaExecucao, then the analytic statement of the drill-down (the same period;
-    // the documents after its end kept, see textoAnaliticoOrdenado) opened and narrowed to the
-    // line's date groups. The overdue line holds the groups "VENCIDOS" and "VENCIDOS 5 DIAS".
-    platform::report::Report& preparaDetalhe(const CriteriosFluxo& criterios, const QString& linha);
-    // The line of the synthetic report a drill-down run shows; empty for any other run.
-    const QString& linhaDetalhe() const { return linhaDetalhe_; }
-    platform::report::Report& report(Layout l);
-
-    // Told a warning before the run: a standby lagging more than the setting allows (the
-    // window shows it, the command line prints it).
-    std::function<void(const QString&)> avisa;
-    // "Dados até dd/mm/aaaa hh:mm" of the last run on a standby (on the page footer too), ""
-    // on the primary.
-    const QString& dadosAte() const { return dadosAte_; }
-    void marcaFrescor(const QString& linha);
-
-    // After the output (step 8 of the run).
-    void terminaExecucao() { Q_Relatorio.close(); }
-
-    // The lines of the layout's statement (opens it when the layout has not).
-    LinhasRelatorio linhas();
-
-  private:
+    // The synthetic layouts (LayoutSintetico.cpp): ppReport1 with the column of payables
+    // pending approval, ppReport2 without.
     void montaSintetico(platform::report::Report& r, bool comPendentes);
+    // The analytic layout, ppReport3, and its band code below (LayoutAnalitico.cpp).
     void montaAnalitico();
-    void bind(platform::Query& q, const QDate& dataResumo = QDate());
-    void copiaCheckBoxes(platform::report::Report& r, const QStringList& nomes);
-
     void ppReport3BeforePrint();
     void ppRelatorioAnaliticoFirst();
     void ppGroupFooterBand1BeforePrint();

@@ -263,7 +263,6 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     });
     edtEmpresa->installEventFilter(filtroMemo_);
 
-    relatorio_->vinculaParametros = [this] { return isVisible(); };
     relatorio_->avisa = [this](const QString& aviso) {
         mensagem(this, QMessageBox::Warning, windowTitle(), aviso, QMessageBox::Ok);
     };
@@ -289,7 +288,7 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     };
 
     // FormCreate
-    relatorio_->Q_Relatorio.close();
+    relatorio_->instrucao(QStringLiteral("Q_Relatorio")).close();
 }
 
 TF_RFluxoCaixaFrigorifico::~TF_RFluxoCaixaFrigorifico() {
@@ -304,7 +303,7 @@ void TF_RFluxoCaixaFrigorifico::FormShow(QObject* sender) {
     AdrockDateTimeEdit2->setDate(hoje.addDays(30));
     AdrockDateTimeEdit1->setDate(hoje);
 
-    platform::Query& q = relatorio_->Q_EmpresaLocal;
+    platform::Query& q = relatorio_->instrucao(QStringLiteral("Q_EmpresaLocal"));
     q.close();
     q.open();
     DBLookupComboBox2->clear();
@@ -531,6 +530,9 @@ CriteriosFluxo TF_RFluxoCaixaFrigorifico::criterios() const {
 }
 
 void TF_RFluxoCaixaFrigorifico::Impressao(QObject* sender) {
+    // The controls hold criteria only while the window shows them (the defaults go in when it
+    // is shown): a window that is not showing starts no run, and so no statement of it opens.
+    if (!isVisible()) return;
     mostraSaldoDesatualizado();
     // The run's criteria: dates typed incompletely and a reversed period are refused before
     // any statement runs.

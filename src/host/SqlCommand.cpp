@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "cashflow/InstrucoesFluxo.h"
+#include "cashflow/VinculoCriterios.h"
 #include "host/Commands.h"
 #include "platform/LinhaDeComando.h"
 

@@ -24,6 +24,7 @@
 
 #include "access/Database.h"
 #include "cashflow/InstrucoesFluxo.h"
+#include "cashflow/VinculoCriterios.h"
 #include "support/TestDb.h"
 
 // Failures print the rows as text.

@@ -18,6 +18,7 @@
 #include "cashflow/FluxoCaixaCriterios.h"
 #include "cashflow/InstrucoesFluxo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
+#include "cashflow/VinculoCriterios.h"
 #include "support/TestDb.h"
 
 namespace fluxo::test {
@@ -228,7 +229,7 @@ TEST_P(Invariantes, EveryLineEndsOnItsDrillDownAndEverySummaryOnItsGroup) {
         // lines that open one group or several, grouped by line for the others
         cashflow::RelatorioFluxoCaixa relatorio;
         relatorio.preparaExecucao(c);
-        relatorio.Q_Relatorio.open();
+        relatorio.instrucao("Q_Relatorio").open();
         const QList<Linha> diario = demo.diario(c);
         ASSERT_GT(diario.size(), 20);
         Somas linhas;
@@ -255,7 +256,7 @@ TEST_P(Invariantes, EveryLineEndsOnItsDrillDownAndEverySummaryOnItsGroup) {
             ASSERT_TRUE(cd.has_value());
             cashflow::RelatorioFluxoCaixa detalhe;
             detalhe.preparaDetalhe(*cd, linha);
-            const auto& pipeline = detalhe.ppRelatorioAnalitico;
+            const auto& pipeline = detalhe.pipeline();
             QList<int> campos;
             for (const QString& col : kAnalitico)
                 campos << int(pipeline.fieldNames().indexOf(QRegularExpression(

@@ -265,7 +265,7 @@ TEST(Janela, PreviewWindowShowsTheRunPrintsItAndHoldsTheGuard) {
     EXPECT_EQ(saldos, QStringList({"1.150,00", "650,00"}));
     EXPECT_EQ(impressosNaPrevia, 1);
     EXPECT_FALSE(w.BotaoClicado);
-    EXPECT_FALSE(w.relatorio().Q_Relatorio.isActive());
+    EXPECT_FALSE(w.relatorio().instrucao("Q_Relatorio").isActive());
     // Imprime: a run of its own straight to the printer
     w.B_Imprime->click();
     Report::setPrintDialogHandler(nullptr);
@@ -523,14 +523,14 @@ TEST(Janela, AnalyticRunningBalanceAsPrinted) {
     EXPECT_TRUE(j.textos("VALOR_COMISSAO").filter(QRegularExpression("\\d")).isEmpty());
     // no summary asked: neither table, neither statement
     EXPECT_TRUE(j.textos("ppResumoLabelGrupo").isEmpty());
-    EXPECT_FALSE(j.w.relatorio().Q_Resumo.isActive());
-    EXPECT_FALSE(j.w.relatorio().Q_ResumoFinal.isActive());
-    EXPECT_FALSE(j.w.relatorio().Q_ResumoDias.isActive());
+    EXPECT_FALSE(j.w.relatorio().instrucao("Q_Resumo").isActive());
+    EXPECT_FALSE(j.w.relatorio().instrucao("Q_ResumoFinal").isActive());
+    EXPECT_FALSE(j.w.relatorio().instrucao("Q_ResumoDias").isActive());
     // no entity footers outside the "Data, Entidade" ordering
     EXPECT_TRUE(j.textos("ppSumEntidadeVALOR_DESPESA").isEmpty());
 
     // printing from the preview lays the same run out again: the same balances
-    Report& r = j.w.relatorio().ppReport3;
+    Report& r = j.w.relatorio().report(cashflow::Layout::ppReport3);
     r.generate();
     j.paginas = r.pages();
     EXPECT_EQ(j.textos("ppSaldoAnterior"), QStringList({"1.000,00", "1.150,00"}));
@@ -573,7 +573,7 @@ TEST(Janela, TheRunKeepsTheCriteriaReadAtItsStart) {
     w.rgOrdenacao->botao(2)->click();
     w.cbComprasGado->setChecked(true);
     int mudancas = 0;
-    w.relatorio().Q_RelatorioAnalitico.addBeforeOpen([&](platform::Query&) {
+    w.relatorio().instrucao("Q_RelatorioAnalitico").addBeforeOpen([&](platform::Query&) {
         if (mudancas++) return;
         w.DBLookupComboBox2->setCurrentIndex(w.DBLookupComboBox2->findData(2));
         w.edtEmpresa->setPlainText("2");
@@ -606,7 +606,7 @@ TEST(Janela, TheRunKeepsTheCriteriaReadAtItsStart) {
 
     // the summaries, opened after the change, bound the run's values
     RelatorioFluxoCaixa& rel = w.relatorio();
-    for (platform::Query* q : {&rel.Q_ResumoDias, &rel.Q_ResumoFinal}) {
+    for (platform::Query* q : {&rel.instrucao("Q_ResumoDias"), &rel.instrucao("Q_ResumoFinal")}) {
         auto valor = [q](const char* nome) { return q->paramByName(nome).value(); };
         EXPECT_EQ(valor("data_inicial").toDate(), QDate(2026, 12, 15));
         EXPECT_EQ(valor("data_final").toDate(), QDate(2027, 1, 14));
@@ -618,6 +618,29 @@ TEST(Janela, TheRunKeepsTheCriteriaReadAtItsStart) {
         EXPECT_EQ(valor("previsao_gado").toString(), "S");
     }
     EXPECT_EQ(rel.criterios().dataFinal, QDate(2027, 1, 14));
+}
+
+// The controls hold criteria only while the window shows them: a window that is not showing
+// starts no run, so it writes no company list and opens no statement; shown again, it runs.
+TEST(Janela, AWindowThatIsNotShowingStartsNoRun) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    j.f.exemploTrabalhado();
+    j.exemplo(false);
+    const QStringList lista = j.lista();
+    j.w.edtEmpresa->setPlainText("1");
+    j.w.hide();
+    j.visualiza();
+    EXPECT_EQ(j.previews, 0);
+    EXPECT_EQ(j.lista(), lista);
+    EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+
+    j.w.show();
+    j.visualiza();
+    EXPECT_EQ(j.previews, 1);
+    EXPECT_EQ(j.layout, "ppReport1");
+    EXPECT_EQ(j.lista(), QStringList{"1"});
+    EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
 }
 
 // Balances below zero print red in both layouts, as drawn on the page; the report ends naming
@@ -1533,7 +1556,7 @@ TEST(Janela, TheDrillDownsWorkbookHoldsItsLineOnly) {
     c.incluiVencidos = true;
     RelatorioFluxoCaixa relatorio;
     relatorio.preparaExecucao(c);
-    relatorio.Q_Relatorio.open();
+    relatorio.instrucao("Q_Relatorio").open();
     QTemporaryDir dir;
     struct Caso {
         QString linha;

@@ -6,6 +6,7 @@
 #include "access/Query.h"
 #include "cashflow/CashFlowFixture.h"
 #include "cashflow/InstrucoesFluxo.h"
+#include "cashflow/VinculoCriterios.h"
 
 namespace fluxo::test {
 namespace {

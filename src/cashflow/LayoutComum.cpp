@@ -1,0 +1,65 @@
+#include "cashflow/LayoutComum.h"
+
+namespace fluxo::cashflow::layouts {
+
+using platform::report::Band;
+using platform::report::Font;
+using platform::report::mm;
+using platform::report::Report;
+using platform::report::SystemVariable;
+
+void caixaMarcada(platform::report::ElementContainer& b, const QString& nome, double left,
+                  double top, const QString& texto, double larguraTexto, const Font& f) {
+    b.addCheckBox(nome, mm(left, top, 3.5, 3.5));
+    b.addLabel(nome + QStringLiteral("Texto"), mm(left + 4.5, top, larguraTexto, 3.8), texto, f);
+}
+
+void copiaCaixas(Report& r, const QStringList& nomes, const CriteriosFluxo& c) {
+    const bool estados[] = {c.incluiVencidos, c.previsaoCompras, c.previsaoGado, c.previsaoComissao,
+                            c.previsaoFrete};
+    for (int i = 0; i < nomes.size() && i < 5; ++i)
+        if (auto* cb = r.findAs<platform::report::CheckBox>(nomes[i])) cb->setChecked(estados[i]);
+}
+
+void rodape(Report& r, double altura, double largura, const QString& campoUsuario, bool analitico) {
+    Band* f = r.pageFooter();
+    f->setHeight(altura);
+    f->addHLine(QStringLiteral("ppLineRodape"), 0, 0, largura, 0.75);
+    // How fresh the data is, on a line of its own below the footer, shown on a standby only
+    // (RelatorioFluxoCaixa::marcaFrescor); the footer keeps its height on the primary.
+    f->addLabel(kDadosAte, mm(0, altura, largura, 4), QString(), fonte(analitico ? 9 : 8))
+        ->setVisible(false);
+    if (analitico) {
+        f->addLabel(QStringLiteral("ppLabelVantorra"), mm(0, 1.5, 60, 4.5),
+                    QStringLiteral("VANTORRA Software"), fonte(9));
+        f->addLabel(QStringLiteral("ppLabelUsuario"), mm(137.3, 1.5, 14, 4.5),
+                    QStringLiteral("Usuário:"), fonte(9));
+        f->addField(QStringLiteral("ppDBTextUsuario"), mm(151.5, 1.5, 55, 4.5), campoUsuario,
+                    fonte(9));
+        f->addLabel(QStringLiteral("ppLabelEmissao"), mm(214.6, 1.5, 16, 5),
+                    QStringLiteral("Emissão:"), fonte(10));
+        f->addSystemVariable(QStringLiteral("ppSystemVariableEmissao"), mm(231, 1.5, 34, 5),
+                             SystemVariable::Type::DateTime, fonte(10), Qt::AlignLeft,
+                             QStringLiteral("dd/mm/yyyy hh:nn"));
+        f->addLabel(QStringLiteral("ppLabelPagina"), mm(267.5, 1.5, 12, 5),
+                    QStringLiteral("Página"), fonte(10));
+        f->addSystemVariable(QStringLiteral("ppSystemVariablePagina"), mm(280.0, 1.5, 4.3, 5),
+                             SystemVariable::Type::PageNo, fonte(10), Qt::AlignLeft);
+        return;
+    }
+    f->addLabel(QStringLiteral("ppLabelVantorra"), mm(0, 1, 40, 4),
+                QStringLiteral("VANTORRA Software"), fonte(8));
+    f->addLabel(QStringLiteral("ppLabelUsuario"), mm(45, 1, 12, 4), QStringLiteral("Usuário:"),
+                fonte(8));
+    f->addField(QStringLiteral("ppDBTextUsuario"), mm(57, 1, 45, 4), campoUsuario, fonte(8));
+    f->addLabel(QStringLiteral("ppLabelEmissao"), mm(105, 1, 13, 4), QStringLiteral("Emissão:"),
+                fonte(8));
+    f->addSystemVariable(QStringLiteral("ppSystemVariableEmissao"), mm(118, 1, 30, 4),
+                         SystemVariable::Type::DateTime, fonte(8), Qt::AlignLeft,
+                         QStringLiteral("dd/mm/yyyy hh:nn"));
+    f->addSystemVariable(QStringLiteral("ppSystemVariablePagina"), mm(largura - 40, 1, 40, 4),
+                         SystemVariable::Type::PageNoOfCount, fonte(8), Qt::AlignRight,
+                         QStringLiteral("Página %1 de %2"));
+}
+
+}  // namespace fluxo::cashflow::layouts
