@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "support/Hospedeiro.h"
 #include "support/TestDb.h"
 
 using fluxo::test::TestDb;
@@ -180,6 +181,24 @@ TEST(ValorBaixado, CheckFindsATotalChangedByHand) {
         " update kelvo_fin.titulo_receber set valor_baixado = 1"
         " where sequencial_titulo_receber = 2");
     EXPECT_EQ(diferencas(db).toStdString(), "titulo_pagar|1|9.99|10.00;titulo_receber|2|1.00|0");
+}
+
+// db init recomputes the totals from the settlements once and writes back every one that
+// differs, whichever table it is in.
+TEST(ValorBaixado, InitMendsEveryTotalThatDiffers) {
+    FLUXO_REQUIRE_DB();
+    TestDb db;
+    titulos(db);
+    db.exec(
+        "insert into kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar, data_baixa, valor)"
+        " values (1, '2026-02-01', 10);"
+        " update kelvo_fin.titulo_pagar set valor_baixado = 9.99;"
+        " update kelvo_fin.titulo_receber set valor_baixado = 1"
+        " where sequencial_titulo_receber = 2");
+    const fluxo::test::SaidaHospedeiro s = fluxo::test::executaHospedeiro(db.uri(), {"db", "init"});
+    ASSERT_EQ(s.status, 0) << s.texto.toStdString();
+    EXPECT_EQ(diferencas(db).toStdString(), "");
+    EXPECT_EQ(totais(db).toStdString(), "0.00 0.00 10.00");
 }
 
 // A post-dated cheque keeps its settled amount as the titles do, and whether it is still open
