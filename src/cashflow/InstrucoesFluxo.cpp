@@ -177,7 +177,8 @@ QString textoInstrucao(const QString& name, const QSet<QString>& palavras) {
 }
 
 void aplicaAjustesInstrucao(platform::Query& q) {
-    q.setRunSettings({{QStringLiteral("jit"), QStringLiteral("off")}});
+    q.setRunSettings({{QStringLiteral("jit"), QStringLiteral("off")},
+                      {QStringLiteral("random_page_cost"), QStringLiteral("1.1")}});
 }
 
 }  // namespace fluxo::cashflow

@@ -43,11 +43,15 @@ QStringList nomesInstrucoes();
 // std::invalid_argument for an unknown name, std::runtime_error for a broken text.
 QString textoInstrucao(const QString& name, const QSet<QString>& palavras = {});
 
-// Gives a query of one of the four movement statements (Q_Relatorio, Q_RelatorioAnalitico,
-// Q_Resumo, Q_ResumoFinal) the server settings it runs under: no JIT compilation. The planner
-// prices these statements of some hundred expressions far above their real cost, and the
-// server would then compile them to machine code on every run, which takes longer than the
-// run itself (seconds on a large database). The session's own value comes back after each run.
+// Gives a query of one of the movement statements (Q_Relatorio, Q_RelatorioAnalitico, Q_Resumo,
+// Q_ResumoFinal, Q_ResumoDias) the server settings it runs under. No JIT compilation: the
+// planner prices these statements of some hundred expressions far above their real cost, and
+// the server would then compile them to machine code on every run, which takes longer than the
+// run itself (seconds on a large database). A random page read priced near a sequential one
+// (random_page_cost 1.1, the usual value for a database on SSD or in memory, against the
+// server's default 4 for spinning disks): the open documents are found by key among years of
+// settled ones, and at 4 the planner reads every cost row ever written instead of looking up
+// the open titles' own. The session's own values come back after each run.
 void aplicaAjustesInstrucao(platform::Query& query);
 
 // Composes a text with the given words in force (exposed for tests and tools).

@@ -1,14 +1,20 @@
--- The documents that can be open at the base date, with the sum of their settlements dated after
--- it (bx: {{chave}}, valor): those open now (the generated column aberto, read through its
--- partial index) and those settled after the base date (the settlements' date index). A document
--- closed before the base date is never read, however many years of them the company keeps.
--- Used as the first FROM item of a source over {{documentos}}, settled in {{baixas}}.
-       (SELECT o.{{chave}}, SUM(o.valor) AS valor
-          FROM (SELECT a.{{chave}}, 0 AS valor
-                  FROM {{documentos}} a
-                 WHERE a.aberto
-                UNION ALL
-                SELECT b.{{chave}}, b.valor
-                  FROM {{baixas}} b
-                 WHERE b.data_baixa > CAST(:data_base AS date)) o
-         GROUP BY o.{{chave}}) bx
+-- The documents {{doc}} (of {{documentos}}, settled in {{baixas}}, key {{chave}}) that can be open
+-- at the base date: those open now (the generated column aberto, with its partial index) and
+-- those settled after the base date (the settlements' date index). A document closed before the
+-- base date is never read, however many years of them the company keeps, and the source stays
+-- a plain scan of its documents, so the database may as well start from a short range of due
+-- dates. Two parts:
+--   - without words, right after "FROM {{documentos}} {{doc}}": bx.valor, the sum of the
+--     document's settlements dated after the base date (null when there is none);
+--   - with the word +condicao, among the source's conditions: the document can be open.
+--#if !condicao
+  LEFT JOIN (SELECT b.{{chave}}, SUM(b.valor) AS valor
+               FROM {{baixas}} b
+              WHERE b.data_baixa > CAST(:data_base AS date)
+              GROUP BY b.{{chave}}) bx ON bx.{{chave}} = {{doc}}.{{chave}}
+--#else
+   AND ({{doc}}.aberto
+        OR {{doc}}.{{chave}} = ANY (ARRAY(SELECT b.{{chave}}
+                                             FROM {{baixas}} b
+                                            WHERE b.data_baixa > CAST(:data_base AS date))))
+--#endif

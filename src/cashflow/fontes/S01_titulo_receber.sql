@@ -2,14 +2,13 @@
 --#include colunas_titulo_receber
        -- the open value as of the base date: value less the settlements up to it, that is less
        -- the kept total of every settlement plus those dated after the base date
-       GREATEST(t.valor - t.valor_baixado + bx.valor, 0) AS valor,
+       GREATEST(t.valor - t.valor_baixado + COALESCE(bx.valor, 0), 0) AS valor,
 --#include classe_data
 --#if analitico resumo
        , t.codigo_empresa AS codigo_empresa
 --#endif
-  FROM
---#include abertos_na_data_base chave=sequencial_titulo_receber documentos=kelvo_fin.titulo_receber baixas=kelvo_fin.baixa_titulo_receber
-  JOIN kelvo_fin.titulo_receber t ON t.sequencial_titulo_receber = bx.sequencial_titulo_receber
+  FROM kelvo_fin.titulo_receber t
+--#include abertos_na_data_base doc=t chave=sequencial_titulo_receber documentos=kelvo_fin.titulo_receber baixas=kelvo_fin.baixa_titulo_receber
   JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
   JOIN kelvo_ger.empenho m ON m.codigo_empenho = t.codigo_empenho
   LEFT JOIN kelvo_fin.bordero b ON b.sequencial_bordero = t.sequencial_bordero
@@ -20,6 +19,7 @@
 --#endif
 --#include vencimento_titulo_receber
 --#include filtro_titulo_receber
+--#include abertos_na_data_base +condicao doc=t chave=sequencial_titulo_receber documentos=kelvo_fin.titulo_receber baixas=kelvo_fin.baixa_titulo_receber
    AND NOT EXISTS (
        SELECT 1
          FROM kelvo_fin.relacionamento_titulo_receber r

@@ -7,15 +7,14 @@
               -- surcharge, less discount; times the share of the cost row in the title, the same
               -- in every statement: the whole for a cost row without value, none for a cost row
               -- of 0 (the title's other rows carry it) or a title of value 0
-              ROUND(GREATEST(t.valor - t.valor_baixado + bx.valor
+              ROUND(GREATEST(t.valor - t.valor_baixado + COALESCE(bx.valor, 0)
                                   + COALESCE(t.valor_acrescimo, 0)
                                   - COALESCE(t.valor_desconto, 0), 0)
                     * CASE WHEN c.valor IS NULL THEN 1
                            WHEN COALESCE(t.valor, 0) = 0 THEN 0
                            ELSE ((c.valor * 100) / t.valor) / 100 END, 2) AS valor
-         FROM
---#include abertos_na_data_base chave=sequencial_titulo_pagar documentos=kelvo_fin.titulo_pagar baixas=kelvo_fin.baixa_titulo_pagar
-         JOIN kelvo_fin.titulo_pagar t ON t.sequencial_titulo_pagar = bx.sequencial_titulo_pagar
+         FROM kelvo_fin.titulo_pagar t
+--#include abertos_na_data_base doc=t chave=sequencial_titulo_pagar documentos=kelvo_fin.titulo_pagar baixas=kelvo_fin.baixa_titulo_pagar
          JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
          LEFT JOIN kelvo_fin.custo_titulo_pagar c ON c.sequencial_titulo_pagar = t.sequencial_titulo_pagar
          LEFT JOIN kelvo_ger.empenho m ON m.codigo_empenho = c.codigo_empenho
@@ -23,6 +22,7 @@
          JOIN kelvo_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor
 --#endif
 --#include filtro_titulo_pagar
+--#include abertos_na_data_base +condicao doc=t chave=sequencial_titulo_pagar documentos=kelvo_fin.titulo_pagar baixas=kelvo_fin.baixa_titulo_pagar
           AND NOT EXISTS (SELECT 1 FROM kelvo_fin.contrato_cambio o
                            WHERE o.sequencial_titulo_pagar = t.sequencial_titulo_pagar)
        ) v

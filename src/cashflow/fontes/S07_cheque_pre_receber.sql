@@ -17,14 +17,13 @@ SELECT /*PRG #8142*/
        'A' AS situacao_aprovacao,
        -- the open value as of the base date: value less the settlements up to it, that is less
        -- the kept total of every settlement plus those dated after the base date
-       GREATEST(ch.valor - ch.valor_baixado + bx.valor, 0) AS valor,
+       GREATEST(ch.valor - ch.valor_baixado + COALESCE(bx.valor, 0), 0) AS valor,
 --#include classe_data
 --#if analitico resumo
        , ch.codigo_empresa AS codigo_empresa
 --#endif
-  FROM
---#include abertos_na_data_base chave=sequencial_cheque_pre documentos=kelvo_fin.cheque_pre baixas=kelvo_fin.baixa_cheque_pre
-  JOIN kelvo_fin.cheque_pre ch ON ch.sequencial_cheque_pre = bx.sequencial_cheque_pre
+  FROM kelvo_fin.cheque_pre ch
+--#include abertos_na_data_base doc=ch chave=sequencial_cheque_pre documentos=kelvo_fin.cheque_pre baixas=kelvo_fin.baixa_cheque_pre
   JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = ch.sequencial_especie_titulo
   JOIN kelvo_ger.empenho m ON m.codigo_empenho = ch.codigo_empenho
   -- a company without cash-flow parameters has no floating days (in every statement alike, so
@@ -48,3 +47,4 @@ SELECT /*PRG #8142*/
 --#endif
 --#endif
 --#include filtro_empresa empresa=ch.codigo_empresa local=ch.codigo_empresa_local
+--#include abertos_na_data_base +condicao doc=ch chave=sequencial_cheque_pre documentos=kelvo_fin.cheque_pre baixas=kelvo_fin.baixa_cheque_pre
