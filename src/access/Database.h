@@ -15,7 +15,7 @@ typedef struct pg_conn PGconn;
 struct pg_cancel;
 typedef struct pg_cancel PGcancel;
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 // A failure of the database or of the access layer. what() is the database's own message text
 // (for a server error: the message as libpq reports it, e.g. "ERROR:  division by zero", with
@@ -144,4 +144,4 @@ class StatementCanceller {
     PGcancel* cancel_ = nullptr;
 };
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

@@ -8,7 +8,7 @@
 #include "access/ParsedSql.h"
 #include "access/StatementWaiter.h"
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 namespace {
 
@@ -552,4 +552,4 @@ bool Query::locate(const QString& name, const QVariant& value, bool caseInsensit
     return false;
 }
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

@@ -22,7 +22,7 @@
 #include "access/Field.h"
 #include "access/Param.h"
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 class Database;
 
@@ -121,4 +121,4 @@ class Query {
     QString lastStatement_;
 };
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

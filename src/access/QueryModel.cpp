@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 QueryModel::QueryModel(Query* query, QObject* parent) : QAbstractTableModel(parent), query_(query) {
     loadChecks();
@@ -143,7 +143,7 @@ int QueryModel::columnCount(const QModelIndex& parent) const {
 
 QString QueryModel::displayText(const Field& f) {
     if (f.isNull()) return QString();
-    const QLocale loc = formatLocale();
+    const QLocale loc = core::formatLocale();
     switch (f.type()) {
         case FieldType::Date:
             return f.asDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -156,11 +156,11 @@ QString QueryModel::displayText(const Field& f) {
             const QString t = f.asString();
             const qsizetype dot = t.indexOf(QLatin1Char('.'));
             const int decimals = dot < 0 ? 0 : int(t.size() - dot - 1);
-            const auto d = report::Decimal::fromText(t);
-            if (!d || decimals > report::Decimal::kScale) return t;
+            const auto d = core::Decimal::fromText(t);
+            if (!d || decimals > core::Decimal::kScale) return t;
             QString format = QStringLiteral("#,0");
             if (decimals > 0) format += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
-            return report::formatNumber(*d, format, loc);
+            return core::formatNumber(*d, format, loc);
         }
         case FieldType::Float: {
             // Keep the server's digits; only the separators follow the locale.
@@ -243,4 +243,4 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
     return QVariant();
 }
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

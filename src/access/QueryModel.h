@@ -13,7 +13,7 @@
 
 #include "access/Query.h"
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
@@ -82,4 +82,4 @@ class QueryModel : public QAbstractTableModel {
     QVector<char> checks_;
 };
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

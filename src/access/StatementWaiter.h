@@ -21,7 +21,7 @@ struct pg_result;
 typedef struct pg_result PGresult;
 typedef unsigned int Oid;
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 class StatementCanceller;
 
@@ -63,4 +63,4 @@ class StatementWaiter {
     bool running_ = false;
 };
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

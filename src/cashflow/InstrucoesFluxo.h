@@ -26,7 +26,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace fluxo::platform {
+namespace fluxo::access {
 class Query;
 }
 
@@ -48,7 +48,7 @@ QString textoInstrucao(const QString& name, const QSet<QString>& palavras = {});
 // prices these statements of some hundred expressions far above their real cost, and the
 // server would then compile them to machine code on every run, which takes longer than the
 // run itself (seconds on a large database). The session's own value comes back after each run.
-void aplicaAjustesInstrucao(platform::Query& query);
+void aplicaAjustesInstrucao(access::Query& query);
 
 // Composes a text with the given words in force (exposed for tests and tools).
 QString compoeTexto(const QString& text, const QSet<QString>& words);

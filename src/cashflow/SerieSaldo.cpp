@@ -7,7 +7,7 @@
 
 namespace fluxo::cashflow {
 
-using platform::report::Decimal;
+using core::Decimal;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-namespace fluxo::platform {
+namespace fluxo::core {
 
 namespace {
 QString& current() {
@@ -43,4 +43,4 @@ QString dateTimeToText(const QDateTime& value) {
     return text;
 }
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::core

@@ -10,7 +10,7 @@
 #include <QLocale>
 #include <QString>
 
-namespace fluxo::platform {
+namespace fluxo::core {
 
 void setShortDateFormat(const QString& format);  // e.g. "dd/mm/yyyy"
 QString shortDateFormat();
@@ -24,4 +24,4 @@ QString dateToText(const QDate& date);  // "" for an invalid date
 // The date, with " hh:mm:ss" appended when the time is not midnight.
 QString dateTimeToText(const QDateTime& value);
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::core

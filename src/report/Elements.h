@@ -19,7 +19,7 @@
 #include "core/Decimal.h"
 #include "report/Pipeline.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 class ReportError : public std::runtime_error {
   public:
@@ -189,9 +189,9 @@ class Sum : public TextElement {
         resetGroup_ = g;
         resetGroupSet_ = true;
     }
-    Decimal value() const { return value_; }
-    void reset() { value_ = Decimal(); }
-    void add(const Decimal& d) { value_ += d; }
+    core::Decimal value() const { return value_; }
+    void reset() { value_ = core::Decimal(); }
+    void add(const core::Decimal& d) { value_ += d; }
 
   private:
     friend struct LayoutState;
@@ -199,7 +199,7 @@ class Sum : public TextElement {
     QString field_;
     Group* resetGroup_ = nullptr;
     bool resetGroupSet_ = false;
-    Decimal value_;
+    core::Decimal value_;
 };
 
 // A value held by the report; code sets it, or its calculation runs each time the report
@@ -210,8 +210,8 @@ class Variable : public TextElement {
     Variable(QString name, const QRectF& g) : TextElement(Kind::Variable, std::move(name), g) {}
     QVariant value() const { return value_; }
     void setValue(const QVariant& v) { value_ = v; }
-    void setDecimal(const Decimal& d) { value_ = QVariant::fromValue(d); }
-    Decimal decimal() const;  // value as a decimal, 0 when not a number
+    void setDecimal(const core::Decimal& d) { value_ = QVariant::fromValue(d); }
+    core::Decimal decimal() const;  // value as a decimal, 0 when not a number
     void setOnCalc(Calc c) { onCalc_ = std::move(c); }
     void calc() {
         if (onCalc_) onCalc_(*this);
@@ -434,4 +434,4 @@ class Group {
     bool reprint_ = false;
 };
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

@@ -17,7 +17,7 @@
 
 #include "report/PageModel.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 class Report;
 struct LayoutState;
@@ -42,4 +42,4 @@ class LayoutRun {
     std::unique_ptr<LayoutState> s_;
 };
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

@@ -21,7 +21,7 @@
 #include <QStringView>
 #include <vector>
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 struct PageItem {
     enum class Kind { Text, Line, Box, CheckBox };
@@ -109,4 +109,4 @@ class PageStore {
     QHash<QString, quint16> sourceIndex_;
 };
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

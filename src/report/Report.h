@@ -35,7 +35,7 @@ class QPainter;
 class QPrinter;
 class QWidget;
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 struct LayoutState;
 
@@ -241,4 +241,4 @@ class Report {
     void setStatus(const QString& s);
 };
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

@@ -22,10 +22,10 @@ class QToolButton;
 class QVBoxLayout;
 class QHBoxLayout;
 
-namespace fluxo::platform {
+namespace fluxo::access {
 class Field;
 class Query;
-}  // namespace fluxo::platform
+}  // namespace fluxo::access
 
 namespace fluxo::search {
 
@@ -37,7 +37,7 @@ void mostraMensagem(QWidget* parent, QMessageBox::Icon icon, const QString& text
 
 // The text form of a value returned by the dialogs: dates as dd/mm/yyyy, numbers with the
 // locale's decimal separator and without thousands separators, texts as they are.
-QString textoValor(const platform::Field& f);
+QString textoValor(const access::Field& f);
 
 // One named column of a grid: a position that may be bound to a column of the view's model
 // (-1 for none) and shown or hidden.
@@ -83,7 +83,7 @@ class JanelaPesquisa : public QDialog {
     void criaMenus(const QString& localizarTexto = QStringLiteral("&Localizar"));
 
     // The result's column names and which of them are of text type.
-    static void leCampos(const platform::Query& q, QStringList& campos, QList<bool>& textuais);
+    static void leCampos(const access::Query& q, QStringList& campos, QList<bool>& textuais);
 
     // The WHERE line of the current search (field, operator, typed value, case option) and the
     // value to bind to :pesquisa_valor; textual says whether a column is of text type.

@@ -32,7 +32,7 @@ void PesquisaGlobalComum::criaGrade() {
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     grade_ = DBGrid1;
-    modelo_ = new platform::QueryModel(&query_, this);
+    modelo_ = new access::QueryModel(&query_, this);
     DBGrid1->setModel(modelo_);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -77,7 +77,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     cxGrid1DBTableView1 = new QTableView(this);
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     grade_ = cxGrid1DBTableView1;
-    modelo_ = new platform::QueryModel(&query_, this);
+    modelo_ = new access::QueryModel(&query_, this);
     cxGrid1DBTableView1->setModel(modelo_);
     cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -178,10 +178,10 @@ QStringList* TF_PesquisaGlobal5Report::abre() {
     campoAtivo_ = posicaoAtivo_ >= 0 ? campos_[posicaoAtivo_] : nomeAtivo;
     modelo_->setCheckField(posicaoSel >= 0 ? campos_[posicaoSel] : QString());
     if (posicaoSel >= 0) {
-        QList<platform::QueryModel::Column> cols;
+        QList<access::QueryModel::Column> cols;
         for (int k = 0; k < campos_.size(); ++k)
-            cols << platform::QueryModel::Column{campos_[k],
-                                                 k == posicaoSel ? QString("") : QString()};
+            cols << access::QueryModel::Column{campos_[k],
+                                               k == posicaoSel ? QString("") : QString()};
         modelo_->setColumns(cols);
     }
 

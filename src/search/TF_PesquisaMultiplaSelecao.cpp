@@ -41,7 +41,7 @@ TF_PesquisaMultiplaSelecao::TF_PesquisaMultiplaSelecao(QWidget* parent)
     cxGrid1DBTableView1 = new QTableView(this);
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     grade_ = cxGrid1DBTableView1;
-    modelo_ = new platform::QueryModel(&query_, this);
+    modelo_ = new access::QueryModel(&query_, this);
     cxGrid1DBTableView1->setModel(modelo_);
     cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -84,10 +84,9 @@ QStringList* TF_PesquisaMultiplaSelecao::Open(const QString& SQL, int ResultFiel
     const QString sel = posicaoSel_ >= 0 ? campos_[posicaoSel_] : QString();
     modelo_->setCheckField(sel);
     // the check column has no title; the others show their names, centred
-    QList<platform::QueryModel::Column> cols;
+    QList<access::QueryModel::Column> cols;
     for (int k = 0; k < campos_.size(); ++k)
-        cols << platform::QueryModel::Column{campos_[k],
-                                             k == posicaoSel_ ? QString("") : QString()};
+        cols << access::QueryModel::Column{campos_[k], k == posicaoSel_ ? QString("") : QString()};
     modelo_->setColumns(cols);
 
     const int n = int(campos_.size());

@@ -5,7 +5,7 @@
 namespace fluxo::test {
 
 CashFlowFixture::CashFlowFixture() : tdb_(std::make_unique<TestDb>(QStringLiteral("fluxo"))) {
-    database_ = std::make_unique<platform::Database>(QStringLiteral("Data_Base"));
+    database_ = std::make_unique<access::Database>(QStringLiteral("Data_Base"));
     database_->bindHandle(tdb_->db());
     exec(R"(
         INSERT INTO kelvo_fis.empresa (codigo_empresa, razao_social)
@@ -329,7 +329,7 @@ void CashFlowFixture::gadoEmDuasParcelas() {
 
 QStringList CashFlowFixture::run(const QString& statement, const QStringList& columns,
                                  int ordering) {
-    platform::Query q;
+    access::Query q;
     q.setSqlText(statement == "Q_RelatorioAnalitico"
                      ? cashflow::textoAnaliticoOrdenado(cashflow::ordenacaoDoIndice(ordering))
                      : cashflow::textoInstrucao(statement));
@@ -343,14 +343,14 @@ QStringList CashFlowFixture::run(const QString& statement, const QStringList& co
     for (q.first(); !q.eof(); q.next()) {
         QStringList cells;
         for (const QString& c : columns) {
-            const platform::Field f = q.fieldByName(c);
+            const access::Field f = q.fieldByName(c);
             if (f.isNull())
                 cells << QString();
-            else if (f.type() == platform::FieldType::Numeric ||
-                     f.type() == platform::FieldType::Integer)
-                cells << (f.type() == platform::FieldType::Integer ? QString::number(f.asInteger())
-                                                                   : f.asDecimal().toString(2));
-            else if (f.type() == platform::FieldType::Date)
+            else if (f.type() == access::FieldType::Numeric ||
+                     f.type() == access::FieldType::Integer)
+                cells << (f.type() == access::FieldType::Integer ? QString::number(f.asInteger())
+                                                                 : f.asDecimal().toString(2));
+            else if (f.type() == access::FieldType::Date)
                 cells << f.asDate().toString(Qt::ISODate);
             else
                 cells << f.asString();

@@ -130,7 +130,7 @@ class CashFlowFixture {
   private:
     void update(const QString& table, const QString& key, int seq, const QString& set);
     std::unique_ptr<TestDb> tdb_;
-    std::unique_ptr<platform::Database> database_;
+    std::unique_ptr<access::Database> database_;
 };
 
 // One row of a table of cases: data and criteria, the statement, the columns compared and the

@@ -3,7 +3,7 @@
 namespace fluxo::test {
 
 FluxoFixture::FluxoFixture() : tdb_(std::make_unique<TestDb>(QStringLiteral("janela"))) {
-    database_ = std::make_unique<platform::Database>(QStringLiteral("Data_Base"));
+    database_ = std::make_unique<access::Database>(QStringLiteral("Data_Base"));
     database_->bindHandle(tdb_->db());
     exec(R"(
         INSERT INTO kelvo_fis.empresa (codigo_empresa, razao_social)

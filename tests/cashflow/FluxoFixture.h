@@ -41,7 +41,7 @@ class FluxoFixture {
 
   private:
     std::unique_ptr<TestDb> tdb_;
-    std::unique_ptr<platform::Database> database_;
+    std::unique_ptr<access::Database> database_;
 };
 
 }  // namespace fluxo::test

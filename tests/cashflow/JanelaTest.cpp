@@ -43,9 +43,9 @@
 
 using namespace fluxo;
 using namespace fluxo::cashflow;
-using platform::report::Decimal;
-using platform::report::Page;
-using platform::report::Report;
+using core::Decimal;
+using report::Page;
+using report::Report;
 
 namespace {
 
@@ -396,7 +396,7 @@ TEST(Janela, CompanyMemoSearchAndExit) {
               "12 - FRIGORIFICO DOZE; 2 - FRIGORIFICO DOIS; 1 - FRIGORIFICO UM");
     {
         // the search statement offers the permitted companies not in the list yet
-        platform::Query q;
+        access::Query q;
         q.setSqlText(sqlPesquisa);
         q.open();
         EXPECT_EQ(q.recordCount(), 0);
@@ -573,7 +573,7 @@ TEST(Janela, TheRunKeepsTheCriteriaReadAtItsStart) {
     w.rgOrdenacao->botao(2)->click();
     w.cbComprasGado->setChecked(true);
     int mudancas = 0;
-    w.relatorio().instrucao("Q_RelatorioAnalitico").addBeforeOpen([&](platform::Query&) {
+    w.relatorio().instrucao("Q_RelatorioAnalitico").addBeforeOpen([&](access::Query&) {
         if (mudancas++) return;
         w.DBLookupComboBox2->setCurrentIndex(w.DBLookupComboBox2->findData(2));
         w.edtEmpresa->setPlainText("2");
@@ -606,7 +606,7 @@ TEST(Janela, TheRunKeepsTheCriteriaReadAtItsStart) {
 
     // the summaries, opened after the change, bound the run's values
     RelatorioFluxoCaixa& rel = w.relatorio();
-    for (platform::Query* q : {&rel.instrucao("Q_ResumoDias"), &rel.instrucao("Q_ResumoFinal")}) {
+    for (access::Query* q : {&rel.instrucao("Q_ResumoDias"), &rel.instrucao("Q_ResumoFinal")}) {
         auto valor = [q](const char* nome) { return q->paramByName(nome).value(); };
         EXPECT_EQ(valor("data_inicial").toDate(), QDate(2026, 12, 15));
         EXPECT_EQ(valor("data_final").toDate(), QDate(2027, 1, 14));
@@ -654,7 +654,7 @@ TEST(Janela, NegativeBalancesInRedAndTheClosingLine) {
     const QString linha =
         "Saldo Atual negativo a partir de 16/12/2026; menor saldo -400,00 em 21/12/2026.";
     // Red pixels inside an item's rectangle when the page is drawn.
-    auto vermelho = [&](const Page& p, const platform::report::PageItem& it) {
+    auto vermelho = [&](const Page& p, const report::PageItem& it) {
         const double px = 8;
         QImage img(QSizeF(p.items.isEmpty() ? 0 : 300 * px, 300 * px).toSize(),
                    QImage::Format_RGB32);
@@ -1441,7 +1441,7 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
             Visto v;
             for (const PontoSaldo& l : linhas)
                 if (l.dia == c.linha) v.linha = l;
-            const platform::report::PageItem* item = nullptr;
+            const report::PageItem* item = nullptr;
             for (const Page& pg : paginas)
                 for (const auto* it : pg.findAll("DATA"))
                     if (it->text == c.linha) {
@@ -1611,7 +1611,7 @@ TEST(Janela, RunsTheSameReportOnAHotStandby) {
     const QString replica = test::standbyUri(j.f.db().uri());
     test::esperaReplica(j.f.db(), replica);
     {
-        QSqlDatabase con = platform::openDatabaseFromUri(replica, "janela_replica");
+        QSqlDatabase con = access::openDatabaseFromUri(replica, "janela_replica");
         QSqlQuery(con).exec("select pkg_kelvo.set_empresa(1)");
         j.f.usaConexao(con);
         j.visualiza();

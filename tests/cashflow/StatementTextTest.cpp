@@ -70,7 +70,7 @@ TEST(StatementText, ParametersOfEachStatement) {
                                 "previsao_comissao",
                                 "previsao_frete"};
     auto names = [](const QString& statement) {
-        platform::Query q;
+        access::Query q;
         q.setSqlText(statement == "Q_RelatorioAnalitico"
                          ? cashflow::textoAnaliticoOrdenado(cashflow::Ordenacao::DataEntidade)
                          : textoInstrucao(statement));
@@ -165,7 +165,7 @@ TEST(StatementText, JoinedClosingCalendarIsTheRoutines) {
         " (1, 'CV', NULL, 1, 0), (1, 'CC', 8, 29, 2)");
     int compared = 0;
     for (const char* tipo : {"FC", "CV", "CC", "FV"}) {
-        platform::Query q;
+        access::Query q;
         q.setSqlText(compoeTexto(
             QStringLiteral(
                 "SELECT k.empresa, k.entidade, f.data_saldo, f.data_pagamento,\n"

@@ -37,7 +37,7 @@ std::vector<StatementCase> dailyCases() {
         {"RunningBalanceFromTheOverdueLine",
          "Q_Relatorio",
          [](CashFlowFixture& f) {
-             f.criteria.saldoInicial = platform::report::Decimal::fromCents(100000);
+             f.criteria.saldoInicial = core::Decimal::fromCents(100000);
              f.receber(1, "2026-12-10", "100");
              f.pagar(2, "2026-12-01", "40");
              f.receber(3, "2026-12-16", "50");
@@ -51,7 +51,7 @@ std::vector<StatementCase> dailyCases() {
         {"WithoutOverdueTheFirstDayLineTakesTheOpeningBalance",
          "Q_Relatorio",
          [](CashFlowFixture& f) {
-             f.criteria.saldoInicial = platform::report::Decimal::fromCents(100000);
+             f.criteria.saldoInicial = core::Decimal::fromCents(100000);
              f.criteria.incluiVencidos = false;
              f.receber(1, "2026-12-10", "100");
              f.pagar(2, "2026-12-01", "40");
@@ -579,7 +579,8 @@ std::vector<StatementCase> forecastCases() {
         {"EveryForecastDueOnADayOffMovesToTheNextBusinessDay",
          "Q_Relatorio",
          [](CashFlowFixture& f) {
-             f.exec("INSERT INTO kelvo_fin.feriado (data, codigo_empresa) VALUES ('2026-12-18', 1)");
+             f.exec(
+                 "INSERT INTO kelvo_fin.feriado (data, codigo_empresa) VALUES ('2026-12-18', 1)");
              f.previsoesComissao();
              f.fretesVenda();
              f.gadoEmDuasParcelas();
