@@ -26,9 +26,9 @@
 
 #include <libpq-fe.h>
 
-#include "FluxoFixture.h"
 #include "Planilha.h"
 #include "access/ConnectionUri.h"
+#include "cashflow/FluxoFixture.h"
 #include "cashflow/GraficoSaldo.h"
 #include "cashflow/PlanilhaFluxo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
@@ -73,7 +73,7 @@ QString pdfTexto(const QString& pdf) {
 }
 
 struct Janela {
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     TF_RFluxoCaixaFrigorifico w;
     QStringList erros;
     QList<Page> paginas;
@@ -881,7 +881,7 @@ QStringList csvLinhas(const QString& arquivo) {
 
 TEST(RelatorioSemTela, WorkedExampleAsPdfAndCsv) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     f.exemploTrabalhado();
     QTemporaryDir dir;
     const QStringList base = {"--de",       "15/12/2026",      "--ate",
@@ -958,7 +958,7 @@ QStringList camposCsv(const QString& linha) {
 
 TEST(RelatorioSemTela, TheWorkbookShowsTheLinesUnderTheLayoutsTitlesWithTheCriteriaApart) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     f.exemploTrabalhado();
     f.receber(6, "2026-12-20", "1234567.89");
     f.pagar(20, "2026-12-22", "2500000.00");  // a balance of -1.264.782,11
@@ -1121,7 +1121,7 @@ TEST(RelatorioSemTela, TheWorkbookShowsTheLinesUnderTheLayoutsTitlesWithTheCrite
 
 TEST(RelatorioSemTela, LongNamesStopAtTheirColumnInTheAnalyticPdf) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     const QString longo =
         "FORNECEDOR DE INSUMOS EMBALAGENS E TRANSPORTES DO NORTE E NORDESTE DO BRASIL LTDA";
     f.exec("INSERT INTO kelvo_mat.fornecedor (codigo_fornecedor, razao_social) VALUES (2, '" +
@@ -1173,7 +1173,7 @@ TEST(RelatorioSemTela, LongNamesStopAtTheirColumnInTheAnalyticPdf) {
 
 TEST(RelatorioSemTela, BadInputIsRefusedWithAClearMessage) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     QTemporaryDir dir;
     const QString csv = dir.filePath("x.csv");
     struct Caso {
@@ -1377,7 +1377,7 @@ TEST(Grafico, ThePreviewsChartShowsTheReportsOwnFiguresAndSavesAsPngOrSvg) {
 
 TEST(RelatorioSemTela, WritesTheBalanceChart) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     exemploComNegativo(f);
     QTemporaryDir dir;
     const QStringList base = {"--de",       "15/12/2026",      "--ate",
@@ -1547,7 +1547,7 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
 // line to the line's, and names the line among its criteria.
 TEST(Janela, TheDrillDownsWorkbookHoldsItsLineOnly) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     exemploComNegativo(f);
     f.pagar(9, "2026-12-12", "20");  // overdue by less than six days
     CriteriosFluxo c = CriteriosFluxo::padrao(QDate(2026, 12, 15), 1);
