@@ -233,6 +233,23 @@ void JanelaPesquisa::criaMenus(const QString& localizarTexto) {
             [this](const QPoint& p) { PopupMenu1->exec(mapToGlobal(p)); });
 }
 
+QTableView* JanelaPesquisa::criaGrade(const QString& nome, QAbstractItemModel* modelo) {
+    auto* grade = new QTableView(this);
+    grade->setObjectName(nome);
+    grade_ = grade;
+    grade->setModel(modelo);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout_->addWidget(grade, 1);
+    return grade;
+}
+
+void JanelaPesquisa::menuNaGrade() {
+    grade_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grade_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->exec(grade_->viewport()->mapToGlobal(p)); });
+}
+
 Caixa JanelaPesquisa::caixa() const {
     if (RadioMinuscula && RadioMinuscula->isChecked()) return Caixa::Minusculas;
     if (RadioIdentico && RadioIdentico->isChecked()) return Caixa::Identico;

@@ -17,6 +17,7 @@ class QFrame;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
+class QAbstractItemModel;
 class QTableView;
 class QToolButton;
 class QVBoxLayout;
@@ -81,6 +82,11 @@ class JanelaPesquisa : public QDialog {
     // Window menu PopupMenu1 (Pesquisar1 "&Localizar" F3, OK1 "OK" Enter, Cancela1 "Cancela"
     // Esc) and the value box's menu PopupMenu2 (Localizar1 "Localizar" Enter).
     void criaMenus(const QString& localizarTexto = QStringLiteral("&Localizar"));
+    // The result grid `nome` over `modelo`, last in the window: whole rows selected, nothing
+    // edited. It becomes grade_.
+    QTableView* criaGrade(const QString& nome, QAbstractItemModel* modelo);
+    // The grid's context menu is PopupMenu1.
+    void menuNaGrade();
 
     // The result's column names and which of them are of text type.
     static void leCampos(const access::Query& q, QStringList& campos, QList<bool>& textuais);

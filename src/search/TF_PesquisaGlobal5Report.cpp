@@ -74,17 +74,11 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     connect(chkInativos, &QCheckBox::clicked, this,
             [this] { guard(this, [this] { B_LocalizaClick(); }); });  // chkInativosClick
 
-    cxGrid1DBTableView1 = new QTableView(this);
-    cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-    grade_ = cxGrid1DBTableView1;
     modelo_ = new access::QueryModel(&query_, this);
-    cxGrid1DBTableView1->setModel(modelo_);
-    cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGrid1DBTableView1 = criaGrade(QStringLiteral("cxGrid1DBTableView1"), modelo_);
     cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1DBTableView1->verticalHeader()->setVisible(false);
     cxGrid1DBTableView1->setItemDelegate(new DelegateCores(this));
-    layout_->addWidget(cxGrid1DBTableView1, 1);
     connect(cxGrid1DBTableView1, &QTableView::doubleClicked, this,
             [this] { guard(this, [this] { cxGrid1DBTableView1DblClick(); }); });
     colunas_ << new ColunaGrade(QStringLiteral("grdColunSelecionado"), 0, cxGrid1DBTableView1,
