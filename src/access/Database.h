@@ -93,7 +93,6 @@ class Database {
     // host's connection opened anew. Without reconnectHost, or when it fails, the error is
     // DatabaseError::connectionLost. Throws DatabaseError.
     PGconn* handle();
-    QSqlDatabase sqlDatabase() const { return db_; }
 
     // Seconds a statement of this database waits for a lock that another connection holds
     // before it fails with a message naming the wait; set as lock_timeout only while each

@@ -64,12 +64,6 @@ void QueryModel::setSql(const QStringList& lines) {
     endResetModel();
 }
 
-void QueryModel::refresh() {
-    beginResetModel();
-    loadChecks();
-    endResetModel();
-}
-
 void QueryModel::setCheckField(const QString& field) {
     beginResetModel();
     checkField_ = field;
@@ -112,13 +106,6 @@ void QueryModel::invertChecks() {
     if (c >= 0 && !checks_.isEmpty())
         emit dataChanged(index(0, c), index(int(checks_.size()) - 1, c), {Qt::CheckStateRole});
     emit checksChanged();
-}
-
-QList<int> QueryModel::checkedRows() const {
-    QList<int> rows;
-    for (int r = 0; r < checks_.size(); ++r)
-        if (checks_[r]) rows << r;
-    return rows;
 }
 
 QVariant QueryModel::fieldValue(int row, const QString& field) const {

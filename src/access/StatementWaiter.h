@@ -36,8 +36,6 @@ class StatementWaiter {
 
     // Cancels the running statement on the server, and every later one of this waiter.
     void cancel();
-    bool isCancelled() const { return cancelled_; }
-    bool isRunning() const { return running_; }
 
     // The waiter in force for the calling thread, or nullptr.
     static StatementWaiter* current();
