@@ -19,9 +19,7 @@ class AlertaSaldo {
     void registra(const QString& dia, const core::Decimal& saldo);
 
     bool ficaNegativo() const { return !primeiroNegativo_.isEmpty(); }
-    QString primeiroNegativo() const { return primeiroNegativo_; }
-    // The lowest balance and its first day (meaningful once a balance was registered).
-    QString diaMenor() const { return diaMenor_; }
+    // The lowest balance (meaningful once a balance was registered).
     core::Decimal menor() const { return menor_; }
 
     // "Saldo Atual negativo a partir de 16/12/2026; menor saldo -400,00 em 21/12/2026." or

@@ -58,10 +58,7 @@ class SaldoAnalitico {
     bool jaTotalizado(const QString& descricaoData);
 
     Decimal vSaldoInicial() const { return vSaldoInicial_; }
-    Decimal vSaldoDia() const { return vSaldoDia_; }
-    Decimal vSaldoFinal() const { return vSaldoFinal_; }
     bool saldoAtribuido() const { return v_saldo_atribuido_ != 0; }
-    access::MemDataSet& Q_Totalizacao() { return totalizacao_; }
 
   private:
     access::MemDataSet totalizacao_;

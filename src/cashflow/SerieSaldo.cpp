@@ -57,10 +57,4 @@ SerieSaldo SerieSaldo::dasLinhas(const LinhasRelatorio& l) {
     return s;
 }
 
-bool SerieSaldo::temNegativo() const {
-    for (const PontoSaldo& p : pontos)
-        if (p.negativo()) return true;
-    return false;
-}
-
 }  // namespace fluxo::cashflow
