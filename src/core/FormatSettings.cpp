@@ -15,10 +15,6 @@ void setShortDateFormat(const QString& format) {
     current() = format;
 }
 
-QString shortDateFormat() {
-    return current().isEmpty() ? QLocale().dateFormat(QLocale::ShortFormat) : current();
-}
-
 QString qtShortDateFormat() {
     if (current().isEmpty()) return QLocale().dateFormat(QLocale::ShortFormat);
     // classic patterns: m is the month in a date; Qt wants M

@@ -13,8 +13,7 @@
 namespace fluxo::core {
 
 void setShortDateFormat(const QString& format);  // e.g. "dd/mm/yyyy"
-QString shortDateFormat();
-QString qtShortDateFormat();  // the same as a Qt date pattern ("dd/MM/yyyy")
+QString qtShortDateFormat();                     // the same as a Qt date pattern ("dd/MM/yyyy")
 
 // The number formats of the library's windows and reports: Brazilian (1.234,56) whatever the
 // process's locale, as the suite's users read money.
