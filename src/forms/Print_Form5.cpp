@@ -241,15 +241,6 @@ int TF_Print_Form5::mensagem(QWidget* parent, int icon, const QString& caption, 
 // ---------------------------------------------------------------------------------------
 // Export
 
-void TF_Print_Form5::exportar_relatorio(Query* Q_Registro, report::Report* report,
-                                        int NumeroTotalColunas) {
-    auto dialog = std::make_unique<TF_RelatorioExportar>(this);
-    dialog->Q_Registro = Q_Registro;
-    dialog->ppRelatorio = report;
-    dialog->NumeroTotalColunas = NumeroTotalColunas;
-    dialog->exec();
-}
-
 void TF_Print_Form5::exportar_excel2(Query* Q_Registro, const QString& caminho) {
     try {
         if (!Q_Registro) throw std::runtime_error("Nenhuma consulta para exportar");

@@ -43,9 +43,6 @@ class TF_RelatorioExportar : public TF_Consult_Form5 {
     QToolButton* b_arquivo = nullptr;
     QFileDialog* SaveDialog1();  // created on first use
 
-    // The hidden report window whose export operations the dialog uses.
-    TF_Print_Form5* exportador() const { return exportador_.get(); }
-
     void B_LocalizaClick(QObject* sender) override;
     void b_arquivoClick(QObject* sender);
 
