@@ -85,7 +85,6 @@ class Element {
     ElementContainer* parent() const { return parent_; }
     // Lines, boxes and check boxes may grow with a stretching band.
     bool stretchWithBand() const { return stretchWithBand_; }
-    void setStretchWithBand(bool on) { stretchWithBand_ = on; }
 
   private:
     friend class ElementContainer;
@@ -168,7 +167,6 @@ class Memo : public TextElement {
     QString field() const { return field_; }
     Pipeline* pipeline() const { return pipeline_; }
     bool stretch() const { return stretch_; }
-    void setStretch(bool on) { stretch_ = on; }
 
   private:
     QString text_, field_;
@@ -184,11 +182,6 @@ class Sum : public TextElement {
     Sum(QString name, const QRectF& g, QString field)
         : TextElement(Kind::Sum, std::move(name), g), field_(std::move(field)) {}
     QString field() const { return field_; }
-    Group* resetGroup() const { return resetGroup_; }
-    void setResetGroup(Group* g) {
-        resetGroup_ = g;
-        resetGroupSet_ = true;
-    }
     core::Decimal value() const { return value_; }
     void reset() { value_ = core::Decimal(); }
     void add(const core::Decimal& d) { value_ += d; }
@@ -248,7 +241,6 @@ class Line : public Element {
         : Element(Kind::Line, std::move(name), g), orientation_(o), weight_(weightPt) {}
     Qt::Orientation orientation() const { return orientation_; }
     double weight() const { return weight_; }
-    void setWeight(double pt) { weight_ = pt; }
     QColor color() const { return color_; }
     void setColor(const QColor& c) { color_ = c; }
 
@@ -400,7 +392,6 @@ class Band : public ElementContainer {
     bool isVisible() const { return visible_; }
     void setVisible(bool v) { visible_ = v; }
     Group* group() const { return group_; }
-    SubReport* subReport() const { return subReport_; }
     void setBeforePrint(BeforePrint fn) { beforePrint_ = std::move(fn); }
     void runBeforePrint() {
         if (beforePrint_) beforePrint_(*this);

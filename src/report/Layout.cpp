@@ -682,14 +682,6 @@ bool LayoutRun::advance(const std::function<bool()>& pause) {
     return s_->advance(pause);
 }
 
-bool LayoutRun::isDone() const {
-    return s_->phase == LayoutState::Phase::Done;
-}
-
-int LayoutRun::pagesStarted() const {
-    return s_->pageNo;
-}
-
 int LayoutRun::pagesFinished() const {
     return s_->finished;
 }

@@ -200,9 +200,6 @@ void Report::print() {
     }
 }
 
-void Report::setScreenHandler(ScreenHandler fn) {
-    screenHandler() = std::move(fn);
-}
 void Report::setPrintDialogHandler(PrintDialogHandler fn) {
     printDialogHandler() = std::move(fn);
 }
