@@ -31,11 +31,11 @@ int main(int argc, char** argv) {
     const QString uri =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("FLUXO_DB");
     const int empresa = argc > 2 ? atoi(argv[2]) : 1;
-    QSqlDatabase db = platform::openDatabaseFromUri(uri, QStringLiteral("bench"));
-    platform::Database base(QStringLiteral("Data_Base"));
+    QSqlDatabase db = access::openDatabaseFromUri(uri, QStringLiteral("bench"));
+    access::Database base(QStringLiteral("Data_Base"));
     base.bindHandle(db);
     {
-        platform::Query q;
+        access::Query q;
         q.setSqlText(QStringLiteral("select kelvo.set_nls_parameters()"));
         q.open();
         q.setSqlText(QStringLiteral("select pkg_kelvo.set_empresa(:e)"));
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         auto& rel = w.relatorio();
         rel.preparaExecucao(w.criterios());
-        platform::Query& q = rel.instrucao(c.formato ? "Q_RelatorioAnalitico" : "Q_Relatorio");
+        access::Query& q = rel.instrucao(c.formato ? "Q_RelatorioAnalitico" : "Q_Relatorio");
         t.start();
         q.open();
         const double statement = t.nsecsElapsed() / 1e9;
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
             parada = std::max(parada, tick.nsecsElapsed() / 1e9);
             tick.restart();
         });
-        w.visualizaLayout = [&](QObject*, platform::report::Report& r) {
+        w.visualizaLayout = [&](QObject*, report::Report& r) {
             forms::TF_Preview preview;
             bool pintada = false, pronta = false;
             auto fecha = [&] {
@@ -95,19 +95,17 @@ int main(int argc, char** argv) {
                 pdf = t.nsecsElapsed() / 1e9;
                 preview.close();
             };
-            QObject::connect(preview.ppViewer1, &platform::report::ReportViewer::pagePainted,
-                             [&](int page) {
-                                 if (page != 1 || pintada) return;
-                                 primeira = t.nsecsElapsed() / 1e9;
-                                 pintada = true;
-                                 fecha();
-                             });
-            QObject::connect(preview.ppViewer1, &platform::report::ReportViewer::generationFinished,
-                             [&] {
-                                 layout = t.nsecsElapsed() / 1e9;
-                                 pronta = true;
-                                 fecha();
-                             });
+            QObject::connect(preview.ppViewer1, &report::ReportViewer::pagePainted, [&](int page) {
+                if (page != 1 || pintada) return;
+                primeira = t.nsecsElapsed() / 1e9;
+                pintada = true;
+                fecha();
+            });
+            QObject::connect(preview.ppViewer1, &report::ReportViewer::generationFinished, [&] {
+                layout = t.nsecsElapsed() / 1e9;
+                pronta = true;
+                fecha();
+            });
             tick.start();
             ticker.start(0);
             preview.Execute(&r);
@@ -115,7 +113,7 @@ int main(int argc, char** argv) {
         t.restart();
         w.B_Visualiza->click();
         // Headless, as fluxo relatorio --pdf: the statement, the layout in one go, the PDF.
-        w.visualizaLayout = [&](QObject*, platform::report::Report& r) {
+        w.visualizaLayout = [&](QObject*, report::Report& r) {
             r.generate();
             r.writePdf(dir.filePath(QStringLiteral("bench.pdf")));
         };

@@ -20,7 +20,7 @@
 
 #include "report/Report.h"
 
-using namespace fluxo::platform::report;
+using namespace fluxo::report;
 
 namespace {
 

@@ -109,7 +109,7 @@ double medianMs(int runs, const std::function<void()>& work) {
     return fastest ? t.front() : t[t.size() / 2];
 }
 
-int openAll(platform::Query& q) {
+int openAll(access::Query& q) {
     q.close();
     q.open();
     return q.recordCount();
@@ -118,17 +118,17 @@ int openAll(platform::Query& q) {
 // The output's part of a statement's floor: reading back the statement's own result rows from a
 // table that holds them (same columns, same connection), the least any statement handing over
 // that result could spend on it beyond reading its base rows.
-double outputMs(platform::Query& q, int runs) {
-    platform::Query copia;
+double outputMs(access::Query& q, int runs) {
+    access::Query copia;
     copia.setSqlText("CREATE TEMP TABLE saida_bench AS " + q.sqlText());
     copia.setRunSettings(q.runSettings());
     for (const auto& p : q.params()) copia.paramByName(p.name()) = p;
     copia.execSql();
-    platform::Query leitura;
+    access::Query leitura;
     leitura.setSqlText("SELECT * FROM saida_bench");
     const double ms = medianMs(runs, [&] { openAll(leitura); });
     leitura.close();
-    platform::Query remove;
+    access::Query remove;
     remove.setSqlText("DROP TABLE saida_bench");
     remove.execSql();
     return ms;
@@ -193,19 +193,19 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        QSqlDatabase sql = platform::openDatabaseFromUri(uri, QStringLiteral("bench"));
-        platform::Database database(QStringLiteral("Data_Base"));
+        QSqlDatabase sql = access::openDatabaseFromUri(uri, QStringLiteral("bench"));
+        access::Database database(QStringLiteral("Data_Base"));
         database.bindHandle(sql);
 
         // --compare: the same statements on a second connection (another role), in turn
         QSqlDatabase sql2;
-        platform::Database database2(QStringLiteral("Data_Base_2"));
+        access::Database database2(QStringLiteral("Data_Base_2"));
         if (!compare.isEmpty()) {
-            sql2 = platform::openDatabaseFromUri(compare, QStringLiteral("bench2"));
+            sql2 = access::openDatabaseFromUri(compare, QStringLiteral("bench2"));
             database2.bindHandle(sql2);
         }
         auto setUp = [&](const QString& alias) {
-            platform::Query q;
+            access::Query q;
             q.setDatabaseAlias(alias);
             q.setSqlText("SELECT pg_backend_pid()");
             q.open();
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
             if (!compare.isEmpty()) serverPid2 = setUp(QStringLiteral("Data_Base_2"));
         }
 
-        platform::Query probe;
+        access::Query probe;
         const QString titulos = QStringLiteral(
             "(SELECT count(*) FROM kelvo_fin.titulo_receber)"
             " + (SELECT count(*) FROM kelvo_fin.titulo_pagar) AS titulos");
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
             runs);
 
         auto floorOf = [&](const char* text) {
-            platform::Query q;
+            access::Query q;
             q.setSqlText(text);
             return medianMs(runs, [&] { openAll(q); });
         };
@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
                 if (profile == 1 && (name == "Q_Saldo_Inicial" || name == "Q_EmpresaLocal"))
                     continue;
                 if (!only.isEmpty() && name != only) continue;
-                platform::Query q;
+                access::Query q;
                 q.setSqlText(name == "Q_RelatorioAnalitico"
                                  ? cashflow::textoAnaliticoOrdenado(cashflow::Ordenacao::Documento)
                                  : cashflow::textoInstrucao(name));
@@ -288,7 +288,7 @@ int main(int argc, char** argv) {
                 else
                     cashflow::vinculaCriterios(q, c, 0, dataResumo);
                 if (explain) {
-                    platform::Query plan;
+                    access::Query plan;
                     plan.setSqlText("EXPLAIN (ANALYZE, COSTS off) " + q.sqlText());
                     plan.setRunSettings(q.runSettings());
                     for (const auto& p : q.params()) plan.paramByName(p.name()) = p;
@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
                 }
                 int rows = 0;
                 if (!compare.isEmpty()) {
-                    platform::Query q2;
+                    access::Query q2;
                     q2.setDatabaseAlias(QStringLiteral("Data_Base_2"));
                     q2.setSqlText(q.sqlText());
                     q2.setRunSettings(q.runSettings());

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 QString configFilePath() {
     const QString explicitPath = qEnvironmentVariable("FLUXO_CONFIG");
@@ -61,4 +61,4 @@ int lockTimeoutSeconds() {
     return seconds;
 }
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

@@ -9,7 +9,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 class ConfigurationError : public std::runtime_error {
   public:
@@ -32,4 +32,4 @@ int lockTimeoutSeconds();
 // The path of the configuration file that configValue() reads (it may not exist).
 QString configFilePath();
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

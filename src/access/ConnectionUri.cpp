@@ -8,7 +8,7 @@
 #include <QUrlQuery>
 #include <stdexcept>
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 namespace {
 
@@ -98,4 +98,4 @@ QString uriWithDatabase(const QString& uri, const QString& database) {
     return parts.join(' ');
 }
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

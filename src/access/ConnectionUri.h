@@ -4,7 +4,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 // A connection that could not be opened. what() is the one line of openDatabaseFromUri;
 // mensagem() the user's sentence alone, detalhes() libpq's or the server's own text as it came.
@@ -36,4 +36,4 @@ void reopenDatabase(QSqlDatabase& db);
 // The URI of the database named `database` on the same server as `uri`.
 QString uriWithDatabase(const QString& uri, const QString& database);
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

@@ -12,7 +12,7 @@
 #include "access/Configuration.h"
 #include "access/ConnectionUri.h"
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 DatabaseError::DatabaseError(const QString& message, const QString& sqlState,
                              const QString& summary)
@@ -287,4 +287,4 @@ bool StatementCanceller::cancel() const noexcept {
     return PQcancel(cancel_, error, int(sizeof error)) == 1;
 }
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

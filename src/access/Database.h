@@ -15,7 +15,7 @@ typedef struct pg_conn PGconn;
 struct pg_cancel;
 typedef struct pg_cancel PGcancel;
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 // A failure of the database or of the access layer. what() is the database's own message text
 // (for a server error: the message as libpq reports it, e.g. "ERROR:  division by zero", with
@@ -93,7 +93,6 @@ class Database {
     // host's connection opened anew. Without reconnectHost, or when it fails, the error is
     // DatabaseError::connectionLost. Throws DatabaseError.
     PGconn* handle();
-    QSqlDatabase sqlDatabase() const { return db_; }
 
     // Seconds a statement of this database waits for a lock that another connection holds
     // before it fails with a message naming the wait; set as lock_timeout only while each
@@ -144,4 +143,4 @@ class StatementCanceller {
     PGcancel* cancel_ = nullptr;
 };
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

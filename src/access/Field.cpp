@@ -5,7 +5,7 @@
 
 #include "access/Database.h"
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 namespace {
 
@@ -46,9 +46,9 @@ double Field::asFloat() const {
     return text_.toDouble();
 }
 
-report::Decimal Field::asDecimal() const {
-    if (null_) return report::Decimal();
-    if (auto d = report::Decimal::fromText(text_)) return *d;
+core::Decimal Field::asDecimal() const {
+    if (null_) return core::Decimal();
+    if (auto d = core::Decimal::fromText(text_)) return *d;
     throw DatabaseError(
         QString::fromUtf8("O valor '%1' do campo '%2' não é um número decimal.").arg(text_, name_));
 }
@@ -107,4 +107,4 @@ QVariant Field::asVariant() const {
     }
 }
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

@@ -9,7 +9,7 @@
 
 #include "core/Decimal.h"
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 enum class FieldType { Text, Integer, Numeric, Float, Date, DateTime, Boolean, Other };
 
@@ -29,7 +29,7 @@ class Field {
     // Money, exact: the server's decimal text as it came (more than eight decimals rounded
     // half away from zero); null -> 0. DatabaseError naming the field for a value that is not
     // a plain decimal ("NaN", "Infinity", a float's exponent form).
-    report::Decimal asDecimal() const;
+    core::Decimal asDecimal() const;
     QDate asDate() const;          // date or the date part of a timestamp; null -> invalid
     QDateTime asDateTime() const;  // local time as the server wrote it, no zone conversion
     bool asBoolean() const;
@@ -42,4 +42,4 @@ class Field {
     bool null_ = true;
 };
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

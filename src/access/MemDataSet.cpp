@@ -2,7 +2,7 @@
 
 #include "access/Database.h"
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 MemDataSet::MemDataSet(const QStringList& fieldNames) : fields_(fieldNames) {}
 
@@ -52,4 +52,4 @@ bool MemDataSet::locate(const QString& field, const QVariant& value) {
     return false;
 }
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

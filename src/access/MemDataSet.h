@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 // An in-memory data set for client-side lists (no database): named text columns, append,
 // locate, navigation. Used where the original kept rows in cached updates that never reach
@@ -39,4 +39,4 @@ class MemDataSet {
     int row_ = 0;
 };
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

@@ -5,7 +5,7 @@
 
 #include "access/Database.h"
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 void Param::setInteger(qint64 v) {
     type_ = Type::Integer;
@@ -29,12 +29,12 @@ void Param::setNumeric(const QString& text) {
     value_ = text.trimmed();
 }
 
-void Param::setDecimal(const report::Decimal& v) {
+void Param::setDecimal(const core::Decimal& v) {
     // At least the two decimals of money, as the server writes it ("1234.50"); more when the
     // value has them.
     const QString cents = v.toString(2);
     type_ = Type::Numeric;
-    value_ = report::Decimal::fromText(cents) == v ? cents : v.toString();
+    value_ = core::Decimal::fromText(cents) == v ? cents : v.toString();
 }
 
 void Param::setDate(const QDate& d) {
@@ -82,4 +82,4 @@ QByteArray Param::wireText() const {
     return QByteArray();
 }
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

@@ -9,7 +9,7 @@
 
 #include "core/Decimal.h"
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 class Param {
   public:
@@ -26,7 +26,7 @@ class Param {
     void setFloat(double v);  // not for money: sent with up to 15 significant digits
     void setNumeric(const QString& exactDecimalText);  // e.g. "1234.56", sent as is
     // Money, exact: sent as decimal text with at least two decimals (12.5 -> "12.50").
-    void setDecimal(const report::Decimal& v);
+    void setDecimal(const core::Decimal& v);
     void setDate(const QDate& d);    // null date -> SQL null
     void setText(const QString& v);  // a text holding the character 0 is refused, unchanged
     void setNull();
@@ -43,4 +43,4 @@ class Param {
     QVariant value_;
 };
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 namespace {
 
@@ -130,4 +130,4 @@ ParsedSql parseSqlParams(const QString& s) {
     return out;
 }
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 // The text as the server receives it ($1..$n for the names, "::" made ":") and the parameter
 // names (as first written; one entry per name without regard to case) in the order of their
@@ -23,4 +23,4 @@ struct ParsedSql {
 };
 ParsedSql parseSqlParams(const QString& sql);
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

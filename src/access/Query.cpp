@@ -8,7 +8,7 @@
 #include "access/ParsedSql.h"
 #include "access/StatementWaiter.h"
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 namespace {
 
@@ -103,12 +103,6 @@ void Query::setSqlText(const QString& text) {
     setSql(text.isEmpty() ? QStringList() : t.split(QLatin1Char('\n')));
 }
 
-void Query::addLine(const QString& line) {
-    QStringList l = lines_;
-    l << line;
-    setSql(l);
-}
-
 void Query::rebuildParams(const QList<Param>& previous) {
     params_.clear();
     for (const QString& name : parseSqlParams(sqlText()).names) {
@@ -141,9 +135,6 @@ Param& Query::paramByName(const QString& name) {
 
 void Query::addBeforeOpen(std::function<void(Query&)> hook) {
     beforeOpen_.push_back(std::move(hook));
-}
-void Query::clearBeforeOpen() {
-    beforeOpen_.clear();
 }
 
 void Query::open() {
@@ -312,7 +303,6 @@ void Query::run(bool wantRows) {
         QString statement = parsed.pieces.value(0);
         for (int k = 0; k < parsed.occurrences.size(); ++k)
             statement += placeholder[parsed.occurrences[k]] + parsed.pieces.value(k + 1);
-        lastStatement_ = statement;
         const QByteArray stmt = statement.toUtf8();
 
         // The database's bound on lock waits first; the query's own settings may override it.
@@ -416,17 +406,11 @@ int Query::recordCount() const {
 bool Query::eof() const {
     return row_ >= recordCount();
 }
-bool Query::bof() const {
-    return row_ <= 0;
-}
 void Query::first() {
     row_ = 0;
 }
 void Query::next() {
     if (row_ < recordCount()) ++row_;
-}
-void Query::prior() {
-    if (row_ > 0) --row_;
 }
 void Query::last() {
     row_ = recordCount() > 0 ? recordCount() - 1 : 0;
@@ -552,4 +536,4 @@ bool Query::locate(const QString& name, const QVariant& value, bool caseInsensit
     return false;
 }
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

@@ -22,7 +22,7 @@
 #include "access/Field.h"
 #include "access/Param.h"
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 class Database;
 
@@ -42,8 +42,6 @@ class Query {
     QString sqlText() const { return lines_.join('\n'); }
     void setSql(const QStringList& lines);
     void setSqlText(const QString& text);  // lines split at LF or CRLF; a final one ends a line
-    void addLine(const QString& line);
-    void clearSql() { setSql({}); }
 
     // Parameters in order of first occurrence.
     QList<Param> params() const;
@@ -60,7 +58,6 @@ class Query {
 
     // Runs before every open(), in the order added (the query's BeforeOpen event).
     void addBeforeOpen(std::function<void(Query&)> hook);
-    void clearBeforeOpen();
 
     void open();     // runs a statement that returns rows; throws DatabaseError
     void execSql();  // runs a statement without rows (or ignores them); throws DatabaseError
@@ -73,10 +70,8 @@ class Query {
     bool isEmpty() const { return recordCount() == 0; }
     int recNo() const { return row_; }  // 0-based; recordCount() after the end
     bool eof() const;
-    bool bof() const;
     void first();
     void next();
-    void prior();
     void last();
     void moveTo(int row);
 
@@ -84,8 +79,7 @@ class Query {
     QStringList fieldNames() const;  // as the server names them
     QString fieldName(int column) const;
     FieldType fieldType(int column) const;
-    int fieldIndex(const QString& name) const;  // without regard to case; -1 when absent
-    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    int fieldIndex(const QString& name) const;     // without regard to case; -1 when absent
     Field field(int column) const;                 // of the current row
     Field fieldByName(const QString& name) const;  // throws DatabaseError when absent
 
@@ -101,9 +95,6 @@ class Query {
     // with the value's text form; caseInsensitive compares without regard to case).
     bool locate(const QString& fieldName, const QVariant& value, bool caseInsensitive = false);
 
-    // The text sent to the server on the last open/execSql ($1..$n in place of the names).
-    QString lastStatement() const { return lastStatement_; }
-
   private:
     struct Result;
     void rebuildParams(const QList<Param>& previous);
@@ -118,7 +109,6 @@ class Query {
     bool active_ = false;
     int row_ = 0;
     int rowsAffected_ = 0;
-    QString lastStatement_;
 };
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 QueryModel::QueryModel(Query* query, QObject* parent) : QAbstractTableModel(parent), query_(query) {
     loadChecks();
@@ -64,12 +64,6 @@ void QueryModel::setSql(const QStringList& lines) {
     endResetModel();
 }
 
-void QueryModel::refresh() {
-    beginResetModel();
-    loadChecks();
-    endResetModel();
-}
-
 void QueryModel::setCheckField(const QString& field) {
     beginResetModel();
     checkField_ = field;
@@ -114,13 +108,6 @@ void QueryModel::invertChecks() {
     emit checksChanged();
 }
 
-QList<int> QueryModel::checkedRows() const {
-    QList<int> rows;
-    for (int r = 0; r < checks_.size(); ++r)
-        if (checks_[r]) rows << r;
-    return rows;
-}
-
 QVariant QueryModel::fieldValue(int row, const QString& field) const {
     if (!checkField_.isEmpty() && field.compare(checkField_, Qt::CaseInsensitive) == 0 &&
         row >= 0 && row < checks_.size())
@@ -143,7 +130,7 @@ int QueryModel::columnCount(const QModelIndex& parent) const {
 
 QString QueryModel::displayText(const Field& f) {
     if (f.isNull()) return QString();
-    const QLocale loc = formatLocale();
+    const QLocale loc = core::formatLocale();
     switch (f.type()) {
         case FieldType::Date:
             return f.asDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -156,11 +143,11 @@ QString QueryModel::displayText(const Field& f) {
             const QString t = f.asString();
             const qsizetype dot = t.indexOf(QLatin1Char('.'));
             const int decimals = dot < 0 ? 0 : int(t.size() - dot - 1);
-            const auto d = report::Decimal::fromText(t);
-            if (!d || decimals > report::Decimal::kScale) return t;
+            const auto d = core::Decimal::fromText(t);
+            if (!d || decimals > core::Decimal::kScale) return t;
             QString format = QStringLiteral("#,0");
             if (decimals > 0) format += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
-            return report::formatNumber(*d, format, loc);
+            return core::formatNumber(*d, format, loc);
         }
         case FieldType::Float: {
             // Keep the server's digits; only the separators follow the locale.
@@ -243,4 +230,4 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
     return QVariant();
 }
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

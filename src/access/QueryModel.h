@@ -13,7 +13,7 @@
 
 #include "access/Query.h"
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
@@ -43,8 +43,6 @@ class QueryModel : public QAbstractTableModel {
     void close();
     void reopen() { open(); }
     void setSql(const QStringList& lines);  // closes the query
-    // Tells the views that the query was changed behind the model's back.
-    void refresh();
 
     // Check column: a field whose 0/1 values can be ticked in the grid.
     void setCheckField(const QString& field);
@@ -53,7 +51,6 @@ class QueryModel : public QAbstractTableModel {
     void setChecked(int row, bool on);
     void setAllChecked(bool on);
     void invertChecks();
-    QList<int> checkedRows() const;
 
     // Cell of the query by row and field name; the check field gives the local tick (1/0).
     QVariant fieldValue(int row, const QString& field) const;
@@ -82,4 +79,4 @@ class QueryModel : public QAbstractTableModel {
     QVector<char> checks_;
 };
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

@@ -9,7 +9,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 namespace {
 
@@ -104,4 +104,4 @@ PGresult* StatementWaiter::wait(PGconn* conn, const StatementCanceller& cancelle
     return result;
 }
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

@@ -21,7 +21,7 @@ struct pg_result;
 typedef struct pg_result PGresult;
 typedef unsigned int Oid;
 
-namespace fluxo::platform {
+namespace fluxo::access {
 
 class StatementCanceller;
 
@@ -36,8 +36,6 @@ class StatementWaiter {
 
     // Cancels the running statement on the server, and every later one of this waiter.
     void cancel();
-    bool isCancelled() const { return cancelled_; }
-    bool isRunning() const { return running_; }
 
     // The waiter in force for the calling thread, or nullptr.
     static StatementWaiter* current();
@@ -63,4 +61,4 @@ class StatementWaiter {
     bool running_ = false;
 };
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::access

@@ -44,13 +44,13 @@ bool guiAvailable(QString* why) {
 }
 
 void translateError(QObject* sender, const QString& message) {
-    if (data::F_Erro) {
-        data::F_Erro->Translate(sender, message);
+    if (erro::F_Erro) {
+        erro::F_Erro->Translate(sender, message);
         return;
     }
-    data::TF_Erro janela;
+    erro::TF_Erro janela;
     // a window for this one failure, never the library's error window
-    if (data::F_Erro == &janela) data::F_Erro = nullptr;
+    if (erro::F_Erro == &janela) erro::F_Erro = nullptr;
     janela.Translate(sender, message);
 }
 

@@ -73,11 +73,11 @@ void createLibraryObjects() {
     create(search::F_PesquisaGlobal5, "F_PesquisaGlobal5", app);
     create(search::F_PesquisaGlobal5Report, "F_PesquisaGlobal5Report", app);
     // 5.   the error window
-    if (!data::F_Erro) app.adopt(new data::TF_Erro());
+    if (!erro::F_Erro) app.adopt(new erro::TF_Erro());
     // 6.   the data module
     if (!data::DataModule_Library) data::DataModule_Library = new data::TDataModule_Library(&app);
     // -------------------------------------------------------------------------------------
-    platform::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    core::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     // from now until unloading, failures of the library's windows while it is not attached
     // to a host are shown all the same
     installDefaultErrorHandler();
@@ -94,7 +94,7 @@ void freeLibraryObjects() {
     release(search::F_PesquisaGlobal2);
     release(search::F_PesquisaGlobal5);
     release(search::F_PesquisaGlobal5Report);
-    release(data::F_Erro);
+    release(erro::F_Erro);
     release(data::DataModule_Library);
     created = false;
 }

@@ -10,8 +10,8 @@
 
 namespace fluxo::boundary {
 
-using platform::DatabaseError;
-using platform::Query;
+using access::DatabaseError;
+using access::Query;
 
 QString LeParametrosSessao() {
     Query q(QStringLiteral("data_base"));
@@ -70,11 +70,11 @@ HostReconnect& hostReconnect() {
 
 // The data module's side of a lost host connection: the host opens it again, then the database
 // is attached to it as DBSync attaches it (hand-off rows, language).
-void reattach(platform::Database&) {
+void reattach(access::Database&) {
     QString why;
     QSqlDatabase* handle = hostReconnect() ? hostReconnect()(&why) : nullptr;
     if (!handle)
-        throw platform::DatabaseError::connectionLost(
+        throw access::DatabaseError::connectionLost(
             why.isEmpty() ? QStringLiteral("the host could not open its connection again") : why);
     attachToHost(*handle);
 }
@@ -85,7 +85,7 @@ void setHostReconnect(HostReconnect reconnect) {
     hostReconnect() = std::move(reconnect);
     if (data::DataModule_Library)
         data::DataModule_Library->Database1->reconnectHost =
-            hostReconnect() ? &reattach : std::function<void(platform::Database&)>();
+            hostReconnect() ? &reattach : std::function<void(access::Database&)>();
 }
 
 void attachToHost(const QSqlDatabase& host) {
@@ -95,7 +95,7 @@ void attachToHost(const QSqlDatabase& host) {
     LibraryApplication::instance().mainWindow();
     installErrorHandler();
 
-    platform::Database& db = *data::DataModule_Library->Database1;
+    access::Database& db = *data::DataModule_Library->Database1;
     db.disconnect();
     db.bindHandle(host);
     const QString text = LeParametrosSessao();

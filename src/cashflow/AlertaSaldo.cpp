@@ -8,10 +8,10 @@ void AlertaSaldo::reinicia() {
     vistos_.clear();
     primeiroNegativo_.clear();
     diaMenor_.clear();
-    menor_ = platform::report::Decimal();
+    menor_ = core::Decimal();
 }
 
-void AlertaSaldo::registra(const QString& dia, const platform::report::Decimal& saldo) {
+void AlertaSaldo::registra(const QString& dia, const core::Decimal& saldo) {
     if (vistos_.contains(dia)) return;
     const bool primeiro = vistos_.isEmpty();
     vistos_.insert(dia);
@@ -24,7 +24,7 @@ void AlertaSaldo::registra(const QString& dia, const platform::report::Decimal& 
 
 QString AlertaSaldo::texto() const {
     if (!ficaNegativo()) return QStringLiteral("Saldo Atual sem valores negativos no período.");
-    const QString menor = platform::report::formatNumber(menor_, QStringLiteral("#,0.00;-#,0.00"));
+    const QString menor = core::formatNumber(menor_, QStringLiteral("#,0.00;-#,0.00"));
     return QStringLiteral("Saldo Atual negativo a partir de %1; menor saldo %2 em %3.")
         .arg(primeiroNegativo_, menor, diaMenor_);
 }

@@ -16,13 +16,11 @@ class AlertaSaldo {
     // The running balance at the end of a day line or date group ("VENCIDOS", "16/12/2026",
     // ...), in the report's order. A day already seen (a group footer laid out again) counts
     // once.
-    void registra(const QString& dia, const platform::report::Decimal& saldo);
+    void registra(const QString& dia, const core::Decimal& saldo);
 
     bool ficaNegativo() const { return !primeiroNegativo_.isEmpty(); }
-    QString primeiroNegativo() const { return primeiroNegativo_; }
-    // The lowest balance and its first day (meaningful once a balance was registered).
-    QString diaMenor() const { return diaMenor_; }
-    platform::report::Decimal menor() const { return menor_; }
+    // The lowest balance (meaningful once a balance was registered).
+    core::Decimal menor() const { return menor_; }
 
     // "Saldo Atual negativo a partir de 16/12/2026; menor saldo -400,00 em 21/12/2026." or
     // "Saldo Atual sem valores negativos no período."
@@ -31,7 +29,7 @@ class AlertaSaldo {
   private:
     QSet<QString> vistos_;
     QString primeiroNegativo_, diaMenor_;
-    platform::report::Decimal menor_;
+    core::Decimal menor_;
 };
 
 }  // namespace fluxo::cashflow

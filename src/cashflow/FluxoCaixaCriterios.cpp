@@ -93,7 +93,7 @@ void GravaListaEmpresas(const QString& memo) {
     if (codigos.isEmpty()) return;
     // A code of no company (none the user may see) would filter the report down to nothing
     // while its header names it.
-    platform::Query q;
+    access::Query q;
     q.setSql(
         {QStringLiteral("select /*PRG #8142*/ distinct ci.numero from kelvo.clausula_in ci "),
          QStringLiteral(" where ci.chave = 2 and not exists (select 1 from kelvo_fis.empresa e "),
@@ -127,7 +127,7 @@ QStringList nomesDasEmpresas(const QString& memo) {
     if (codigos.isEmpty()) return {};
     QStringList lista;
     for (int c : codigos) lista << QString::number(c);
-    platform::Query q;
+    access::Query q;
     // whole numbers only, written out by us
     q.setSqlText(QStringLiteral("select /*PRG #8142*/ codigo_empresa, razao_social "
                                 "from kelvo_fis.empresa where codigo_empresa in (%1)")
@@ -198,7 +198,7 @@ Layout escolheLayout(Formato formato, int incluirTituloPendenteFluxo) {
 }
 
 int lerIncluirTituloPendenteFluxo(int empresaLocal) {
-    platform::Query q;
+    access::Query q;
     q.setSql({QStringLiteral("select /*PRG #8142*/ incluir_titulo_pendente_fluxo from "
                              "kelvo_fin.parametros "),
               QStringLiteral(" where codigo_empresa = :codigo_empresa ")});

@@ -42,7 +42,7 @@ struct CriteriosFluxo {
     QDate dataInicial;     // period start
     QDate dataFinal;       // period end
     QDate dataBase;        // base date
-    platform::report::Decimal saldoInicial;
+    core::Decimal saldoInicial;
     Formato formato = Formato::Sintetico;
     Ordenacao ordenacao = Ordenacao::Documento;
     bool resumoGrupoFinanceiro = false;  // only in the analytic format

@@ -176,7 +176,7 @@ QString textoInstrucao(const QString& name, const QSet<QString>& palavras) {
     return composta(name, palavras);
 }
 
-void aplicaAjustesInstrucao(platform::Query& q) {
+void aplicaAjustesInstrucao(access::Query& q) {
     q.setRunSettings({{QStringLiteral("jit"), QStringLiteral("off")},
                       {QStringLiteral("random_page_cost"), QStringLiteral("1.1")}});
 }

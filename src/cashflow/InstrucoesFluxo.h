@@ -26,7 +26,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace fluxo::platform {
+namespace fluxo::access {
 class Query;
 }
 
@@ -52,7 +52,7 @@ QString textoInstrucao(const QString& name, const QSet<QString>& palavras = {});
 // server's default 4 for spinning disks): the open documents are found by key among years of
 // settled ones, and at 4 the planner reads every cost row ever written instead of looking up
 // the open titles' own. The session's own values come back after each run.
-void aplicaAjustesInstrucao(platform::Query& query);
+void aplicaAjustesInstrucao(access::Query& query);
 
 // Composes a text with the given words in force (exposed for tests and tools).
 QString compoeTexto(const QString& text, const QSet<QString>& words);

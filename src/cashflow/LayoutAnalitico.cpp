@@ -9,14 +9,14 @@
 namespace fluxo::cashflow {
 
 using namespace layouts;
-using platform::report::Band;
-using platform::report::Font;
-using platform::report::Group;
-using platform::report::mm;
-using platform::report::Region;
-using platform::report::Report;
-using platform::report::Sum;
-using platform::report::Variable;
+using report::Band;
+using report::Font;
+using report::Group;
+using report::mm;
+using report::Region;
+using report::Report;
+using report::Sum;
+using report::Variable;
 
 namespace {
 
@@ -109,8 +109,7 @@ void rodapeTipo(Band* f2, const QList<Coluna>& cols) {
 }
 
 // Per date group: the group's totals and balances, then the table of its day summary.
-void rodapeData(Band* f1, const QList<Coluna>& cols, double largura,
-                platform::report::Pipeline* resumo) {
+void rodapeData(Band* f1, const QList<Coluna>& cols, double largura, report::Pipeline* resumo) {
     const Coluna& ultima = cols.last();
     f1->setName(QStringLiteral("ppGroupFooterBand1"));
     f1->setHeight(15.6);
@@ -156,7 +155,7 @@ void saldoDiaAcompanhaAsLinhas(Report& r) {
 }
 
 // The period's summary by financial group and, under it, the closing line.
-void sumario(Band* sm, double largura, platform::report::Pipeline* resumoFinal) {
+void sumario(Band* sm, double largura, report::Pipeline* resumoFinal) {
     sm->setName(QStringLiteral("ppSummaryBand3"));
     sm->setHeight(4.5);
     Region* r2 = sm->addRegion(QStringLiteral("ppRegion2"), mm(87.0, 0, 102.7, 4.5));
@@ -200,7 +199,7 @@ void RelatorioFluxoCaixa::montaAnalitico() {
 
     r.setBeforePrint([this](Report&) { ppReport3BeforePrint(); });
     for (auto* p : {&ppRelatorioAnalitico, &ppBDEPipelineResumo, &ppBDEPipelineResumoFinal})
-        p->addOnFirst([this](platform::report::Pipeline&) { ppRelatorioAnaliticoFirst(); });
+        p->addOnFirst([this](report::Pipeline&) { ppRelatorioAnaliticoFirst(); });
 }
 
 void RelatorioFluxoCaixa::ppReport3BeforePrint() {
@@ -268,15 +267,14 @@ void RelatorioFluxoCaixa::ppGroupFooterBand3BeforePrint() {
         for (const char* campo : {"VALOR_RECEITA", "VALOR_DESPESA"}) {
             const QString c = QString::fromLatin1(campo);
             regrasEntidade_[i].soma = analitico<Sum>("ppSumEntidade" + c);
-            regrasEntidade_[i++].regra = analitico<platform::report::Element>("ppLineEntidade" + c);
+            regrasEntidade_[i++].regra = analitico<report::Element>("ppLineEntidade" + c);
         }
     }
     for (const RegraEntidade& r : regrasEntidade_) r.regra->setVisible(!r.soma->value().isZero());
 }
 
 void RelatorioFluxoCaixa::ppSummaryBand3BeforePrint() {
-    analitico<platform::report::Label>(QStringLiteral("ppLabelAlertaSaldo"))
-        ->setText(alertaSaldo_.texto());
+    analitico<report::Label>(QStringLiteral("ppLabelAlertaSaldo"))->setText(alertaSaldo_.texto());
     if (!criterios_.resumo()) return;
     Q_ResumoFinal.close();
     Q_ResumoFinal.open();

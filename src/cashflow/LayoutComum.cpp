@@ -2,14 +2,14 @@
 
 namespace fluxo::cashflow::layouts {
 
-using platform::report::Band;
-using platform::report::Font;
-using platform::report::mm;
-using platform::report::Report;
-using platform::report::SystemVariable;
+using report::Band;
+using report::Font;
+using report::mm;
+using report::Report;
+using report::SystemVariable;
 
-void caixaMarcada(platform::report::ElementContainer& b, const QString& nome, double left,
-                  double top, const QString& texto, double larguraTexto, const Font& f) {
+void caixaMarcada(report::ElementContainer& b, const QString& nome, double left, double top,
+                  const QString& texto, double larguraTexto, const Font& f) {
     b.addCheckBox(nome, mm(left, top, 3.5, 3.5));
     b.addLabel(nome + QStringLiteral("Texto"), mm(left + 4.5, top, larguraTexto, 3.8), texto, f);
 }
@@ -18,7 +18,7 @@ void copiaCaixas(Report& r, const QStringList& nomes, const CriteriosFluxo& c) {
     const bool estados[] = {c.incluiVencidos, c.previsaoCompras, c.previsaoGado, c.previsaoComissao,
                             c.previsaoFrete};
     for (int i = 0; i < nomes.size() && i < 5; ++i)
-        if (auto* cb = r.findAs<platform::report::CheckBox>(nomes[i])) cb->setChecked(estados[i]);
+        if (auto* cb = r.findAs<report::CheckBox>(nomes[i])) cb->setChecked(estados[i]);
 }
 
 void rodape(Report& r, double altura, double largura, const QString& campoUsuario, bool analitico) {

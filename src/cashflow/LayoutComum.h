@@ -25,22 +25,21 @@ inline const QString kDadosAte = QStringLiteral("ppLabelDadosAte");
 
 using Coluna = ColunaLayout;
 
-inline platform::report::Font fonte(double pt, bool negrito = false, bool italico = false) {
-    return platform::report::Font(pt, negrito, italico);
+inline report::Font fonte(double pt, bool negrito = false, bool italico = false) {
+    return report::Font(pt, negrito, italico);
 }
 
 // A check box with its caption to the right.
-void caixaMarcada(platform::report::ElementContainer& b, const QString& nome, double left,
-                  double top, const QString& texto, double larguraTexto,
-                  const platform::report::Font& f);
+void caixaMarcada(report::ElementContainer& b, const QString& nome, double left, double top,
+                  const QString& texto, double larguraTexto, const report::Font& f);
 
 // Ticks the header's check boxes, named in the order: overdue values, then the forecasts of
 // purchases, cattle, commissions and freight, as the run's criteria have them.
-void copiaCaixas(platform::report::Report& r, const QStringList& nomes, const CriteriosFluxo& c);
+void copiaCaixas(report::Report& r, const QStringList& nomes, const CriteriosFluxo& c);
 
 // The page footer: the vendor, the user (the statement's field campoUsuario), the time of
 // issue and the page, in the analytic or the synthetic form, with the line "Dados até" below.
-void rodape(platform::report::Report& r, double altura, double largura, const QString& campoUsuario,
+void rodape(report::Report& r, double altura, double largura, const QString& campoUsuario,
             bool analitico);
 
 }  // namespace fluxo::cashflow::layouts

@@ -4,13 +4,13 @@
 
 namespace fluxo::cashflow::layouts {
 
-using platform::report::Band;
-using platform::report::Font;
-using platform::report::mm;
-using platform::report::Region;
+using report::Band;
+using report::Font;
+using report::mm;
+using report::Region;
 
-void tabelaGrupos(Region* regiao, const QString& prefixo, platform::report::Pipeline* p,
-                  double topoTitulo, const QString& titulo) {
+void tabelaGrupos(Region* regiao, const QString& prefixo, report::Pipeline* p, double topoTitulo,
+                  const QString& titulo) {
     auto* s = regiao->addSubReport(prefixo + QStringLiteral("SubReport"), mm(0, 0, 102.7, 4), p);
     const Font normal = fonte(7), negrito = fonte(7, true);
     Band* t = s->title();

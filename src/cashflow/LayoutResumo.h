@@ -11,8 +11,7 @@ namespace fluxo::cashflow::layouts {
 
 // A boxed two-column table of the financial groups over a statement, inside a region; a title,
 // when given, stands in the gap above it.
-void tabelaGrupos(platform::report::Region* regiao, const QString& prefixo,
-                  platform::report::Pipeline* p, double topoTitulo,
-                  const QString& titulo = QString());
+void tabelaGrupos(report::Region* regiao, const QString& prefixo, report::Pipeline* p,
+                  double topoTitulo, const QString& titulo = QString());
 
 }  // namespace fluxo::cashflow::layouts

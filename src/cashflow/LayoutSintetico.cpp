@@ -10,10 +10,10 @@
 namespace fluxo::cashflow {
 
 using namespace layouts;
-using platform::report::Band;
-using platform::report::Font;
-using platform::report::mm;
-using platform::report::Report;
+using report::Band;
+using report::Font;
+using report::mm;
+using report::Report;
 
 namespace {
 
@@ -44,8 +44,8 @@ QList<double> divisas(const QList<Coluna>& cols, double fim) {
     return x;
 }
 
-void regrasVerticais(platform::report::ElementContainer& b, const QString& prefixo,
-                     const QList<double>& x, double top, double altura) {
+void regrasVerticais(report::ElementContainer& b, const QString& prefixo, const QList<double>& x,
+                     double top, double altura) {
     for (int i = 0; i < x.size(); ++i)
         b.addVLine(QStringLiteral("%1%2").arg(prefixo).arg(i), x[i], top, altura, 0.5);
 }
@@ -183,7 +183,7 @@ void RelatorioFluxoCaixa::montaSintetico(Report& r, bool comPendentes) {
             for (int row = 0; row < Q_Relatorio.recordCount(); ++row)
                 alerta.registra(Q_Relatorio.cell(row, cData).asString(),
                                 Q_Relatorio.cell(row, cSaldo).asDecimal().rounded(2));
-        static_cast<platform::report::Label*>(b.find(QStringLiteral("ppLabelAlertaSaldo")))
+        static_cast<report::Label*>(b.find(QStringLiteral("ppLabelAlertaSaldo")))
             ->setText(alerta.texto());
     });
 

@@ -14,8 +14,8 @@ namespace fluxo::cashflow {
 
 namespace {
 
-using platform::FieldType;
-using platform::report::Decimal;
+using access::FieldType;
+using core::Decimal;
 
 // Exact numbers without the zeros a numeric computation leaves after the second decimal
 // ("19742485.054000" -> "19742485.054", "1000.00" stays).
@@ -28,7 +28,7 @@ QString numeroCanonico(QString t) {
     return t;
 }
 
-QString textoCanonico(const platform::Field& f, LinhasRelatorio::Tipo& tipo) {
+QString textoCanonico(const access::Field& f, LinhasRelatorio::Tipo& tipo) {
     if (f.isNull()) return QString();
     switch (f.type()) {
         case FieldType::Integer:
@@ -56,7 +56,7 @@ QString textoCanonico(const platform::Field& f, LinhasRelatorio::Tipo& tipo) {
 
 }  // namespace
 
-LinhasRelatorio linhasDaConsulta(const platform::Query& q) {
+LinhasRelatorio linhasDaConsulta(const access::Query& q) {
     LinhasRelatorio l;
     const int n = q.fieldCount();
     for (int c = 0; c < n; ++c) {
@@ -78,7 +78,7 @@ LinhasRelatorio linhasDaConsulta(const platform::Query& q) {
     return l;
 }
 
-LinhasRelatorio linhasAnaliticas(const platform::Query& q, int primeira, int quantas) {
+LinhasRelatorio linhasAnaliticas(const access::Query& q, int primeira, int quantas) {
     LinhasRelatorio l = linhasDaConsulta(q);
     primeira = std::clamp(primeira, 0, int(l.linhas.size()));
     const int rows = quantas < 0 ? q.recordCount() : std::min(q.recordCount(), primeira + quantas);

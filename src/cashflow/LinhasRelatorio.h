@@ -11,8 +11,10 @@
 
 namespace fluxo::platform {
 class OutputFile;
-class Query;
 }  // namespace fluxo::platform
+namespace fluxo::access {
+class Query;
+}  // namespace fluxo::access
 
 namespace fluxo::cashflow {
 
@@ -27,14 +29,14 @@ struct LinhasRelatorio {
 
 // Every row of the open query, from its first row. A text that is a day written DD/MM/YYYY
 // becomes an ISO date as well.
-LinhasRelatorio linhasDaConsulta(const platform::Query& q);
+LinhasRelatorio linhasDaConsulta(const access::Query& q);
 
 // The analytic lines with three columns added to each: saldo_anterior, saldo_dia and
 // saldo_atual of the row's date group (descricao_data), computed as the layout's group footers
 // show them, from the opening balance of the first row (p_saldo_inicial). With `quantas` of
 // zero or more, the rows primeira .. primeira + quantas - 1 only (a drill-down's groups), their
 // balances from the opening balance of their first row.
-LinhasRelatorio linhasAnaliticas(const platform::Query& q, int primeira = 0, int quantas = -1);
+LinhasRelatorio linhasAnaliticas(const access::Query& q, int primeira = 0, int quantas = -1);
 
 // UTF-8, comma-separated, header of the column names, LF line ends; a field with a comma, a
 // quote or a line break is quoted (quotes doubled). Written completely or not at all (see

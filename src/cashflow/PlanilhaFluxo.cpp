@@ -14,9 +14,9 @@ namespace fluxo::cashflow {
 
 namespace {
 
+using core::Decimal;
 using platform::XlsxWriter;
-using platform::report::Decimal;
-using platform::report::Pipeline;
+using report::Pipeline;
 using Tipo = PlanilhaFluxo::Tipo;
 
 const QString kGrupo = QStringLiteral("Grupo");
@@ -271,8 +271,7 @@ QString textoMostrado(const QVariant& valor, Tipo tipo) {
     switch (tipo) {
         case Tipo::Valor:
             // the money format with the spreadsheet's separators: "-1,172,456.34"
-            return platform::report::formatNumber(valor.value<Decimal>(), kFormatoMoeda,
-                                                  QLocale::c());
+            return core::formatNumber(valor.value<Decimal>(), kFormatoMoeda, QLocale::c());
         case Tipo::Inteiro:
             return QString::number(valor.toLongLong());
         case Tipo::Data:

@@ -10,9 +10,9 @@
 
 namespace fluxo::cashflow {
 
-using platform::Query;
-using platform::report::Decimal;
-using platform::report::Report;
+using access::Query;
+using core::Decimal;
+using report::Report;
 
 RelatorioFluxoCaixa::RelatorioFluxoCaixa()
     : ppRelatorio(Q_Relatorio, QStringLiteral("ppRelatorio")),
@@ -67,7 +67,7 @@ Query& RelatorioFluxoCaixa::instrucao(const QString& nome) {
     throw std::invalid_argument(("unknown cash-flow statement " + nome).toStdString());
 }
 
-platform::report::QueryPipeline& RelatorioFluxoCaixa::pipeline() {
+report::QueryPipeline& RelatorioFluxoCaixa::pipeline() {
     return layout_ == Layout::ppReport3 ? ppRelatorioAnalitico : ppRelatorio;
 }
 
@@ -81,7 +81,7 @@ Decimal RelatorioFluxoCaixa::BuscaSaldo(const CriteriosFluxo& c) {
 
 void RelatorioFluxoCaixa::marcaFrescor(const QString& linha) {
     for (Report* r : {&ppReport1, &ppReport2, &ppReport3}) {
-        auto* rotulo = r->findAs<platform::report::Label>(layouts::kDadosAte);
+        auto* rotulo = r->findAs<report::Label>(layouts::kDadosAte);
         if (!rotulo) continue;
         rotulo->setText(linha);
         rotulo->setVisible(!linha.isEmpty());

@@ -35,21 +35,21 @@ class RelatorioFluxoCaixa {
     // A statement by its name (nomesInstrucoes), for the window's list of local companies and
     // for the tools and tests that look into a run's statement; std::invalid_argument for any
     // other name.
-    platform::Query& instrucao(const QString& nome);
+    access::Query& instrucao(const QString& nome);
     // The rows the chosen layout prints: the pipeline of the analytic statement for the
     // analytic layout, of the synthetic one otherwise.
-    platform::report::QueryPipeline& pipeline();
+    report::QueryPipeline& pipeline();
 
     // The opening balance of the bank accounts for the criteria (Q_Saldo_Inicial), rounded to
     // the cent; no qualifying account gives 0. The query stays open.
-    platform::report::Decimal BuscaSaldo(const CriteriosFluxo& c);
+    core::Decimal BuscaSaldo(const CriteriosFluxo& c);
 
     // Steps of a run before the output: takes the criteria (checked by validaCriterios
     // already) for the whole run, reads the pending-payables setting, gives the statements the
     // criteria (aplicaCriterios: the company list, the analytic ordering, the parameters),
     // empties the list of totalled groups, closes the statements and returns the chosen layout.
     // Raises ErroCriterio (a bad company line) or a database error.
-    platform::report::Report& preparaExecucao(const CriteriosFluxo& criterios);
+    report::Report& preparaExecucao(const CriteriosFluxo& criterios);
     Layout layoutEscolhido() const { return layout_; }
     // The criteria of the drill-down of a line of this run's synthetic report ("VENCIDOS",
     // "16/12/2026", "A VENCER"; Q_Relatorio open): the run's criteria in the analytic format by
@@ -61,10 +61,10 @@ class RelatorioFluxoCaixa {
     // period; the documents after its end kept, see textoAnaliticoOrdenado), then that statement
     // opened and narrowed to the line's date groups. The overdue line holds the groups "VENCIDOS"
     // and "VENCIDOS 5 DIAS".
-    platform::report::Report& preparaDetalhe(const CriteriosFluxo& criterios, const QString& linha);
+    report::Report& preparaDetalhe(const CriteriosFluxo& criterios, const QString& linha);
     // The line of the synthetic report a drill-down run shows; empty for any other run.
     const QString& linhaDetalhe() const { return linhaDetalhe_; }
-    platform::report::Report& report(Layout l);
+    report::Report& report(Layout l);
 
     // Told a warning before the run: a standby lagging more than the setting allows (the
     // window shows it, the command line prints it).
@@ -81,33 +81,33 @@ class RelatorioFluxoCaixa {
     LinhasRelatorio linhas();
 
   private:
-    platform::report::Report& prepara(const CriteriosFluxo& criterios, bool detalhe);
+    report::Report& prepara(const CriteriosFluxo& criterios, bool detalhe);
 
-    platform::Query Q_Relatorio;
-    platform::Query Q_RelatorioAnalitico;
-    platform::Query Q_Resumo;
-    platform::Query Q_ResumoFinal;
-    platform::Query Q_Saldo_Inicial;
-    platform::Query Q_EmpresaLocal;
+    access::Query Q_Relatorio;
+    access::Query Q_RelatorioAnalitico;
+    access::Query Q_Resumo;
+    access::Query Q_ResumoFinal;
+    access::Query Q_Saldo_Inicial;
+    access::Query Q_EmpresaLocal;
     // The day summaries of the whole run in one statement, opened at the first date group's
     // footer; each footer shows its day's rows through ppBDEPipelineResumo.
-    platform::Query Q_ResumoDias;
+    access::Query Q_ResumoDias;
 
-    platform::report::QueryPipeline ppRelatorio;
-    platform::report::QueryPipeline ppRelatorioAnalitico;
-    platform::report::QueryPipeline ppBDEPipelineResumo;
-    platform::report::QueryPipeline ppBDEPipelineResumoFinal;
+    report::QueryPipeline ppRelatorio;
+    report::QueryPipeline ppRelatorioAnalitico;
+    report::QueryPipeline ppBDEPipelineResumo;
+    report::QueryPipeline ppBDEPipelineResumoFinal;
 
-    platform::report::Report ppReport1;
-    platform::report::Report ppReport2;
-    platform::report::Report ppReport3;
+    report::Report ppReport1;
+    report::Report ppReport2;
+    report::Report ppReport3;
 
     SaldoAnalitico saldo;  // Q_Totalizacao and the running balances
     int vIncluirTituloPendenteFluxo = 0;
 
     // The synthetic layouts (LayoutSintetico.cpp): ppReport1 with the column of payables
     // pending approval, ppReport2 without.
-    void montaSintetico(platform::report::Report& r, bool comPendentes);
+    void montaSintetico(report::Report& r, bool comPendentes);
     // The analytic layout, ppReport3, and its band code below (LayoutAnalitico.cpp).
     void montaAnalitico();
     void ppReport3BeforePrint();
@@ -120,11 +120,11 @@ class RelatorioFluxoCaixa {
     // group, and the layout's elements never change after it is built.
     template <class T>
     T* analitico(const QString& nome);
-    QHash<QString, platform::report::Element*> elementosAnalitico_;
+    QHash<QString, report::Element*> elementosAnalitico_;
     // The entity footer's sums and the rules above them.
     struct RegraEntidade {
-        const platform::report::Sum* soma = nullptr;
-        platform::report::Element* regra = nullptr;
+        const report::Sum* soma = nullptr;
+        report::Element* regra = nullptr;
     };
     RegraEntidade regrasEntidade_[2];
     AlertaSaldo alertaSaldo_;  // the analytic layout's closing line

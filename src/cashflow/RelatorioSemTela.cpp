@@ -128,8 +128,8 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
         c.dataBase = lerData(v, QStringLiteral("--data-base: data base"));
     const bool saldoInformado = linha.tem(QStringLiteral("saldo-inicial"));
     for (const QString& v : valores("saldo-inicial"))
-        c.saldoInicial = platform::report::Decimal::fromCents(
-            lerValorCents(v, QStringLiteral("--saldo-inicial: valor")));
+        c.saldoInicial =
+            core::Decimal::fromCents(lerValorCents(v, QStringLiteral("--saldo-inicial: valor")));
     o.saldoAutomatico = linha.tem(QStringLiteral("saldo-automatico"));
     c.incluiVencidos = c.incluiVencidos || linha.tem(QStringLiteral("vencidos"));
     c.resumoGrupoFinanceiro = c.resumoGrupoFinanceiro || linha.tem(QStringLiteral("resumo"));
@@ -197,7 +197,7 @@ QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
     RelatorioFluxoCaixa rel;
     rel.avisa = saidas.avisa;
     if (o.saldoAutomatico) c.saldoInicial = rel.BuscaSaldo(c);
-    platform::report::Report& layout = rel.preparaExecucao(c);
+    report::Report& layout = rel.preparaExecucao(c);
     if (saidas.pdf) {
         layout.generate();
         layout.writePdf(*saidas.pdf);

@@ -22,7 +22,7 @@
 
 namespace fluxo::cashflow {
 
-using platform::report::Decimal;
+using core::Decimal;
 
 // The sums of one date group (or of one row).
 struct SomasGrupo {
@@ -58,13 +58,10 @@ class SaldoAnalitico {
     bool jaTotalizado(const QString& descricaoData);
 
     Decimal vSaldoInicial() const { return vSaldoInicial_; }
-    Decimal vSaldoDia() const { return vSaldoDia_; }
-    Decimal vSaldoFinal() const { return vSaldoFinal_; }
     bool saldoAtribuido() const { return v_saldo_atribuido_ != 0; }
-    platform::MemDataSet& Q_Totalizacao() { return totalizacao_; }
 
   private:
-    platform::MemDataSet totalizacao_;
+    access::MemDataSet totalizacao_;
     Decimal saldoAbertura_;  // the opening balance taken in this run (0 until taken)
     Decimal vSaldoInicial_;
     Decimal vSaldoDia_;

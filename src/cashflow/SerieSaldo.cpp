@@ -7,7 +7,7 @@
 
 namespace fluxo::cashflow {
 
-using platform::report::Decimal;
+using core::Decimal;
 
 namespace {
 
@@ -55,12 +55,6 @@ SerieSaldo SerieSaldo::dasLinhas(const LinhasRelatorio& l) {
         receitas = pagamentos = Decimal();
     }
     return s;
-}
-
-bool SerieSaldo::temNegativo() const {
-    for (const PontoSaldo& p : pontos)
-        if (p.negativo()) return true;
-    return false;
 }
 
 }  // namespace fluxo::cashflow

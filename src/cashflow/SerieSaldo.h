@@ -32,8 +32,6 @@ class SerieSaldo {
     static SerieSaldo dasLinhas(const LinhasRelatorio& linhas);
 
     QList<PontoSaldo> pontos;
-
-    bool temNegativo() const;
 };
 
 }  // namespace fluxo::cashflow

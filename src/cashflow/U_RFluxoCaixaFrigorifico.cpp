@@ -156,7 +156,7 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     NumEdit1->setDecimals(2);
     NumEdit1->setShowSeparator(true);
     NumEdit1->setAlignment(Qt::AlignRight);
-    NumEdit1->setValue(platform::report::Decimal());
+    NumEdit1->setValue(core::Decimal());
     lblSaldoDesatualizado =
         new QLabel(QStringLiteral("desatualizado: será buscado de novo ao emitir"), area);
     lblSaldoDesatualizado->setObjectName(QStringLiteral("lblSaldoDesatualizado"));
@@ -266,16 +266,16 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     relatorio_->avisa = [this](const QString& aviso) {
         mensagem(this, QMessageBox::Warning, windowTitle(), aviso, QMessageBox::Ok);
     };
-    visualizaLayout = [this](QObject*, platform::report::Report& r) {
+    visualizaLayout = [this](QObject*, report::Report& r) {
         forms::TF_Preview preview;
         preview.exportaPlanilha = [this](const QString& arquivo) { exportaPlanilha(arquivo); };
         preview.mostraGrafico = [this](QWidget* sobre) { abreGrafico(sobre); };
         if (relatorio_->layoutEscolhido() != Layout::ppReport3)
-            preview.detalhaPonto = [this](QWidget* sobre, const platform::report::Page& pagina,
+            preview.detalhaPonto = [this](QWidget* sobre, const report::Page& pagina,
                                           QPointF ponto) { detalhaPonto(sobre, pagina, ponto); };
         preview.Execute(&r);
     };
-    imprimeLayout = [](platform::report::Report& r) { r.print(); };
+    imprimeLayout = [](report::Report& r) { r.print(); };
     // Both toolbar buttons run the report through the base's run guard.
     EventoVisualizaFilho = [this](QObject* sender) { Impressao(sender); };
     EventoImprimeFilho = [this](QObject* sender) { Impressao(sender); };
@@ -303,7 +303,7 @@ void TF_RFluxoCaixaFrigorifico::FormShow(QObject* sender) {
     AdrockDateTimeEdit2->setDate(hoje.addDays(30));
     AdrockDateTimeEdit1->setDate(hoje);
 
-    platform::Query& q = relatorio_->instrucao(QStringLiteral("Q_EmpresaLocal"));
+    access::Query& q = relatorio_->instrucao(QStringLiteral("Q_EmpresaLocal"));
     q.close();
     q.open();
     DBLookupComboBox2->clear();
@@ -409,7 +409,7 @@ class SemEntrada : public QObject {
 
 }  // namespace
 
-platform::report::Decimal TF_RFluxoCaixaFrigorifico::buscaSaldo(const CriteriosFluxo& c) {
+core::Decimal TF_RFluxoCaixaFrigorifico::buscaSaldo(const CriteriosFluxo& c) {
     // The fetch can take a while on a large group: the note says so beside the field, and the
     // window repaints while the server works.
     lblSaldoDesatualizado->hide();
@@ -421,10 +421,10 @@ platform::report::Decimal TF_RFluxoCaixaFrigorifico::buscaSaldo(const CriteriosF
             w->lblSaldoDesatualizado->setVisible(w->saldoDesatualizado());
         }
     } limpa{this};
-    platform::report::Decimal saldo;
+    core::Decimal saldo;
     {
         const SemEntrada semEntrada;
-        const platform::StatementWaiter espera;
+        const access::StatementWaiter espera;
         saldo = relatorio_->BuscaSaldo(c);
     }
     NumEdit1->setValue(saldo);
@@ -468,11 +468,11 @@ void TF_RFluxoCaixaFrigorifico::abreGrafico(RelatorioFluxoCaixa& relatorio, QWid
     janela->show();
 }
 
-void TF_RFluxoCaixaFrigorifico::detalhaPonto(QWidget* sobre, const platform::report::Page& pagina,
+void TF_RFluxoCaixaFrigorifico::detalhaPonto(QWidget* sobre, const report::Page& pagina,
                                              QPointF ponto) {
     // The day field of the detail line whose row holds the point (a row is 4.5 mm, the field
     // 0.5 mm below its top).
-    for (const platform::report::PageItem* it : pagina.findAll(QStringLiteral("DATA"))) {
+    for (const report::PageItem* it : pagina.findAll(QStringLiteral("DATA"))) {
         if (!it->band.startsWith(QLatin1String("ppDetailBand"))) continue;
         if (ponto.y() >= it->rect.top() - 0.5 && ponto.y() < it->rect.bottom() + 0.4) {
             abreDetalhe(sobre, it->text);
@@ -486,7 +486,7 @@ void TF_RFluxoCaixaFrigorifico::abreDetalhe(QWidget* sobre, const QString& linha
     const std::optional<CriteriosFluxo> c = relatorio_->criteriosDetalhe(linha);
     if (!c) return;
     RelatorioFluxoCaixa detalhe;
-    platform::report::Report* layout = nullptr;
+    report::Report* layout = nullptr;
     {
         platform::BusyCursor ocupado;
         layout = &detalhe.preparaDetalhe(*c, linha);
@@ -505,7 +505,7 @@ void TF_RFluxoCaixaFrigorifico::abreDetalhe(QWidget* sobre, const QString& linha
     detalhe.terminaExecucao();
 }
 
-platform::report::Decimal TF_RFluxoCaixaFrigorifico::saldoInicial() const {
+core::Decimal TF_RFluxoCaixaFrigorifico::saldoInicial() const {
     return NumEdit1->Value();
 }
 
@@ -542,7 +542,7 @@ void TF_RFluxoCaixaFrigorifico::Impressao(QObject* sender) {
     if (saldoBuscado_ && saldoBuscado_->desatualizadoPara(c.empresaLocal, c.dataBase, c.dataInicial,
                                                           c.dataFinal, c.saldoInicial))
         c.saldoInicial = buscaSaldo(c);
-    platform::report::Report* layout = nullptr;
+    report::Report* layout = nullptr;
     {
         platform::BusyCursor ocupado;
         layout = &relatorio_->preparaExecucao(c);

@@ -26,10 +26,10 @@
 namespace fluxo::forms {
 class TNumEdit;
 }
-namespace fluxo::platform::report {
+namespace fluxo::report {
 class Report;
 struct Page;
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report
 
 namespace fluxo::cashflow {
 
@@ -130,7 +130,7 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     // incompletely raises ErroCriterio naming its field; nothing else is checked here
     // (validaCriterios).
     CriteriosFluxo criterios() const;
-    platform::report::Decimal saldoInicial() const;
+    core::Decimal saldoInicial() const;
 
     // The run on screen as a workbook (the preview's "Exportar"), as `fluxo relatorio --xlsx`
     // writes it (cashflow/PlanilhaFluxo.h).
@@ -147,14 +147,14 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     // that line's documents only (RelatorioFluxoCaixa::preparaDetalhe), starting from the
     // running balance before the line, so that its footers end on the line's totals and
     // balance. The drill-down's preview has "Exportar" and "Gráfico" too, over its own lines.
-    void detalhaPonto(QWidget* sobre, const platform::report::Page& pagina, QPointF ponto);
+    void detalhaPonto(QWidget* sobre, const report::Page& pagina, QPointF ponto);
     void abreDetalhe(QWidget* sobre, const QString& linha);
 
     // Where a run sends its layout: the screen (by default the base's Preview, which returns
     // when the preview window closes) and the printer. Tests and the benchmark put their own
     // in place.
-    std::function<void(QObject* sender, platform::report::Report&)> visualizaLayout;
-    std::function<void(platform::report::Report&)> imprimeLayout;
+    std::function<void(QObject* sender, report::Report&)> visualizaLayout;
+    std::function<void(report::Report&)> imprimeLayout;
 
     // The company search; returns the codes picked, or false when cancelled. Tests put their
     // own in place; the default opens the multiple-selection search dialog.
@@ -164,15 +164,15 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     void mostraSaldoDesatualizado();
     void mostraNomesEmpresas();
     // Fetches the opening balance for the criteria into NumEdit1; returns it.
-    platform::report::Decimal buscaSaldo(const CriteriosFluxo& c);
+    core::Decimal buscaSaldo(const CriteriosFluxo& c);
     // The criteria and the value of the last balance fetched (none: typed or never fetched).
     struct SaldoBuscado {
         int empresaLocal = 0;
         QDate dataBase, dataInicial, dataFinal;
-        platform::report::Decimal valor;
+        core::Decimal valor;
         // Fetched for other criteria than these, and not typed over (the value is the same).
         bool desatualizadoPara(int empresa, const QDate& base, const QDate& inicial,
-                               const QDate& final, const platform::report::Decimal& saldo) const {
+                               const QDate& final, const core::Decimal& saldo) const {
             return saldo == valor && (empresa != empresaLocal || base != dataBase ||
                                       inicial != dataInicial || final != dataFinal);
         }

@@ -2,9 +2,9 @@
 
 #include <QSet>
 
+#include "access/Query.h"
 #include "cashflow/InstrucoesFluxo.h"
 #include "data/Rotinas.h"
-#include "access/Query.h"
 
 namespace fluxo::cashflow {
 
@@ -17,7 +17,7 @@ QString textoAnalitico(bool detalhe) {
 
 }  // namespace
 
-void ordenaAnalitico(platform::Query& q, Ordenacao ordenacao) {
+void ordenaAnalitico(access::Query& q, Ordenacao ordenacao) {
     data::AlternaBlocosSQL(q, {"DOCUMENTO", "ENTIDADE", "DATA"}, false);
     const char* escolhido = ordenacao == Ordenacao::Documento  ? "DOCUMENTO"
                             : ordenacao == Ordenacao::Entidade ? "ENTIDADE"
@@ -26,14 +26,14 @@ void ordenaAnalitico(platform::Query& q, Ordenacao ordenacao) {
 }
 
 QString textoAnaliticoOrdenado(Ordenacao ordenacao, bool detalhe) {
-    platform::Query q;
+    access::Query q;
     q.setSqlText(textoAnalitico(detalhe));
     ordenaAnalitico(q, ordenacao);
     // the composed texts end with a line break
     return q.sqlText() + QLatin1Char('\n');
 }
 
-void vinculaCriterios(platform::Query& q, const CriteriosFluxo& c, int incluirTituloPendenteFluxo,
+void vinculaCriterios(access::Query& q, const CriteriosFluxo& c, int incluirTituloPendenteFluxo,
                       const QDate& dataResumo) {
     auto integer = [&](const char* name, qint64 v) {
         if (q.hasParam(name)) q.paramByName(name).setInteger(v);
@@ -59,7 +59,7 @@ void vinculaCriterios(platform::Query& q, const CriteriosFluxo& c, int incluirTi
     date("data", dataResumo);
 }
 
-void vinculaSaldoInicial(platform::Query& q, const CriteriosFluxo& c) {
+void vinculaSaldoInicial(access::Query& q, const CriteriosFluxo& c) {
     q.paramByName("codigo_empresa_local").setInteger(c.empresaLocal);
     q.paramByName("data_base").setDate(c.dataBase);
     q.paramByName("data_inicial").setDate(c.dataInicial);
@@ -67,13 +67,13 @@ void vinculaSaldoInicial(platform::Query& q, const CriteriosFluxo& c) {
 }
 
 void aplicaCriterios(const CriteriosFluxo& c, int incluirTituloPendenteFluxo, bool detalhe,
-                     platform::Query& analitico, const QList<platform::Query*>& outras) {
+                     access::Query& analitico, const QList<access::Query*>& outras) {
     GravaListaEmpresas(c.empresas);
     analitico.close();
     analitico.setSqlText(textoAnalitico(detalhe));
     ordenaAnalitico(analitico, c.ordenacao);
     vinculaCriterios(analitico, c, incluirTituloPendenteFluxo);
-    for (platform::Query* q : outras) vinculaCriterios(*q, c, incluirTituloPendenteFluxo);
+    for (access::Query* q : outras) vinculaCriterios(*q, c, incluirTituloPendenteFluxo);
 }
 
 }  // namespace fluxo::cashflow

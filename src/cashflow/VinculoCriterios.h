@@ -18,7 +18,7 @@
 
 #include "cashflow/FluxoCaixaCriterios.h"
 
-namespace fluxo::platform {
+namespace fluxo::access {
 class Query;
 }
 
@@ -27,7 +27,7 @@ namespace fluxo::cashflow {
 // Puts the analytic statement (its text as composed, or already ordered) in the chosen
 // ordering: the three blocks switched off, then the chosen one on, with the query routine that
 // switches a statement's optional blocks. Parameter values already bound are kept.
-void ordenaAnalitico(platform::Query& analitico, Ordenacao ordenacao);
+void ordenaAnalitico(access::Query& analitico, Ordenacao ordenacao);
 
 // The analytic statement in the chosen ordering, as a run sends it (the only ordering block on;
 // the other two in their off form "/*NAME(R) ... NAME(R)*/", colons doubled), for the headless
@@ -42,18 +42,18 @@ QString textoAnaliticoOrdenado(Ordenacao ordenacao, bool detalhe = false);
 // criteria, the run gives the company's pending-payables setting it read, and Q_Resumo the day
 // of its summary (data). Parameters the text does not hold are skipped (the summaries have no
 // saldo_inicial, only Q_Resumo has data).
-void vinculaCriterios(platform::Query& query, const CriteriosFluxo& criterios,
+void vinculaCriterios(access::Query& query, const CriteriosFluxo& criterios,
                       int incluirTituloPendenteFluxo, const QDate& dataResumo = QDate());
 
 // Binds the four parameters of Q_Saldo_Inicial: the local company, the base date and the
 // period of the criteria.
-void vinculaSaldoInicial(platform::Query& query, const CriteriosFluxo& criterios);
+void vinculaSaldoInicial(access::Query& query, const CriteriosFluxo& criterios);
 
 // The start of a run: writes the company list (a bad line or a company the user cannot see
 // raises ErroCriterio, as GravaListaEmpresas does), composes the analytic statement (in its
 // drill-down form with detalhe) in the criteria's ordering, and binds the criteria to it and
 // to every other statement given. Nothing binds them again until the next run.
 void aplicaCriterios(const CriteriosFluxo& criterios, int incluirTituloPendenteFluxo, bool detalhe,
-                     platform::Query& analitico, const QList<platform::Query*>& outras);
+                     access::Query& analitico, const QList<access::Query*>& outras);
 
 }  // namespace fluxo::cashflow

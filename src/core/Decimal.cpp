@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace fluxo::platform::report {
+namespace fluxo::core {
 
 namespace {
 constexpr __int128 pow10(int n) {
@@ -158,4 +158,4 @@ QString Decimal::toString(int decimals) const {
     return out;
 }
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::core

@@ -11,7 +11,7 @@
 #include <QString>
 #include <optional>
 
-namespace fluxo::platform::report {
+namespace fluxo::core {
 
 class Decimal {
   public:
@@ -68,6 +68,6 @@ class Decimal {
     __int128 raw_ = 0;
 };
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::core
 
-Q_DECLARE_METATYPE(fluxo::platform::report::Decimal)
+Q_DECLARE_METATYPE(fluxo::core::Decimal)

@@ -7,7 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
-namespace fluxo::platform::report {
+namespace fluxo::core {
 
 namespace {
 
@@ -295,4 +295,4 @@ QString formatValue(const QVariant& value, const QString& format, bool blankWhen
     return value.toString();
 }
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::core

@@ -15,7 +15,7 @@
 #include "core/Decimal.h"
 #include "core/FormatSettings.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::core {
 
 // Decimal, qlonglong, int, double (taken by its shortest decimal text) or a string that reads
 // as a decimal number; nullopt for anything else.
@@ -32,4 +32,4 @@ QString formatDateTime(const QDateTime& value, const QString& format);
 QString formatValue(const QVariant& value, const QString& format, bool blankWhenZero = false,
                     const QLocale& locale = formatLocale());
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::core

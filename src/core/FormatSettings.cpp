@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-namespace fluxo::platform {
+namespace fluxo::core {
 
 namespace {
 QString& current() {
@@ -13,10 +13,6 @@ QString& current() {
 
 void setShortDateFormat(const QString& format) {
     current() = format;
-}
-
-QString shortDateFormat() {
-    return current().isEmpty() ? QLocale().dateFormat(QLocale::ShortFormat) : current();
 }
 
 QString qtShortDateFormat() {
@@ -43,4 +39,4 @@ QString dateTimeToText(const QDateTime& value) {
     return text;
 }
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::core

@@ -10,11 +10,10 @@
 #include <QLocale>
 #include <QString>
 
-namespace fluxo::platform {
+namespace fluxo::core {
 
 void setShortDateFormat(const QString& format);  // e.g. "dd/mm/yyyy"
-QString shortDateFormat();
-QString qtShortDateFormat();  // the same as a Qt date pattern ("dd/MM/yyyy")
+QString qtShortDateFormat();                     // the same as a Qt date pattern ("dd/MM/yyyy")
 
 // The number formats of the library's windows and reports: Brazilian (1.234,56) whatever the
 // process's locale, as the suite's users read money.
@@ -24,4 +23,4 @@ QString dateToText(const QDate& date);  // "" for an invalid date
 // The date, with " hh:mm:ss" appended when the time is not midnight.
 QString dateTimeToText(const QDateTime& value);
 
-}  // namespace fluxo::platform
+}  // namespace fluxo::core

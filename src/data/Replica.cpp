@@ -8,7 +8,7 @@
 
 namespace fluxo::data {
 
-using platform::Query;
+using access::Query;
 
 bool SessaoSomenteLeitura() {
     Query q;
@@ -61,12 +61,12 @@ FrescorDados LeFrescorDados() {
 }
 
 int atrasoMaximoMinutos() {
-    const QString texto = platform::configValue(QStringLiteral("replica/atraso_maximo")).trimmed();
+    const QString texto = access::configValue(QStringLiteral("replica/atraso_maximo")).trimmed();
     if (texto.isEmpty()) return 15;
     bool ok = false;
     const int minutos = texto.toInt(&ok);
     if (!ok || minutos < 0)
-        throw platform::ConfigurationError(
+        throw access::ConfigurationError(
             QStringLiteral("atraso_maximo da réplica: \"%1\" não é um número inteiro de minutos")
                 .arg(texto)
                 .toStdString());

@@ -8,8 +8,8 @@
 
 namespace fluxo::data {
 
-using platform::DatabaseError;
-using platform::Query;
+using access::DatabaseError;
+using access::Query;
 
 namespace {
 
@@ -111,7 +111,7 @@ void InsereClausulaIn(int chave, const QVariant& valor) {
     q.paramByName(QStringLiteral("CHAVE")).setInteger(chave);
     // The value travels in a form the server cannot misread, whatever the regional settings
     // and the session's date order.
-    platform::Param& dados = q.paramByName(QStringLiteral("DADOS"));
+    access::Param& dados = q.paramByName(QStringLiteral("DADOS"));
     switch (valor.metaType().id()) {
         case QMetaType::Float:
             dados.setFloat(QString::number(valor.toFloat(), 'g', 7).toDouble());

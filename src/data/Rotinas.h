@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace fluxo::platform {
+namespace fluxo::access {
 class Query;
 }
 
@@ -53,7 +53,7 @@ QString SubstituiTudo(const QString& texto, const QString& procurado, const QStr
 // marker, an opening marker without a closing one after it stays as it is, and switched text is
 // never read again, so the routine ends on any text. The new text replaces the query's SQL in
 // one assignment (parameter values of surviving names are kept).
-void AlternaBlocosSQL(platform::Query& query, const QStringList& blocos, bool liga);
+void AlternaBlocosSQL(access::Query& query, const QStringList& blocos, bool liga);
 
 // The same switching on a plain text (lines separated as given).
 QString AlternaBlocosTexto(const QString& sql, const QStringList& blocos, bool liga);

@@ -10,8 +10,8 @@
 
 namespace fluxo::data {
 
-using platform::Database;
-using platform::Query;
+using access::Database;
+using access::Query;
 
 TDataModule_Library* DataModule_Library = nullptr;
 
@@ -62,9 +62,9 @@ QStringList TDataModule_Library::storedParams() {
                                                             {"USER NAME", "db/user"}};
     for (const auto& [param, key] : identity) {
         try {
-            const QString v = platform::configValue(QString::fromLatin1(key));
+            const QString v = access::configValue(QString::fromLatin1(key));
             if (!v.isEmpty()) p << QString::fromLatin1(param) + QLatin1Char('=') + v;
-        } catch (const platform::ConfigurationError&) {
+        } catch (const access::ConfigurationError&) {
         }
     }
     return p;
@@ -107,7 +107,7 @@ void TDataModule_Library::aplicaTraducaoQt(int language) {
 void TDataModule_Library::Database1AfterConnect(Database& sender) {
     Query q(sender.alias());
     // PostgreSQL grants a role by membership; the role itself comes from configuration.
-    QString role = platform::configValue(QStringLiteral("db/role"));
+    QString role = access::configValue(QStringLiteral("db/role"));
     if (role.isEmpty()) role = QStringLiteral("kelvo_user");
     q.setSqlText(QStringLiteral("SELECT set_config('role', :role, false)"));
     q.paramByName(QStringLiteral("role")).setText(role);
@@ -118,7 +118,7 @@ void TDataModule_Library::Database1AfterConnect(Database& sender) {
 
     const QString text = sender.param(QStringLiteral("DEFAULT COMPANY")).trimmed();
     bool ok = false;
-    double empresa = platform::formatLocale().toDouble(text, &ok);
+    double empresa = core::formatLocale().toDouble(text, &ok);
     if (!ok) empresa = QLocale::c().toDouble(text, &ok);
     if (!ok) {
         // none named: the first company (by code) the user is granted
@@ -127,7 +127,7 @@ void TDataModule_Library::Database1AfterConnect(Database& sender) {
                            "FROM kelvo.empresas_permitidas"));
         q.open();
         if (q.fieldByName(QStringLiteral("EMPRESA")).isNull())
-            throw platform::DatabaseError(
+            throw access::DatabaseError(
                 QString::fromUtf8("O usuário %1 não tem permissão para nenhuma empresa.")
                     .arg(q.fieldByName(QStringLiteral("USUARIO")).asString()));
         empresa = double(q.fieldByName(QStringLiteral("EMPRESA")).asInteger());

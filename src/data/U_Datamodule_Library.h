@@ -22,7 +22,7 @@ class TDataModule_Library : public QObject {
     ~TDataModule_Library() override;
 
     // Components.
-    std::unique_ptr<platform::Database> Database1;        // alias "Data_Base"
+    std::unique_ptr<access::Database> Database1;          // alias "Data_Base"
     platform::LanguageDispatcher* siLangDispatcher_Main;  // the library's dispatcher
     platform::ToolkitTranslation* cxLocalizer;            // installed only when a file was found
     // Qt's own texts in the active language, loaded at every switch of the dispatcher; the
@@ -36,7 +36,7 @@ class TDataModule_Library : public QObject {
     // Prepares a session the library logged in by itself: application role, session formats
     // and the company of "DEFAULT COMPANY", or, when that is absent or not a number, the
     // user's first granted company (by code); a user granted none gets an error.
-    void Database1AfterConnect(platform::Database& sender);
+    void Database1AfterConnect(access::Database& sender);
     // Makes the company the session's current company.
     void SetEmpresa(double empresa);
 

@@ -18,7 +18,7 @@
 #include "platform/AppException.h"
 #include "platform/Resource.h"
 
-namespace fluxo::data {
+namespace fluxo::erro {
 
 TF_Erro* F_Erro = nullptr;
 
@@ -43,7 +43,7 @@ QString sqlResource(const QString& name) {
 }
 
 void executa(const QString& resource) {
-    platform::Query q(QStringLiteral("Data_Base"));
+    access::Query q(QStringLiteral("Data_Base"));
     q.setSqlText(sqlResource(resource));
     q.execSql();
 }
@@ -200,14 +200,14 @@ void TF_Erro::Translate(QObject*, const QString& message) {
 void TF_Erro::mostraMensagem(const QString& message) {
     sMensagemTecnica = message;
     QString shown = message;
-    if (platform::isConnectionLostMessage(message)) {
+    if (access::isConnectionLostMessage(message)) {
         // the database that would translate it is gone: the user's sentence, libpq's text as
         // the technical one
-        shown = platform::connectionLostText();
+        shown = access::connectionLostText();
         sMensagemTecnica = message.mid(shown.size()).trimmed();
     } else {
         try {
-            platform::Query q(QStringLiteral("Data_Base"));
+            access::Query q(QStringLiteral("Data_Base"));
             q.setSqlText(sqlResource(QStringLiteral("Erro_MensagemErro.sql")));
             q.paramByName(QStringLiteral("1")).setText(message);
             q.open();
@@ -259,4 +259,4 @@ void installErrorHandler() {
     });
 }
 
-}  // namespace fluxo::data
+}  // namespace fluxo::erro

@@ -17,7 +17,7 @@ class QMenu;
 class QPlainTextEdit;
 class QToolButton;
 
-namespace fluxo::data {
+namespace fluxo::erro {
 
 class TF_Erro : public QDialog {
     Q_OBJECT
@@ -67,4 +67,4 @@ extern TF_Erro* F_Erro;
 // handler (creating F_Erro when there is none yet). Called when the host attaches.
 void installErrorHandler();
 
-}  // namespace fluxo::data
+}  // namespace fluxo::erro

@@ -2,9 +2,9 @@
 
 #include "erro/ProcessarContabilizacaoInconsistencia.h"
 
-namespace fluxo::data {
+namespace fluxo::erro {
 
-using namespace platform::report;
+using namespace report;
 
 RelatorioInconsistencia montaRelatorioInconsistencia(TF_ProcessarContabilizacaoInconsistencia& w) {
     RelatorioInconsistencia out;
@@ -92,4 +92,4 @@ const bool installed = [] {
 }();
 }  // namespace
 
-}  // namespace fluxo::data
+}  // namespace fluxo::erro

@@ -11,13 +11,13 @@
 #include "report/QueryPipeline.h"
 #include "report/Report.h"
 
-namespace fluxo::data {
+namespace fluxo::erro {
 
 class TF_ProcessarContabilizacaoInconsistencia;
 
 struct RelatorioInconsistencia {
-    std::unique_ptr<platform::report::QueryPipeline> Q_Relatorio;
-    std::unique_ptr<platform::report::Report> Relatorio;
+    std::unique_ptr<report::QueryPipeline> Q_Relatorio;
+    std::unique_ptr<report::Report> Relatorio;
 };
 
 // The layout over the window's Q_Inconsistencia; its start copies the window's company and
@@ -27,4 +27,4 @@ RelatorioInconsistencia montaRelatorioInconsistencia(TF_ProcessarContabilizacaoI
 // B_ImprimeClick's printing: the layout on the printer (through the print dialog).
 void imprimeRelatorioInconsistencia(TF_ProcessarContabilizacaoInconsistencia& w);
 
-}  // namespace fluxo::data
+}  // namespace fluxo::erro

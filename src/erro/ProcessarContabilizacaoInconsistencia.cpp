@@ -14,7 +14,7 @@
 #include "data/Rotinas.h"
 #include "platform/Resource.h"
 
-namespace fluxo::data {
+namespace fluxo::erro {
 
 namespace {
 
@@ -41,9 +41,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                       QString::fromUtf8("Imprimir o relatório"), QStringLiteral("imprime.png"));
     bindClick(B_Imprime, [this] { B_ImprimeClick(B_Imprime); });
 
-    Q_Inconsistencia = std::make_unique<platform::Query>(QStringLiteral("Data_Base"));
+    Q_Inconsistencia = std::make_unique<access::Query>(QStringLiteral("Data_Base"));
     Q_Inconsistencia->setSqlText(sqlResource(QStringLiteral("Q_Inconsistencia.sql")));
-    DS_Inconsistencia = new platform::QueryModel(Q_Inconsistencia.get(), this);
+    DS_Inconsistencia = new access::QueryModel(Q_Inconsistencia.get(), this);
     DS_Inconsistencia->setObjectName(QStringLiteral("DS_Inconsistencia"));
     DS_Inconsistencia->setColumns({
         {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa")},
@@ -84,14 +84,14 @@ TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsisten
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject*) {
     // The base window's creation step ran in its own constructor.
-    sEmpresaContabil = BuscaNomeEmpresa(EmpresaCorrente().toDouble());
-    const QString d1 = DataHoraServidor().date().toString(QStringLiteral("dd/MM/yyyy"));
-    const QString d2 = DataHoraServidor().date().toString(QStringLiteral("dd/MM/yyyy"));
+    sEmpresaContabil = data::BuscaNomeEmpresa(data::EmpresaCorrente().toDouble());
+    const QString d1 = data::DataHoraServidor().date().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString d2 = data::DataHoraServidor().date().toString(QStringLiteral("dd/MM/yyyy"));
     sPeriodoContabil = d1 + QStringLiteral(" a ") + d2;
 }
 
 QString TF_ProcessarContabilizacaoInconsistencia::textoTotal(int linhas) {
-    return QStringLiteral("Total:") + platform::formatLocale().toString(linhas);
+    return QStringLiteral("Total:") + core::formatLocale().toString(linhas);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::atualizaTotal() {
@@ -113,4 +113,4 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*) {
     impressao()(*this);
 }
 
-}  // namespace fluxo::data
+}  // namespace fluxo::erro

@@ -15,7 +15,7 @@ class QLabel;
 class QTableView;
 class QToolButton;
 
-namespace fluxo::data {
+namespace fluxo::erro {
 
 class TF_ProcessarContabilizacaoInconsistencia : public forms::TF_Single_Form5 {
     Q_OBJECT
@@ -25,8 +25,8 @@ class TF_ProcessarContabilizacaoInconsistencia : public forms::TF_Single_Form5 {
     ~TF_ProcessarContabilizacaoInconsistencia() override;
 
     QToolButton* B_Imprime = nullptr;
-    std::unique_ptr<platform::Query> Q_Inconsistencia;
-    platform::QueryModel* DS_Inconsistencia = nullptr;
+    std::unique_ptr<access::Query> Q_Inconsistencia;
+    access::QueryModel* DS_Inconsistencia = nullptr;
     QTableView* cxGrid1 = nullptr;
     QLabel* Total = nullptr;  // the grid's footer: "Total:" and the row count
 
@@ -54,4 +54,4 @@ class TF_ProcessarContabilizacaoInconsistencia : public forms::TF_Single_Form5 {
     void atualizaTotal();
 };
 
-}  // namespace fluxo::data
+}  // namespace fluxo::erro

@@ -90,7 +90,7 @@ QStringList TF_Consult_Form5::ordenarPorCampo(const QStringList& sql, const QStr
 void TF_Consult_Form5::CliqueTitulo(QTableView* grid, int column) {
     platform::guard(this, [&] {
         platform::BusyCursor busy;
-        auto* model = grid ? qobject_cast<platform::QueryModel*>(grid->model()) : nullptr;
+        auto* model = grid ? qobject_cast<access::QueryModel*>(grid->model()) : nullptr;
         if (!model || !model->query()) return;
         const QString field = model->fieldName(column);
         model->setSql(ordenarPorCampo(model->query()->sql(), field));

@@ -3,7 +3,7 @@
 // Consultation window base: search, details, print and chart buttons, and the ordering of a
 // grid's query by a clicked column title.
 //
-// A grid whose model is a platform::QueryModel is re-ordered by bindTitleClick(grid); the
+// A grid whose model is a access::QueryModel is re-ordered by bindTitleClick(grid); the
 // query's SQL text keeps the two tail markers:
 //   a line containing "/* Clausula WHERE */"    - where search conditions go;
 //   a line containing "/* Clausula ORDER BY */" - from here to the end: the ordering tail.

@@ -212,10 +212,6 @@ void TF_Global_Form5::performClick(QAbstractButton* button) {
     platform::guard(button, handler);
 }
 
-bool TF_Global_Form5::hasClickHandler(QAbstractButton* button) const {
-    return handlers_.contains(button) && bool(handlers_.value(button));
-}
-
 void TF_Global_Form5::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!centred_ && isWindow()) {

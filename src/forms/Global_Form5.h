@@ -33,7 +33,6 @@ class TF_Global_Form5 : public QDialog {
     // window that is not resizable fixed at the new size.
     void setClientSize(int width, int height);
     void setResizable(bool on);
-    bool isResizable() const { return resizable_; }
 
     // A flat toolbar button 65 x 26, bold navy caption under its glyph (":/forms/<glyph>").
     // position: index among ToolBar1's items (-1: at the end). The hint is kept in the
@@ -48,7 +47,6 @@ class TF_Global_Form5 : public QDialog {
     // handler runs through the application's exception guard.
     void bindClick(QAbstractButton* button, std::function<void()> handler);
     void performClick(QAbstractButton* button);
-    bool hasClickHandler(QAbstractButton* button) const;
 
     // Captions and hints in the three languages of the library's language dispatcher. Each class
     // adds its entries and calls anexaTraducao() again (one table per window, re-applied on

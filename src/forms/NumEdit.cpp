@@ -50,7 +50,7 @@ NumEditLogic::NumEditLogic(int decimals, QChar decimalSeparator, QChar thousands
       thousands_(thousandsSeparator) {}
 
 NumEditLogic NumEditLogic::forDefaultLocale(int decimals) {
-    const QLocale loc = platform::formatLocale();
+    const QLocale loc = core::formatLocale();
     const QString d = loc.decimalPoint();
     const QString t = loc.groupSeparator();
     return NumEditLogic(decimals, d.isEmpty() ? QLatin1Char('.') : d[0],

@@ -9,7 +9,7 @@
 // caret and a selection; the widget copies its state into one, lets it decide, and copies the
 // result back.
 //
-// The value is exact (platform::report::Decimal, the library's money type): the text's digits
+// The value is exact (core::Decimal, the library's money type): the text's digits
 // become the value and the value's digits become the text, with no binary floating point in
 // between.
 
@@ -24,7 +24,7 @@ class QMenu;
 
 namespace fluxo::forms {
 
-using platform::report::Decimal;
+using core::Decimal;
 
 class NumEditLogic {
   public:
@@ -43,7 +43,7 @@ class NumEditLogic {
     NumEditLogic(int decimals = 2, QChar decimalSeparator = QLatin1Char(','),
                  QChar thousandsSeparator = QLatin1Char('.'));
 
-    // Separators of the library's number format (platform::formatLocale).
+    // Separators of the library's number format (core::formatLocale).
     static NumEditLogic forDefaultLocale(int decimals = 2);
 
     // Text to value: digits and the first decimal separator count, everything else is skipped;

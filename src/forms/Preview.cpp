@@ -27,7 +27,7 @@
 namespace fluxo::forms {
 
 using platform::guard;
-using platform::report::ReportViewer;
+using report::ReportViewer;
 
 namespace {
 
@@ -260,9 +260,9 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     wire(B_Grafico, &QToolButton::clicked, &TF_Preview::B_GraficoClick);
     connect(ppViewer1, &ReportViewer::pageDoubleClicked, this, [this](int numero, QPointF ponto) {
         guard(ppViewer1, [&] {
-            platform::report::Report* r = ppViewer1->report();
+            report::Report* r = ppViewer1->report();
             if (!detalhaPonto || !r) return;
-            const platform::report::Page pagina = r->page(numero - 1);
+            const report::Page pagina = r->page(numero - 1);
             detalhaPonto(this, pagina, ponto);
         });
     });
@@ -301,10 +301,10 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
 }
 
 TF_Preview::~TF_Preview() {
-    if (platform::report::Report* r = ppViewer1->report()) r->setCancelHandler({});
+    if (report::Report* r = ppViewer1->report()) r->setCancelHandler({});
 }
 
-void TF_Preview::assignReport(platform::report::Report* report) {
+void TF_Preview::assignReport(report::Report* report) {
     ppViewer1->setReport(report);
     // Cancelling the report cancels the statement it is running on the server.
     if (report)
@@ -313,7 +313,7 @@ void TF_Preview::assignReport(platform::report::Report* report) {
         });
 }
 
-void TF_Preview::Execute(platform::report::Report* report) {
+void TF_Preview::Execute(report::Report* report) {
     assignReport(report);
     setWindowState(windowState() | Qt::WindowMaximized);
     exec();
@@ -330,7 +330,7 @@ void TF_Preview::FormShow(QObject*) {
     Executed = false;
     B_Exportar->setVisible(bool(exportaPlanilha));
     B_Grafico->setVisible(bool(mostraGrafico));
-    esperaConsulta_ = std::make_unique<platform::StatementWaiter>();
+    esperaConsulta_ = std::make_unique<access::StatementWaiter>();
     {
         const QSignalBlocker block(AdrockComboBox1);
         AdrockComboBox1->setCurrentIndex(0);
@@ -508,7 +508,7 @@ void TF_Preview::geracaoIncompleta() {
     // The cancellation stopped the report's statements for good; what the window still runs
     // (the export, the chart, a drill-down) gets a waiter of its own.
     esperaConsulta_.reset();
-    esperaConsulta_ = std::make_unique<platform::StatementWaiter>();
+    esperaConsulta_ = std::make_unique<access::StatementWaiter>();
 }
 
 bool TF_Preview::confirmaIncompleto(const QString& acao) {
@@ -538,7 +538,7 @@ void TF_Preview::localizaDoCampo(bool paraTras) {
 }
 
 bool TF_Preview::localiza(const QString& texto, bool paraTras) {
-    platform::report::Report* r = ppViewer1->report();
+    report::Report* r = ppViewer1->report();
     if (!r || texto.trimmed().isEmpty()) return false;
     {
         platform::BusyCursor ocupado;
@@ -548,8 +548,7 @@ bool TF_Preview::localiza(const QString& texto, bool paraTras) {
     const int atual = ppViewer1->absolutePageNo() - 1;
     // The same text goes on from the hit marked; a new one is looked for afresh.
     if (texto != busca_.text()) busca_.search(r->pageStore(), texto);
-    const platform::report::SearchHit* achado =
-        paraTras ? busca_.previous(atual) : busca_.next(atual);
+    const report::SearchHit* achado = paraTras ? busca_.previous(atual) : busca_.next(atual);
     if (!achado) {
         ppViewer1->clearMark();
         L_Status->setText(QStringLiteral("\"%1\" não encontrado no relatório").arg(texto));
@@ -571,14 +570,14 @@ void TF_Preview::B_ExportarClick(QObject*) {
     if (escolheArquivoPlanilha) {
         arquivo = escolheArquivoPlanilha();
     } else {
-        platform::report::Report* r = ppViewer1->report();
+        report::Report* r = ppViewer1->report();
         arquivo =
             QFileDialog::getSaveFileName(this, QStringLiteral("Exportar para planilha"),
                                          r ? r->suggestedFile(QStringLiteral("xlsx")) : QString(),
                                          QStringLiteral("Planilha (*.xlsx)"));
         if (!arquivo.isEmpty() && QFileInfo(arquivo).suffix().isEmpty())
             arquivo += QStringLiteral(".xlsx");
-        platform::report::Report::rememberFolderOf(arquivo);
+        report::Report::rememberFolderOf(arquivo);
     }
     if (arquivo.isEmpty()) return;
     {

@@ -29,7 +29,7 @@ class QMenu;
 class QToolButton;
 class QFrame;
 
-namespace fluxo::platform {
+namespace fluxo::access {
 class StatementWaiter;
 }
 
@@ -44,9 +44,9 @@ class TF_Preview : public QDialog {
     ~TF_Preview() override;
 
     // Gives the report to the viewer and shows the window modally; returns when it closes.
-    void Execute(platform::report::Report* report);
+    void Execute(report::Report* report);
     // The first half of Execute: the report goes to the viewer (for a non-modal showing).
-    void assignReport(platform::report::Report* report);
+    void assignReport(report::Report* report);
 
     bool Executed = false;
 
@@ -59,8 +59,7 @@ class TF_Preview : public QDialog {
     // then): opens it in a window of its own over this one.
     std::function<void(QWidget* janela)> mostraGrafico;
     // A double click on a page shown: the caller may open the detail of what lies there.
-    std::function<void(QWidget* janela, const platform::report::Page& pagina, QPointF ponto)>
-        detalhaPonto;
+    std::function<void(QWidget* janela, const report::Page& pagina, QPointF ponto)> detalhaPonto;
 
     // Components.
     QWidget* ToolBar1 = nullptr;
@@ -80,7 +79,7 @@ class TF_Preview : public QDialog {
     QFrame* Panel3 = nullptr;
     QLabel* Label3 = nullptr;
     QComboBox* AdrockComboBox1 = nullptr;
-    platform::report::ReportViewer* ppViewer1 = nullptr;
+    report::ReportViewer* ppViewer1 = nullptr;
     QWidget* Panel1 = nullptr;
     QLabel* L_Status = nullptr;
     QToolButton* B_Cancelar = nullptr;  // shown while the report generates
@@ -103,7 +102,7 @@ class TF_Preview : public QDialog {
     // The status line says which hit of how many and where, or that the text is nowhere. The
     // report is laid out in full first.
     bool localiza(const QString& texto, bool paraTras = false);
-    const platform::report::TextSearch& busca() const { return busca_; }
+    const report::TextSearch& busca() const { return busca_; }
 
     // Asks before printing or exporting an incomplete report (what is missing, and whether
     // to go on); true at once for a complete one. `acao`: "Imprimir", "Exportar".
@@ -139,11 +138,11 @@ class TF_Preview : public QDialog {
     void localizaDoCampo(bool paraTras);
     void geracaoIncompleta();
 
-    platform::report::TextSearch busca_;
+    report::TextSearch busca_;
     QString tituloCompleto_;  // the caption before an incomplete report marked it
     // The report's statements wait through the event loop while the window shows, so that
     // Cancel reaches them; one per showing.
-    std::unique_ptr<platform::StatementWaiter> esperaConsulta_;
+    std::unique_ptr<access::StatementWaiter> esperaConsulta_;
 };
 
 }  // namespace fluxo::forms

@@ -30,8 +30,8 @@
 
 namespace fluxo::forms {
 
-using platform::FieldType;
-using platform::Query;
+using access::FieldType;
+using access::Query;
 using Format = platform::XlsxWriter::Format;
 
 namespace {
@@ -66,12 +66,12 @@ const QHash<QString, QStringList>& dialogTexts() {
 }
 
 // The text a field shows: numbers with the locale's decimal point, dates as dd/mm/yyyy.
-QString displayText(const platform::Field& f) {
+QString displayText(const access::Field& f) {
     if (f.isNull()) return QString();
     switch (f.type()) {
         case FieldType::Numeric:
         case FieldType::Float:
-            return f.asString().replace('.', platform::formatLocale().decimalPoint());
+            return f.asString().replace('.', core::formatLocale().decimalPoint());
         case FieldType::Date:
             return f.asDate().toString(QStringLiteral("dd/MM/yyyy"));
         case FieldType::DateTime:
@@ -191,7 +191,7 @@ void TF_Print_Form5::B_ConfiguraClick(QObject*) {
     PrintDialog1()->exec();
 }
 
-void TF_Print_Form5::Preview(QObject*, platform::report::Report* report) {
+void TF_Print_Form5::Preview(QObject*, report::Report* report) {
     auto preview = std::make_unique<TF_Preview>();
     preview->Execute(report);
 }
@@ -241,15 +241,6 @@ int TF_Print_Form5::mensagem(QWidget* parent, int icon, const QString& caption, 
 // ---------------------------------------------------------------------------------------
 // Export
 
-void TF_Print_Form5::exportar_relatorio(Query* Q_Registro, platform::report::Report* report,
-                                        int NumeroTotalColunas) {
-    auto dialog = std::make_unique<TF_RelatorioExportar>(this);
-    dialog->Q_Registro = Q_Registro;
-    dialog->ppRelatorio = report;
-    dialog->NumeroTotalColunas = NumeroTotalColunas;
-    dialog->exec();
-}
-
 void TF_Print_Form5::exportar_excel2(Query* Q_Registro, const QString& caminho) {
     try {
         if (!Q_Registro) throw std::runtime_error("Nenhuma consulta para exportar");
@@ -271,7 +262,7 @@ void TF_Print_Form5::exportar_excel2(Query* Q_Registro, const QString& caminho) 
         for (int r = 0; r < rows; ++r) {
             Q_Registro->moveTo(r);
             for (int c = 0; c < cols; ++c) {
-                const platform::Field f = Q_Registro->field(c);
+                const access::Field f = Q_Registro->field(c);
                 const int row = r + 1;
                 switch (f.type()) {
                     case FieldType::Float:
@@ -326,7 +317,7 @@ void TF_Print_Form5::exportar_excel2(Query* Q_Registro, const QString& caminho) 
     }
 }
 
-void TF_Print_Form5::exportar_pdf(platform::report::Report* report, const QString& caminho) {
+void TF_Print_Form5::exportar_pdf(report::Report* report, const QString& caminho) {
     if (!report) throw std::runtime_error("Nenhum relatório para exportar");
     if (QFileInfo::exists(caminho) &&
         mensagem(this, QMessageBox::Warning, textoDialogo("Warning"), kJaExiste,
@@ -360,12 +351,12 @@ void TF_Print_Form5::exportar_excel(Query* Q_Registro, const QString& caminho,
     {
         platform::BusyCursor busy;
         Q_Registro->first();
-        const QLocale locale = platform::formatLocale();
+        const QLocale locale = core::formatLocale();
         const int rows = Q_Registro->recordCount();
         for (int r = 0; r < rows; ++r) {
             Q_Registro->moveTo(r);
             for (int c = 0; c < n; ++c) {
-                const platform::Field f = Q_Registro->field(c);
+                const access::Field f = Q_Registro->field(c);
                 if (r == 0) {
                     const QString label = Q_Registro->fieldName(c);
                     if (widths[c] < label.size()) widths[c] = label.size() + 3;

@@ -21,10 +21,10 @@ class QToolButton;
 class QFrame;
 class QMessageBox;
 
-namespace fluxo::platform {
+namespace fluxo::access {
 class Query;
 }
-namespace fluxo::platform::report {
+namespace fluxo::report {
 class Report;
 }
 
@@ -51,10 +51,7 @@ class TF_Print_Form5 : public TF_Global_Form5 {
     bool BotaoClicado = false;
     Handler EventoVisualizaFilho;
     Handler EventoImprimeFilho;
-    platform::Query* MainTable = nullptr;
-    platform::report::Report* ppRelatorio = nullptr;
-    int QuantidadeColunas = 0;
-    int forma_exportar = 0;
+    report::Report* ppRelatorio = nullptr;
     QString caminho;
 
     // Handlers.
@@ -68,21 +65,12 @@ class TF_Print_Form5 : public TF_Global_Form5 {
     void B_ImprimeClickProtegido(QObject* sender);
 
     // Shows a report in the preview window (modal); the window is released afterwards.
-    void Preview(QObject* sender, platform::report::Report* report);
+    void Preview(QObject* sender, report::Report* report);
 
-    // Export (the export dialog, spreadsheet through the writer, PDF, spreadsheet with the
-    // automation's column rules).
-    void exportar_relatorio(platform::Query* Q_Registro, platform::report::Report* ppRelatorio,
-                            int NumeroTotalColunas);
-    void exportar_excel2(platform::Query* Q_Registro, const QString& caminho);
-    void exportar_pdf(platform::report::Report* ppRelatorio, const QString& caminho);
-    void exportar_excel(platform::Query* Q_Registro, const QString& caminho,
-                        int NumeroTotalColunas);
+    void exportar_excel2(access::Query* Q_Registro, const QString& caminho);
+    void exportar_pdf(report::Report* ppRelatorio, const QString& caminho);
+    void exportar_excel(access::Query* Q_Registro, const QString& caminho, int NumeroTotalColunas);
     void abrir_planilha(const QString& fileName);
-
-    // Empty worksheets that the next spreadsheet export adds after the data sheet (one more
-    // per export made by this instance).
-    int planilhasVazias() const { return planilhasVazias_; }
 
     // A message box with the window's dialog texts in the current language. Buttons are
     // QMessageBox::StandardButtons; Escape answers No where there is a No.

@@ -13,10 +13,10 @@ class QFileDialog;
 class QLabel;
 class QLineEdit;
 
-namespace fluxo::platform {
+namespace fluxo::access {
 class Query;
 }
-namespace fluxo::platform::report {
+namespace fluxo::report {
 class Report;
 }
 
@@ -31,8 +31,8 @@ class TF_RelatorioExportar : public TF_Consult_Form5 {
     ~TF_RelatorioExportar() override;
 
     // Set by the caller.
-    platform::Query* Q_Registro = nullptr;
-    platform::report::Report* ppRelatorio = nullptr;
+    access::Query* Q_Registro = nullptr;
+    report::Report* ppRelatorio = nullptr;
     int NumeroTotalColunas = 0;
 
     // Components.
@@ -42,9 +42,6 @@ class TF_RelatorioExportar : public TF_Consult_Form5 {
     QLineEdit* caminho = nullptr;
     QToolButton* b_arquivo = nullptr;
     QFileDialog* SaveDialog1();  // created on first use
-
-    // The hidden report window whose export operations the dialog uses.
-    TF_Print_Form5* exportador() const { return exportador_.get(); }
 
     void B_LocalizaClick(QObject* sender) override;
     void b_arquivoClick(QObject* sender);

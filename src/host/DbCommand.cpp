@@ -352,7 +352,7 @@ int runDbCommand(const QString& uri, const QStringList& args) {
         return recusa(QStringLiteral("db %1 não leva argumentos (recebeu \"%2\").")
                           .arg(sub, args.mid(1).join(QLatin1Char(' '))));
     }
-    QSqlDatabase db = platform::openDatabaseFromUri(uri, QStringLiteral("fluxo_db_command"));
+    QSqlDatabase db = access::openDatabaseFromUri(uri, QStringLiteral("fluxo_db_command"));
     if (sub != "verificar") {
         // init and demo write; verificar only reads and runs on a standby too
         QSqlQuery q(db);

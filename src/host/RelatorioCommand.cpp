@@ -28,7 +28,7 @@ namespace {
 // him by the grants, he cannot know; one he sees and may not work with gets the grants' own
 // refusal.
 void preparaSessao(int empresaLocal) {
-    platform::Query q;
+    access::Query q;
     q.setSqlText(QStringLiteral("select kelvo.set_nls_parameters()"));
     q.open();
     if (empresaLocal > 0) {
@@ -51,7 +51,7 @@ void preparaSessao(int empresaLocal) {
 
 // Ctrl+C, a kill or a closed terminal: the statement that runs on the server is cancelled, the
 // temporary files go, the old outputs stay as they were, and the process ends with one line.
-std::atomic<const platform::StatementCanceller*> canceller{nullptr};
+std::atomic<const access::StatementCanceller*> canceller{nullptr};
 
 void write2(const char* text) {
     const ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
@@ -59,7 +59,7 @@ void write2(const char* text) {
 }
 
 void aoSinal(int sinal) {
-    if (const platform::StatementCanceller* c = canceller.load()) c->cancel();
+    if (const access::StatementCanceller* c = canceller.load()) c->cancel();
     if (platform::OutputFile::removeTemporaries() > 0)
         write2(
             "fluxo relatorio: interrompido; nenhum arquivo foi gravado e os anteriores "
@@ -88,8 +88,8 @@ void instalaSinais() {
 // One line for the terminal: a database error by the server's primary message (its LINE,
 // CONTEXT and HINT lines stay out), anything else with its line breaks folded.
 QString umaLinha(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const platform::DatabaseError*>(&e)) return db->summary();
-    return platform::oneLine(QString::fromUtf8(e.what()));
+    if (const auto* db = dynamic_cast<const access::DatabaseError*>(&e)) return db->summary();
+    return access::oneLine(QString::fromUtf8(e.what()));
 }
 
 }  // namespace
@@ -112,10 +112,10 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
         saidas->avisa = [](const QString& aviso) {
             std::fprintf(stderr, "fluxo relatorio: %s\n", qPrintable(aviso));
         };
-        QSqlDatabase db = platform::openDatabaseFromUri(uri, QStringLiteral("fluxo_relatorio"));
-        platform::Database base(QStringLiteral("Data_Base"));
+        QSqlDatabase db = access::openDatabaseFromUri(uri, QStringLiteral("fluxo_relatorio"));
+        access::Database base(QStringLiteral("Data_Base"));
         base.bindHandle(db);
-        const platform::StatementCanceller cancela(base);
+        const access::StatementCanceller cancela(base);
         canceller.store(&cancela);
         struct Solta {
             ~Solta() { canceller.store(nullptr); }

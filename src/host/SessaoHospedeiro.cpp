@@ -74,8 +74,8 @@ int chooseCompany(QSqlDatabase& db, int wanted) {
 
 FalhaSessao descreveFalha(const std::exception& e) {
     const QString linha = QString::fromUtf8(e.what());
-    if (const auto* conexao = dynamic_cast<const platform::ConnectionFailure*>(&e))
-        return {platform::ConnectionFailure::mensagem() +
+    if (const auto* conexao = dynamic_cast<const access::ConnectionFailure*>(&e))
+        return {access::ConnectionFailure::mensagem() +
                     QStringLiteral(" Verifique o endereço do banco de dados (--db ou FLUXO_DB), "
                                    "se o servidor está no ar e se o usuário pode entrar nele."),
                 conexao->detalhes(), linha};
@@ -97,7 +97,7 @@ SessaoHospedeiro::~SessaoHospedeiro() {
 
 void SessaoHospedeiro::open() {
     if (isOpen()) return;
-    db_ = platform::openDatabaseFromUri(uri_, nomeConexao_);  // nothing left behind on failure
+    db_ = access::openDatabaseFromUri(uri_, nomeConexao_);  // nothing left behind on failure
     try {
         preparaSessao(empresaPedida_);
     } catch (...) {
@@ -114,7 +114,7 @@ void SessaoHospedeiro::reopen() {
         return;
     }
     // The same handle opened again: the plug-in's copy of it shares the new connection.
-    platform::reopenDatabase(db_);
+    access::reopenDatabase(db_);
     try {
         preparaSessao(empresa_);
     } catch (...) {

@@ -30,7 +30,7 @@ class SessaoHospedeiro {
     SessaoHospedeiro& operator=(const SessaoHospedeiro&) = delete;
 
     // Opens the connection, makes the company current and writes the hand-off rows. Throws
-    // (platform::ConnectionFailure when the server cannot be reached or refuses the login); a
+    // (access::ConnectionFailure when the server cannot be reached or refuses the login); a
     // failed attempt leaves nothing open, and open() may be called again.
     void open();
     // After a loss: the same connection (address, login) opened again, the company chosen at the

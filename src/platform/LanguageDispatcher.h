@@ -22,8 +22,6 @@ class LanguageDispatcher : public QObject {
     // The library's dispatcher (the data module's siLangDispatcher_Main).
     static LanguageDispatcher& instance();
 
-    static QStringList languageNames() { return {"Portuguese", "Spanish", "English"}; }
-
     int language() const { return language_; }
     void setLanguage(int language);
 

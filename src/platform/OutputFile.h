@@ -56,7 +56,6 @@ class OutputFile : public QIODevice {
     void commit();
     // Drops the temporary file; the target stays as it was.
     void discard();
-    bool committed() const { return committed_; }
 
     bool isSequential() const override { return true; }
 

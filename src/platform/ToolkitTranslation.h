@@ -26,11 +26,9 @@ class ToolkitTranslation : public QTranslator {
 
     // Reads the file; false when it cannot be read. Replaces what was loaded before.
     bool loadFile(const QString& path);
-    QStringList languages() const { return languages_; }
 
     // Selects the section at index (clamped to the sections the file has).
     void selectLanguage(int index);
-    int selectedLanguage() const { return selected_; }
 
     bool isEmpty() const override;
     QString translate(const char* context, const char* sourceText,

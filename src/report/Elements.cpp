@@ -4,7 +4,7 @@
 
 #include "core/Format.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 Label* ElementContainer::addLabel(const QString& name, const QRectF& g, const QString& text,
                                   const Font& f, Qt::Alignment a) {
@@ -145,8 +145,8 @@ Element* SubReport::find(const QString& name) const {
     return nullptr;
 }
 
-Decimal Variable::decimal() const {
-    return toDecimal(value_).value_or(Decimal());
+core::Decimal Variable::decimal() const {
+    return core::toDecimal(value_).value_or(core::Decimal());
 }
 
 Group::Group(QString name, QString breakField)
@@ -154,4 +154,4 @@ Group::Group(QString name, QString breakField)
     header_ = std::make_unique<Band>(Band::Type::GroupHeader, name_ + "Header", 0, this);
     footer_ = std::make_unique<Band>(Band::Type::GroupFooter, name_ + "Footer", 0, this);
 }
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

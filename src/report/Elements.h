@@ -19,7 +19,7 @@
 #include "core/Decimal.h"
 #include "report/Pipeline.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 class ReportError : public std::runtime_error {
   public:
@@ -85,7 +85,6 @@ class Element {
     ElementContainer* parent() const { return parent_; }
     // Lines, boxes and check boxes may grow with a stretching band.
     bool stretchWithBand() const { return stretchWithBand_; }
-    void setStretchWithBand(bool on) { stretchWithBand_ = on; }
 
   private:
     friend class ElementContainer;
@@ -168,7 +167,6 @@ class Memo : public TextElement {
     QString field() const { return field_; }
     Pipeline* pipeline() const { return pipeline_; }
     bool stretch() const { return stretch_; }
-    void setStretch(bool on) { stretch_ = on; }
 
   private:
     QString text_, field_;
@@ -184,14 +182,9 @@ class Sum : public TextElement {
     Sum(QString name, const QRectF& g, QString field)
         : TextElement(Kind::Sum, std::move(name), g), field_(std::move(field)) {}
     QString field() const { return field_; }
-    Group* resetGroup() const { return resetGroup_; }
-    void setResetGroup(Group* g) {
-        resetGroup_ = g;
-        resetGroupSet_ = true;
-    }
-    Decimal value() const { return value_; }
-    void reset() { value_ = Decimal(); }
-    void add(const Decimal& d) { value_ += d; }
+    core::Decimal value() const { return value_; }
+    void reset() { value_ = core::Decimal(); }
+    void add(const core::Decimal& d) { value_ += d; }
 
   private:
     friend struct LayoutState;
@@ -199,7 +192,7 @@ class Sum : public TextElement {
     QString field_;
     Group* resetGroup_ = nullptr;
     bool resetGroupSet_ = false;
-    Decimal value_;
+    core::Decimal value_;
 };
 
 // A value held by the report; code sets it, or its calculation runs each time the report
@@ -210,8 +203,8 @@ class Variable : public TextElement {
     Variable(QString name, const QRectF& g) : TextElement(Kind::Variable, std::move(name), g) {}
     QVariant value() const { return value_; }
     void setValue(const QVariant& v) { value_ = v; }
-    void setDecimal(const Decimal& d) { value_ = QVariant::fromValue(d); }
-    Decimal decimal() const;  // value as a decimal, 0 when not a number
+    void setDecimal(const core::Decimal& d) { value_ = QVariant::fromValue(d); }
+    core::Decimal decimal() const;  // value as a decimal, 0 when not a number
     void setOnCalc(Calc c) { onCalc_ = std::move(c); }
     void calc() {
         if (onCalc_) onCalc_(*this);
@@ -248,7 +241,6 @@ class Line : public Element {
         : Element(Kind::Line, std::move(name), g), orientation_(o), weight_(weightPt) {}
     Qt::Orientation orientation() const { return orientation_; }
     double weight() const { return weight_; }
-    void setWeight(double pt) { weight_ = pt; }
     QColor color() const { return color_; }
     void setColor(const QColor& c) { color_ = c; }
 
@@ -400,7 +392,6 @@ class Band : public ElementContainer {
     bool isVisible() const { return visible_; }
     void setVisible(bool v) { visible_ = v; }
     Group* group() const { return group_; }
-    SubReport* subReport() const { return subReport_; }
     void setBeforePrint(BeforePrint fn) { beforePrint_ = std::move(fn); }
     void runBeforePrint() {
         if (beforePrint_) beforePrint_(*this);
@@ -434,4 +425,4 @@ class Group {
     bool reprint_ = false;
 };
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

@@ -19,7 +19,7 @@
 #include "report/Report.h"
 #include "report/Text.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 namespace {
 
@@ -91,7 +91,7 @@ struct LayoutState {
     PageStore* store;    // nullptr: measuring only
     int knownPageCount;  // -1 while unknown
     QDateTime now;
-    QLocale locale = formatLocale();
+    QLocale locale = core::formatLocale();
     int pageNo = 0;
     int finished = 0;
     double y = 0;
@@ -110,7 +110,7 @@ struct LayoutState {
     std::vector<Variable*> vars;
     std::vector<int> breakIndex;
     std::vector<int> readRow;  // by field: the row whose amount readValue holds
-    std::vector<Decimal> readValue;
+    std::vector<core::Decimal> readValue;
     int rows = 0;
     int row = 0;
 
@@ -147,11 +147,11 @@ struct LayoutState {
                 return src ? fieldText(e, *src, m.field(), e.displayFormat(), false) : QString();
             }
             case Element::Kind::Sum:
-                return formatValue(QVariant::fromValue(static_cast<Sum&>(e).value()),
-                                   e.displayFormat(), e.blankWhenZero(), locale);
+                return core::formatValue(QVariant::fromValue(static_cast<Sum&>(e).value()),
+                                         e.displayFormat(), e.blankWhenZero(), locale);
             case Element::Kind::Variable:
-                return formatValue(static_cast<Variable&>(e).value(), e.displayFormat(),
-                                   e.blankWhenZero(), locale);
+                return core::formatValue(static_cast<Variable&>(e).value(), e.displayFormat(),
+                                         e.blankWhenZero(), locale);
             case Element::Kind::SystemVariable:
                 return systemText(static_cast<SystemVariable&>(e));
             default:
@@ -169,16 +169,17 @@ struct LayoutState {
         const QMetaType type = v.metaType();
         // Numbers as exact decimals (whole numbers are exact as they come).
         if (type == QMetaType::fromType<qlonglong>()) {
-            v = QVariant::fromValue(Decimal::fromInteger(v.toLongLong()));
-        } else if (type != QMetaType::fromType<Decimal>() && type.id() != QMetaType::QString &&
-                   type.id() != QMetaType::QDate && type.id() != QMetaType::QDateTime &&
-                   type.id() != QMetaType::Bool) {
-            if (auto d = Decimal::fromText(p.exactText(row, idx))) v = QVariant::fromValue(*d);
+            v = QVariant::fromValue(core::Decimal::fromInteger(v.toLongLong()));
+        } else if (type != QMetaType::fromType<core::Decimal>() &&
+                   type.id() != QMetaType::QString && type.id() != QMetaType::QDate &&
+                   type.id() != QMetaType::QDateTime && type.id() != QMetaType::Bool) {
+            if (auto d = core::Decimal::fromText(p.exactText(row, idx)))
+                v = QVariant::fromValue(*d);
         }
         if (in.shown && in.shownBlank == blank && in.shownValue == v &&
             (in.shownFormat.constData() == format.constData() || in.shownFormat == format))
             return in.shownText;
-        in.shownText = formatValue(v, format, blank, locale);
+        in.shownText = core::formatValue(v, format, blank, locale);
         in.shownValue = std::move(v);
         in.shownFormat = format;
         in.shownBlank = blank;
@@ -200,16 +201,16 @@ struct LayoutState {
                 return tpl.arg(pageNo).arg(count);
             }
             case SystemVariable::Type::Date:
-                return formatDateTime(now, s.displayFormat().isEmpty()
-                                               ? QStringLiteral("dd/mm/yyyy")
-                                               : s.displayFormat());
+                return core::formatDateTime(now, s.displayFormat().isEmpty()
+                                                     ? QStringLiteral("dd/mm/yyyy")
+                                                     : s.displayFormat());
             case SystemVariable::Type::Time:
-                return formatDateTime(
+                return core::formatDateTime(
                     now, s.displayFormat().isEmpty() ? QStringLiteral("hh:nn") : s.displayFormat());
             case SystemVariable::Type::DateTime:
-                return formatDateTime(now, s.displayFormat().isEmpty()
-                                               ? QStringLiteral("dd/mm/yyyy hh:nn")
-                                               : s.displayFormat());
+                return core::formatDateTime(now, s.displayFormat().isEmpty()
+                                                     ? QStringLiteral("dd/mm/yyyy hh:nn")
+                                                     : s.displayFormat());
         }
         return QString();
     }
@@ -681,16 +682,8 @@ bool LayoutRun::advance(const std::function<bool()>& pause) {
     return s_->advance(pause);
 }
 
-bool LayoutRun::isDone() const {
-    return s_->phase == LayoutState::Phase::Done;
-}
-
-int LayoutRun::pagesStarted() const {
-    return s_->pageNo;
-}
-
 int LayoutRun::pagesFinished() const {
     return s_->finished;
 }
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

@@ -17,7 +17,7 @@
 
 #include "report/PageModel.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 class Report;
 struct LayoutState;
@@ -34,12 +34,10 @@ class LayoutRun {
     // Lays rows out until the pass is done (true) or pause() answers true between two rows
     // (false). The first step runs the report's before-print code and opens the pipeline.
     bool advance(const std::function<bool()>& pause = {});
-    bool isDone() const;
-    int pagesStarted() const;
     int pagesFinished() const;  // pages whose page footer is placed
 
   private:
     std::unique_ptr<LayoutState> s_;
 };
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

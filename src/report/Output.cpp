@@ -15,7 +15,7 @@
 #include "report/PdfOutput.h"
 #include "report/Report.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 // Shows a report in the engine's own preview dialog (ReportViewer.cpp).
 void showDefaultPreview(Report& report);
@@ -98,7 +98,7 @@ void Report::writePdfRange(QIODevice& device, int first, int last) {
 
 void Report::writePdfFile(const QString& fileName, int first, int last) {
     try {
-        OutputFile file(fileName);
+        platform::OutputFile file(fileName);
         try {
             writePdfRange(file, first, last);
         } catch (const ReportCancelled&) {
@@ -109,7 +109,7 @@ void Report::writePdfFile(const QString& fileName, int first, int last) {
                                   .arg(QDir::toNativeSeparators(fileName), e.message()));
         }
         file.commit();
-    } catch (const OutputError& e) {
+    } catch (const platform::OutputError& e) {
         throw ReportError(e.message());
     }
 }
@@ -200,11 +200,8 @@ void Report::print() {
     }
 }
 
-void Report::setScreenHandler(ScreenHandler fn) {
-    screenHandler() = std::move(fn);
-}
 void Report::setPrintDialogHandler(PrintDialogHandler fn) {
     printDialogHandler() = std::move(fn);
 }
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

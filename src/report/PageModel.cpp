@@ -3,7 +3,7 @@
 
 #include "report/Elements.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 const PageItem* Page::find(const QString& name) const {
     for (const auto& i : items)
@@ -95,4 +95,4 @@ qint64 PageStore::bytes() const {
     return n;
 }
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

@@ -21,7 +21,7 @@
 #include <QStringView>
 #include <vector>
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 struct PageItem {
     enum class Kind { Text, Line, Box, CheckBox };
@@ -94,7 +94,6 @@ class PageStore {
     quint16 styleIndex(const Style& s);
     quint16 sourceIndex(const QString& element, const QString& band);
     const Style& style(quint16 index) const { return styles_[index]; }
-    const QString& elementName(quint16 source) const { return sources_[source].first; }
     const QString& bandName(quint16 source) const { return sources_[source].second; }
 
     // The page spelled out item by item.
@@ -109,4 +108,4 @@ class PageStore {
     QHash<QString, quint16> sourceIndex_;
 };
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

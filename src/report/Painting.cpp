@@ -5,7 +5,7 @@
 #include "report/Report.h"
 #include "report/Text.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 namespace {
 
@@ -118,4 +118,4 @@ void Report::renderPage(QPainter& painter, const Page& page, double pxPerMm) {
                   it.lineHeight, it.checked});
 }
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

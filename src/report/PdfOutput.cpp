@@ -16,7 +16,7 @@
 #include "report/Report.h"
 #include "report/Text.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 namespace {
 
@@ -485,4 +485,4 @@ void writePdfPages(const PageStore& store, int first, int last, const PdfInfo& i
     doc.save(out);
 }
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

@@ -13,7 +13,7 @@
 
 #include "report/PageModel.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 struct PdfInfo {
     QSizeF paperPt{595, 842};  // the page in points, as printers and viewers name it
@@ -27,4 +27,4 @@ struct PdfInfo {
 void writePdfPages(const PageStore& store, int first, int last, const PdfInfo& info, QIODevice& out,
                    const std::function<bool()>& cancelled = {});
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

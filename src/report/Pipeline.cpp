@@ -3,12 +3,13 @@
 #include "core/Format.h"
 #include "report/Report.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 QString Pipeline::exactText(int row, int field) const {
     const QVariant v = value(row, field);
     if (v.isNull()) return QString();
-    if (auto d = toDecimal(v); d && v.metaType().id() != QMetaType::QString) return d->toString();
+    if (auto d = core::toDecimal(v); d && v.metaType().id() != QMetaType::QString)
+        return d->toString();
     return v.toString();
 }
 
@@ -27,17 +28,17 @@ QVariant Pipeline::value(int row, const QString& field) const {
     return value(row, f);
 }
 
-Decimal Pipeline::decimal(int row, const QString& field) const {
+core::Decimal Pipeline::decimal(int row, const QString& field) const {
     const int f = fieldIndex(field);
     if (f < 0)
         throw ReportError(QStringLiteral("Campo '%1' inexistente em '%2'").arg(field, name_));
     return decimal(row, f);
 }
 
-Decimal Pipeline::decimal(int row, int field) const {
-    if (row < 0 || row >= rowCount() || isNull(row, field)) return Decimal();
+core::Decimal Pipeline::decimal(int row, int field) const {
+    if (row < 0 || row >= rowCount() || isNull(row, field)) return core::Decimal();
     const QString text = exactText(row, field);
-    auto d = Decimal::fromText(text);
+    auto d = core::Decimal::fromText(text);
     if (!d)
         throw ReportError(QStringLiteral("Valor '%1' do campo '%2' não é numérico")
                               .arg(text, fieldNames().value(field)));
@@ -70,4 +71,4 @@ QVariant MemoryPipeline::value(int row, int field) const {
     return field >= 0 && field < r.size() ? r[field] : QVariant();
 }
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

@@ -13,7 +13,7 @@
 
 #include "core/Decimal.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 class Pipeline {
   public:
@@ -39,8 +39,8 @@ class Pipeline {
     QVariant value(int row, const QString& field) const;
     // The value as an exact decimal; null -> 0. Throws ReportError for a value that is not a
     // number.
-    Decimal decimal(int row, const QString& field) const;
-    virtual Decimal decimal(int row, int field) const;  // field by its index
+    core::Decimal decimal(int row, const QString& field) const;
+    virtual core::Decimal decimal(int row, int field) const;  // field by its index
     // Whether a field holds the same value in two rows: both null, or the same exact text.
     virtual bool sameValue(int rowA, int rowB, int field) const;
 
@@ -81,4 +81,4 @@ class MemoryPipeline : public Pipeline {
     QList<QVariantList> rows_;
 };
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

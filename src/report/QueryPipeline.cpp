@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 void QueryPipeline::open() {
     if (!query_.isActive()) query_.open();
@@ -26,29 +26,29 @@ std::optional<QDate> isoDate(QByteArrayView t) {
     return QDate(n[0], n[1], n[2]);
 }
 
-QVariant cellValue(const Query& query, int row, int field) {
+QVariant cellValue(const access::Query& query, int row, int field) {
     if (query.cellIsNull(row, field)) return QVariant();
     // The common types straight from the server's text, as the access layer reads them.
     const QByteArrayView text = query.cellText(row, field);
     switch (query.fieldType(field)) {
-        case FieldType::Numeric:
-            if (auto d = Decimal::fromUtf8(text)) return QVariant::fromValue(*d);
+        case access::FieldType::Numeric:
+            if (auto d = core::Decimal::fromUtf8(text)) return QVariant::fromValue(*d);
             break;
-        case FieldType::Text:
+        case access::FieldType::Text:
             return QString::fromUtf8(text);
-        case FieldType::Integer:
+        case access::FieldType::Integer:
             return QVariant::fromValue<qlonglong>(
                 QByteArray::fromRawData(text.data(), text.size()).toLongLong());
-        case FieldType::Date:
+        case access::FieldType::Date:
             if (auto d = isoDate(text)) return *d;
             break;
         default:
             break;
     }
-    const Field f = query.cell(row, field);
+    const access::Field f = query.cell(row, field);
     if (f.isNull()) return QVariant();
-    if (f.type() == FieldType::Numeric) {
-        if (auto d = Decimal::fromText(f.asString())) return QVariant::fromValue(*d);
+    if (f.type() == access::FieldType::Numeric) {
+        if (auto d = core::Decimal::fromText(f.asString())) return QVariant::fromValue(*d);
     }
     return f.asVariant();
 }
@@ -72,9 +72,9 @@ bool QueryPipeline::isNull(int row, int field) const {
     return holds(row) ? query_.cellIsNull(first_ + row, field) : true;
 }
 
-Decimal QueryPipeline::decimal(int row, int field) const {
-    if (!holds(row) || query_.cellIsNull(first_ + row, field)) return Decimal();
-    if (auto d = Decimal::fromUtf8(query_.cellText(first_ + row, field))) return *d;
+core::Decimal QueryPipeline::decimal(int row, int field) const {
+    if (!holds(row) || query_.cellIsNull(first_ + row, field)) return core::Decimal();
+    if (auto d = core::Decimal::fromUtf8(query_.cellText(first_ + row, field))) return *d;
     return Pipeline::decimal(row, field);  // reports the value that is not a number
 }
 
@@ -107,4 +107,4 @@ void QueryPipeline::selectRun(const QString& field,
     count_ = row - first_;
 }
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

@@ -10,13 +10,13 @@
 #include "access/Query.h"
 #include "report/Pipeline.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 class QueryPipeline : public Pipeline {
   public:
-    explicit QueryPipeline(Query& query, QString name = QString())
+    explicit QueryPipeline(access::Query& query, QString name = QString())
         : Pipeline(std::move(name)), query_(query) {}
-    Query& query() const { return query_; }
+    access::Query& query() const { return query_; }
 
     // Narrows the pipeline to one run of consecutive rows of a query ordered by a field: the
     // rows whose field equals the value, compared as the access layer's typed values (none when
@@ -41,7 +41,7 @@ class QueryPipeline : public Pipeline {
     QString exactText(int row, int field) const override;
     bool isNull(int row, int field) const override;
     // Read from the server's text as it arrived.
-    Decimal decimal(int row, int field) const override;
+    core::Decimal decimal(int row, int field) const override;
     bool sameValue(int rowA, int rowB, int field) const override;
 
   protected:
@@ -49,10 +49,10 @@ class QueryPipeline : public Pipeline {
 
   private:
     bool holds(int row) const { return row >= 0 && row < rowCount(); }
-    Query& query_;
+    access::Query& query_;
     bool run_ = false;  // narrowed to first_ .. first_ + count_ - 1
     int first_ = 0;
     int count_ = 0;
 };
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

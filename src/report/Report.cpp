@@ -2,7 +2,7 @@
 // generation (the layout of every page, cached until the next generation).
 #include "report/Report.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 Report::Report(QString name) : name_(std::move(name)) {}
 Report::~Report() = default;
@@ -210,4 +210,4 @@ Page Report::page(int index) {
     return index >= 0 && index < store_.size() ? store_.page(index) : Page();
 }
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

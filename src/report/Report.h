@@ -35,7 +35,7 @@ class QPainter;
 class QPrinter;
 class QWidget;
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 struct LayoutState;
 
@@ -68,7 +68,6 @@ class Report {
 
     // Page setup (mm). Defaults: A4 portrait, 6.35 mm margins.
     QSizeF paperSize() const { return paper_; }
-    void setPaperSize(const QSizeF& mmSize) { paper_ = mmSize; }
     void setA4(bool landscape);
     QMarginsF margins() const { return margins_; }  // left, top, right, bottom
     void setMargins(const QMarginsF& mm) { margins_ = mm; }
@@ -101,15 +100,12 @@ class Report {
     // Two passes: the first counts the pages so that the second can print the page count.
     bool twoPass() const { return twoPass_; }
     void setTwoPass(bool on) { twoPass_ = on; }
-    // The date and time that the system variables print (default: the start of generation).
-    void setPrintDateTime(const QDateTime& dt) { fixedNow_ = dt; }
 
     // Output: "Screen", "Printer" or "PDFFile".
     QString deviceType() const { return device_; }
     void setDeviceType(const QString& device);
     QString outputFileName() const { return outputFile_; }
     void setOutputFileName(const QString& f) { outputFile_ = f; }
-    bool showPrintDialog() const { return showPrintDialog_; }
     void setShowPrintDialog(bool on) { showPrintDialog_ = on; }
     QString jobName() const { return jobName_; }
     void setJobName(const QString& n) { jobName_ = n; }
@@ -157,7 +153,6 @@ class Report {
     // to cancel it on the server) runs right away in the caller's thread. A new generation
     // clears the request.
     void cancel();
-    bool cancelRequested() const { return cancelRequested_.load(); }
     void setCancelHandler(std::function<void()> fn) { cancelHandler_ = std::move(fn); }
     // Drops a generation under way (the pages laid out so far included).
     void abandonGeneration();
@@ -195,7 +190,6 @@ class Report {
     void renderPage(QPainter& painter, int index, double pxPerMm);
     static void renderPage(QPainter& painter, const Page& page, double pxPerMm);
 
-    static void setScreenHandler(ScreenHandler fn);
     static void setPrintDialogHandler(PrintDialogHandler fn);
 
   private:
@@ -241,4 +235,4 @@ class Report {
     void setStatus(const QString& s);
 };
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

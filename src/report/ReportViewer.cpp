@@ -13,7 +13,7 @@
 
 #include "platform/AppException.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 namespace {
 // Longest slice of layout between two turns of the event loop.
@@ -470,4 +470,4 @@ void showDefaultPreview(Report& report) {
     dialog.exec();
 }
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

@@ -20,7 +20,7 @@
 
 #include "report/Report.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 class ReportViewer : public QScrollArea {
     Q_OBJECT
@@ -137,4 +137,4 @@ class ReportViewer : public QScrollArea {
     QRectF markMm_;
 };
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

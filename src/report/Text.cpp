@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 QFont toQFont(const Font& f) {
     // Few distinct fonts per report: a linear cache beats building a key per text item.
@@ -161,4 +161,4 @@ QString clipText(const QString& text, TextMeasure& m, double widthMm, Qt::Alignm
     return piece(lo).toString();
 }
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

@@ -20,7 +20,7 @@
 
 #include "report/Elements.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 constexpr double kUnitsPerMm = 7200.0 / 25.4;
 
@@ -67,4 +67,4 @@ QStringList wrapText(const QString& text, TextMeasure& m, double widthMm);
 // end of a right-aligned one, the middle of a centred one.
 QString clipText(const QString& text, TextMeasure& m, double widthMm, Qt::Alignment alignment);
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

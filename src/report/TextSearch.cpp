@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 void TextSearch::clear() {
     text_.clear();
@@ -82,4 +82,4 @@ const SearchHit* TextSearch::previous(int fromPage) {
     return currentHit();
 }
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

@@ -11,7 +11,7 @@
 
 #include "report/PageModel.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::report {
 
 struct SearchHit {
     int page = 0;  // 0-based
@@ -44,4 +44,4 @@ class TextSearch {
     int current_ = -1;
 };
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::report

@@ -41,8 +41,8 @@ void mostraMensagem(QWidget* parent, QMessageBox::Icon icon, const QString& text
     box.exec();
 }
 
-QString textoValor(const platform::Field& f) {
-    using platform::FieldType;
+QString textoValor(const access::Field& f) {
+    using access::FieldType;
     if (f.isNull()) return QString();
     switch (f.type()) {
         case FieldType::Date:
@@ -57,7 +57,7 @@ QString textoValor(const platform::Field& f) {
                 while (t.endsWith(QLatin1Char('0'))) t.chop(1);
                 if (t.endsWith(QLatin1Char('.'))) t.chop(1);
             }
-            return t.replace(QLatin1Char('.'), platform::formatLocale().decimalPoint());
+            return t.replace(QLatin1Char('.'), core::formatLocale().decimalPoint());
         }
         default:
             return f.asString();
@@ -155,12 +155,10 @@ QToolButton* JanelaPesquisa::botaoLocalizar() {
     return localizar_;
 }
 
-void JanelaPesquisa::leCampos(const platform::Query& q, QStringList& campos,
-                              QList<bool>& textuais) {
+void JanelaPesquisa::leCampos(const access::Query& q, QStringList& campos, QList<bool>& textuais) {
     campos = q.fieldNames();
     textuais.clear();
-    for (int k = 0; k < campos.size(); ++k)
-        textuais << (q.fieldType(k) == platform::FieldType::Text);
+    for (int k = 0; k < campos.size(); ++k) textuais << (q.fieldType(k) == access::FieldType::Text);
 }
 
 void JanelaPesquisa::criaPainelPesquisa(const QStringList& operadores) {
@@ -233,6 +231,23 @@ void JanelaPesquisa::criaMenus(const QString& localizarTexto) {
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->exec(mapToGlobal(p)); });
+}
+
+QTableView* JanelaPesquisa::criaGrade(const QString& nome, QAbstractItemModel* modelo) {
+    auto* grade = new QTableView(this);
+    grade->setObjectName(nome);
+    grade_ = grade;
+    grade->setModel(modelo);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout_->addWidget(grade, 1);
+    return grade;
+}
+
+void JanelaPesquisa::menuNaGrade() {
+    grade_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grade_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->exec(grade_->viewport()->mapToGlobal(p)); });
 }
 
 Caixa JanelaPesquisa::caixa() const {

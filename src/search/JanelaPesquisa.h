@@ -17,15 +17,16 @@ class QFrame;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
+class QAbstractItemModel;
 class QTableView;
 class QToolButton;
 class QVBoxLayout;
 class QHBoxLayout;
 
-namespace fluxo::platform {
+namespace fluxo::access {
 class Field;
 class Query;
-}  // namespace fluxo::platform
+}  // namespace fluxo::access
 
 namespace fluxo::search {
 
@@ -37,7 +38,7 @@ void mostraMensagem(QWidget* parent, QMessageBox::Icon icon, const QString& text
 
 // The text form of a value returned by the dialogs: dates as dd/mm/yyyy, numbers with the
 // locale's decimal separator and without thousands separators, texts as they are.
-QString textoValor(const platform::Field& f);
+QString textoValor(const access::Field& f);
 
 // One named column of a grid: a position that may be bound to a column of the view's model
 // (-1 for none) and shown or hidden.
@@ -81,9 +82,14 @@ class JanelaPesquisa : public QDialog {
     // Window menu PopupMenu1 (Pesquisar1 "&Localizar" F3, OK1 "OK" Enter, Cancela1 "Cancela"
     // Esc) and the value box's menu PopupMenu2 (Localizar1 "Localizar" Enter).
     void criaMenus(const QString& localizarTexto = QStringLiteral("&Localizar"));
+    // The result grid `nome` over `modelo`, last in the window: whole rows selected, nothing
+    // edited. It becomes grade_.
+    QTableView* criaGrade(const QString& nome, QAbstractItemModel* modelo);
+    // The grid's context menu is PopupMenu1.
+    void menuNaGrade();
 
     // The result's column names and which of them are of text type.
-    static void leCampos(const platform::Query& q, QStringList& campos, QList<bool>& textuais);
+    static void leCampos(const access::Query& q, QStringList& campos, QList<bool>& textuais);
 
     // The WHERE line of the current search (field, operator, typed value, case option) and the
     // value to bind to :pesquisa_valor; textual says whether a column is of text type.

@@ -57,16 +57,10 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     connect(B_Pesquisa, &QToolButton::clicked, this,
             [this] { guard(this, [this] { B_PesquisaClick(); }); });
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    grade_ = DBGrid1;
-    modelo_ = new platform::QueryModel(&query_, this);
-    DBGrid1->setModel(modelo_);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    modelo_ = new access::QueryModel(&query_, this);
+    DBGrid1 = criaGrade(QStringLiteral("DBGrid1"), modelo_);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    layout_->addWidget(DBGrid1, 1);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int c) { guard(this, [this, c] { DBGrid1TitleClick(c); }); });
     connect(DBGrid1, &QTableView::doubleClicked, this,
@@ -75,9 +69,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     // the grid's menu: "&Pesquisar" (F3), "OK" (Enter), "Cancela" (Esc)
     criaMenus(QStringLiteral("&Pesquisar"));
     setContextMenuPolicy(Qt::NoContextMenu);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->exec(DBGrid1->viewport()->mapToGlobal(p)); });
+    menuNaGrade();
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     Localizar1->setObjectName(QStringLiteral("Pesquisar2"));
     Localizar1->setText(QStringLiteral("&Localizar"));

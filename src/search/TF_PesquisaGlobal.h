@@ -13,7 +13,7 @@
 
 class QLabel;
 
-namespace fluxo::platform {
+namespace fluxo::access {
 class QueryModel;
 }
 
@@ -25,8 +25,8 @@ class TF_PesquisaGlobal : public JanelaPesquisa {
     explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
     ~TF_PesquisaGlobal() override;
 
-    platform::Query& Query() { return query_; }
-    platform::QueryModel* modelo() const { return modelo_; }
+    access::Query& Query() { return query_; }
+    access::QueryModel* modelo() const { return modelo_; }
     QTableView* grade() const { return DBGrid1; }
 
     // Set by the caller before Open: 1-based result column and whether the search panel shows.
@@ -51,8 +51,8 @@ class TF_PesquisaGlobal : public JanelaPesquisa {
   private:
     void ligaWordSearch();
 
-    platform::Query query_;
-    platform::QueryModel* modelo_ = nullptr;
+    access::Query query_;
+    access::QueryModel* modelo_ = nullptr;
     QTableView* DBGrid1 = nullptr;
     QToolButton* B_Pesquisa = nullptr;
     QLabel* Label1 = nullptr;

@@ -29,18 +29,11 @@ PesquisaGlobalComum::~PesquisaGlobalComum() {
 }
 
 void PesquisaGlobalComum::criaGrade() {
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    grade_ = DBGrid1;
-    modelo_ = new platform::QueryModel(&query_, this);
-    DBGrid1->setModel(modelo_);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    modelo_ = new access::QueryModel(&query_, this);
+    DBGrid1 = JanelaPesquisa::criaGrade(QStringLiteral("DBGrid1"), modelo_);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    layout_->addWidget(DBGrid1, 1);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int c) { guard(this, [this, c] { DBGrid1TitleClick(c); }); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] {
@@ -129,8 +122,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     criaPainelPesquisa(operadoresPesquisa());
     criaGrade();
     criaMenus();
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->exec(DBGrid1->viewport()->mapToGlobal(p)); });
+    menuNaGrade();
 }
 
 void TF_PesquisaGlobal5::depoisDeAbrir() {
@@ -164,8 +156,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
             [this] { guard(this, [this] { B_LocalizaClick(); }); });
     criaGrade();
     criaMenus();
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->exec(DBGrid1->viewport()->mapToGlobal(p)); });
+    menuNaGrade();
 }
 
 QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField,

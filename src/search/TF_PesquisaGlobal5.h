@@ -9,7 +9,7 @@
 #include "access/Query.h"
 #include "search/JanelaPesquisa.h"
 
-namespace fluxo::platform {
+namespace fluxo::access {
 class QueryModel;
 }
 
@@ -20,8 +20,8 @@ class PesquisaGlobalComum : public JanelaPesquisa {
   public:
     ~PesquisaGlobalComum() override;
 
-    platform::Query& Query() { return query_; }
-    platform::QueryModel* modelo() const { return modelo_; }
+    access::Query& Query() { return query_; }
+    access::QueryModel* modelo() const { return modelo_; }
     QTableView* grade() const { return DBGrid1; }
 
     // Handlers.
@@ -42,8 +42,8 @@ class PesquisaGlobalComum : public JanelaPesquisa {
     void showEvent(QShowEvent* e) override;
     void localizar() override { B_LocalizaClick(); }
 
-    platform::Query query_;
-    platform::QueryModel* modelo_ = nullptr;
+    access::Query query_;
+    access::QueryModel* modelo_ = nullptr;
     QTableView* DBGrid1 = nullptr;
     QList<bool> textuais_;
     QStringList campos_;

@@ -74,17 +74,11 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     connect(chkInativos, &QCheckBox::clicked, this,
             [this] { guard(this, [this] { B_LocalizaClick(); }); });  // chkInativosClick
 
-    cxGrid1DBTableView1 = new QTableView(this);
-    cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-    grade_ = cxGrid1DBTableView1;
-    modelo_ = new platform::QueryModel(&query_, this);
-    cxGrid1DBTableView1->setModel(modelo_);
-    cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    modelo_ = new access::QueryModel(&query_, this);
+    cxGrid1DBTableView1 = criaGrade(QStringLiteral("cxGrid1DBTableView1"), modelo_);
     cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1DBTableView1->verticalHeader()->setVisible(false);
     cxGrid1DBTableView1->setItemDelegate(new DelegateCores(this));
-    layout_->addWidget(cxGrid1DBTableView1, 1);
     connect(cxGrid1DBTableView1, &QTableView::doubleClicked, this,
             [this] { guard(this, [this] { cxGrid1DBTableView1DblClick(); }); });
     colunas_ << new ColunaGrade(QStringLiteral("grdColunSelecionado"), 0, cxGrid1DBTableView1,
@@ -178,10 +172,10 @@ QStringList* TF_PesquisaGlobal5Report::abre() {
     campoAtivo_ = posicaoAtivo_ >= 0 ? campos_[posicaoAtivo_] : nomeAtivo;
     modelo_->setCheckField(posicaoSel >= 0 ? campos_[posicaoSel] : QString());
     if (posicaoSel >= 0) {
-        QList<platform::QueryModel::Column> cols;
+        QList<access::QueryModel::Column> cols;
         for (int k = 0; k < campos_.size(); ++k)
-            cols << platform::QueryModel::Column{campos_[k],
-                                                 k == posicaoSel ? QString("") : QString()};
+            cols << access::QueryModel::Column{campos_[k],
+                                               k == posicaoSel ? QString("") : QString()};
         modelo_->setColumns(cols);
     }
 

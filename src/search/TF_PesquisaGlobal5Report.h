@@ -15,7 +15,7 @@
 
 class QCheckBox;
 
-namespace fluxo::platform {
+namespace fluxo::access {
 class QueryModel;
 }
 
@@ -44,8 +44,8 @@ class TF_PesquisaGlobal5Report : public JanelaPesquisa {
     // every use.
     QStringList* Open();
 
-    platform::Query& Query() { return query_; }
-    platform::QueryModel* modelo() const { return modelo_; }
+    access::Query& Query() { return query_; }
+    access::QueryModel* modelo() const { return modelo_; }
     ColunaGrade* coluna(const QString& nome) const;
 
     // Colours of a cell of a row: text and background (an invalid background for the default).
@@ -71,8 +71,8 @@ class TF_PesquisaGlobal5Report : public JanelaPesquisa {
     void reinicia() { parametrosPesquisa = TParametrosPesquisa(); }
     QStringList* abre();
 
-    platform::Query query_;
-    platform::QueryModel* modelo_ = nullptr;
+    access::Query query_;
+    access::QueryModel* modelo_ = nullptr;
     QTableView* cxGrid1DBTableView1 = nullptr;
     QList<ColunaGrade*> colunas_;  // positions 0 to 9, then grdAtivo
     QToolButton* B_Localiza = nullptr;

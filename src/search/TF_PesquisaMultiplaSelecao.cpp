@@ -38,15 +38,9 @@ TF_PesquisaMultiplaSelecao::TF_PesquisaMultiplaSelecao(QWidget* parent)
     connect(b_InverterSelecao, &QToolButton::clicked, this,
             [this] { guard(this, [this] { b_InverterSelecaoClick(); }); });
 
-    cxGrid1DBTableView1 = new QTableView(this);
-    cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-    grade_ = cxGrid1DBTableView1;
-    modelo_ = new platform::QueryModel(&query_, this);
-    cxGrid1DBTableView1->setModel(modelo_);
-    cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    modelo_ = new access::QueryModel(&query_, this);
+    cxGrid1DBTableView1 = criaGrade(QStringLiteral("cxGrid1DBTableView1"), modelo_);
     cxGrid1DBTableView1->verticalHeader()->setVisible(false);
-    layout_->addWidget(cxGrid1DBTableView1, 1);
     for (int k = 0; k < 10; ++k)
         colunas_ << new ColunaGrade(QStringLiteral("cxGrid1DBTableView1Column%1").arg(k + 1), k,
                                     cxGrid1DBTableView1, this);
@@ -84,10 +78,9 @@ QStringList* TF_PesquisaMultiplaSelecao::Open(const QString& SQL, int ResultFiel
     const QString sel = posicaoSel_ >= 0 ? campos_[posicaoSel_] : QString();
     modelo_->setCheckField(sel);
     // the check column has no title; the others show their names, centred
-    QList<platform::QueryModel::Column> cols;
+    QList<access::QueryModel::Column> cols;
     for (int k = 0; k < campos_.size(); ++k)
-        cols << platform::QueryModel::Column{campos_[k],
-                                             k == posicaoSel_ ? QString("") : QString()};
+        cols << access::QueryModel::Column{campos_[k], k == posicaoSel_ ? QString("") : QString()};
     modelo_->setColumns(cols);
 
     const int n = int(campos_.size());

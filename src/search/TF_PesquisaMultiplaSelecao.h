@@ -13,7 +13,7 @@
 
 class QPushButton;
 
-namespace fluxo::platform {
+namespace fluxo::access {
 class QueryModel;
 }
 
@@ -32,8 +32,8 @@ class TF_PesquisaMultiplaSelecao : public JanelaPesquisa {
     QStringList* Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                       const QString& OrderField);
 
-    platform::Query& QueryConsulta() { return query_; }
-    platform::QueryModel* modelo() const { return modelo_; }
+    access::Query& QueryConsulta() { return query_; }
+    access::QueryModel* modelo() const { return modelo_; }
     ColunaGrade* coluna(int posicao) const { return colunas_.value(posicao); }
 
     // Handlers.
@@ -50,8 +50,8 @@ class TF_PesquisaMultiplaSelecao : public JanelaPesquisa {
     void marcaTodos(int modo);  // 1 all, 0 none, -1 invert
     bool colunaTextual(const QString& campo) const;
 
-    platform::Query query_;
-    platform::QueryModel* modelo_ = nullptr;
+    access::Query query_;
+    access::QueryModel* modelo_ = nullptr;
     QTableView* cxGrid1DBTableView1 = nullptr;
     QList<ColunaGrade*> colunas_;
     QToolButton* B_Localiza = nullptr;

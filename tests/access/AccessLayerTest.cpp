@@ -11,7 +11,7 @@
 #include "support/Dinheiro.h"
 #include "support/TestDb.h"
 
-using namespace fluxo::platform;
+using namespace fluxo::access;
 using fluxo::test::dinheiro;
 using fluxo::test::TestDb;
 

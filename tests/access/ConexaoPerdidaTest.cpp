@@ -9,7 +9,7 @@
 #include "support/Conexao.h"
 #include "support/TestDb.h"
 
-using namespace fluxo::platform;
+using namespace fluxo::access;
 using fluxo::test::Conexao;
 using fluxo::test::TestDb;
 

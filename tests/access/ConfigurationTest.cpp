@@ -40,17 +40,17 @@ TEST(Configuration, SecretsComeFromTheEnvironmentOrAnOwnerOnlyFile) {
     const QString path = dir.filePath("fluxo.conf");
     EnvGuard config("FLUXO_CONFIG", path.toLocal8Bit());
     qunsetenv("FLUXO_DB_ROLE_PASSWORD");
-    EXPECT_EQ(platform::configValue("db/role_password"), "");  // no file, no variable
+    EXPECT_EQ(access::configValue("db/role_password"), "");  // no file, no variable
 
     writeFile(path, "[db]\nrole_password=FROMFILE\n", QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(platform::configValue("db/role_password"), "FROMFILE");
+    EXPECT_EQ(access::configValue("db/role_password"), "FROMFILE");
     {
         EnvGuard env("FLUXO_DB_ROLE_PASSWORD", "FROMENV");
-        EXPECT_EQ(platform::configValue("db/role_password"), "FROMENV");
+        EXPECT_EQ(access::configValue("db/role_password"), "FROMENV");
     }
     for (auto extra : {QFile::ReadGroup, QFile::ReadOther}) {
         writeFile(path, "[db]\nrole_password=FROMFILE\n",
                   QFile::ReadOwner | QFile::WriteOwner | extra);
-        EXPECT_THROW(platform::configValue("db/role_password"), platform::ConfigurationError);
+        EXPECT_THROW(access::configValue("db/role_password"), access::ConfigurationError);
     }
 }

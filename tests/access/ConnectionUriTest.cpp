@@ -6,8 +6,8 @@
 #include "access/ConnectionUri.h"
 #include "support/TestDb.h"
 
-using fluxo::platform::openDatabaseFromUri;
-using fluxo::platform::uriWithDatabase;
+using fluxo::access::openDatabaseFromUri;
+using fluxo::access::uriWithDatabase;
 
 TEST(ConnectionUri, RewritesTheDatabaseAndKeepsTheRest) {
     const QString u = uriWithDatabase("postgresql://bob@/fluxo?host=/tmp/x&port=5433", "other");
@@ -19,8 +19,9 @@ TEST(ConnectionUri, RewritesTheDatabaseAndKeepsTheRest) {
 
 TEST(ConnectionUri, RefusesMalformedTextAndUnreachableServers) {
     EXPECT_THROW(openDatabaseFromUri("postgresql://[bad", "c1"), std::runtime_error);
-    EXPECT_THROW(openDatabaseFromUri("host=/nonexistent/socketdir dbname=x connect_timeout=2", "c2"),
-                 std::runtime_error);
+    EXPECT_THROW(
+        openDatabaseFromUri("host=/nonexistent/socketdir dbname=x connect_timeout=2", "c2"),
+        std::runtime_error);
 }
 
 TEST(ConnectionUri, OpensTheTestDatabase) {

@@ -15,7 +15,7 @@
 #include "access/Query.h"
 #include "support/TestDb.h"
 
-using namespace fluxo::platform;
+using namespace fluxo::access;
 using fluxo::test::TestDb;
 
 namespace {

@@ -8,7 +8,7 @@
 #include "access/StatementWaiter.h"
 #include "support/TestDb.h"
 
-using namespace fluxo::platform;
+using namespace fluxo::access;
 using fluxo::test::TestDb;
 
 namespace {

@@ -58,7 +58,7 @@ struct ModalCloser {
             if (auto* box = qobject_cast<QMessageBox*>(w)) {
                 seen << "box:" + box->text();
                 box->button(QMessageBox::Ok)->click();
-            } else if (auto* erro = qobject_cast<data::TF_Erro*>(w)) {
+            } else if (auto* erro = qobject_cast<erro::TF_Erro*>(w)) {
                 seen << "erro:" + erro->sMensagemTecnica;
                 erro->SpeedButton1->click();
             } else {
@@ -134,7 +134,7 @@ TEST(Boundary, DBSyncTakesOverTheHandOffRowsAndTheLanguage) {
 
     ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
     EXPECT_STREQ(lib.lastError(), "");
-    platform::Database* db = data::DataModule_Library->Database1.get();
+    access::Database* db = data::DataModule_Library->Database1.get();
     EXPECT_EQ(db->params(),
               (QStringList{"LANGUAGE=3", "DEFAULT COMPANY=7", "XY=xy", "DUP=first", "DUP=second"}));
     EXPECT_EQ(db->param("DUP"), "first");
@@ -148,10 +148,10 @@ TEST(Boundary, DBSyncTakesOverTheHandOffRowsAndTheLanguage) {
               (QStringList{"OTHER", "a*BDE*B", "*bde*LOWER"}));
     // a failure escaping a window's handler now ends in the error window
     int shown = 0;
-    data::F_Erro->mostraModal = [&shown](QDialog*) { ++shown; };
+    erro::F_Erro->mostraModal = [&shown](QDialog*) { ++shown; };
     platform::guard(&early, [] { throw std::runtime_error("boom"); });
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(data::F_Erro->sMensagemTecnica, "boom");
+    EXPECT_EQ(erro::F_Erro->sMensagemTecnica, "boom");
 
     // no rows the second time: empty list, Portuguese
     ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
@@ -185,7 +185,7 @@ TEST(Boundary, FailuresReachTheHostAsErrorsItCanShow) {
     EXPECT_STRNE(lib.lastError(), "");
 
     ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
-    platform::Database* db = data::DataModule_Library->Database1.get();
+    access::Database* db = data::DataModule_Library->Database1.get();
     db->setParams({"KEPT=1"});
     tdb.exec("drop view kelvo.kelvo_session");
     EXPECT_NE(lib.dbSync(nullptr, &tdb.db(), nullptr), 0);
@@ -308,19 +308,19 @@ TEST(Boundary, LibExitLeavesEveryGlobalReferenceNull) {
                                      search::F_PesquisaGlobal2,
                                      search::F_PesquisaGlobal5,
                                      search::F_PesquisaGlobal5Report,
-                                     data::F_Erro,
+                                     erro::F_Erro,
                                      data::DataModule_Library};
     };
     for (QObject* o : references()) ASSERT_NE(o, nullptr);
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(static_cast<QWidget*>(references()[i])->isVisible());
-    EXPECT_EQ(platform::dateToText(QDate(2024, 3, 5)), "05/03/2024");  // the library's format
-    EXPECT_EQ(platform::dateTimeToText(QDateTime(QDate(2024, 3, 5), QTime(10, 30))),
+    EXPECT_EQ(core::dateToText(QDate(2024, 3, 5)), "05/03/2024");  // the library's format
+    EXPECT_EQ(core::dateTimeToText(QDateTime(QDate(2024, 3, 5), QTime(10, 30))),
               "05/03/2024 10:30:00");
     EXPECT_EQ(lib.libExit(), 0);
     for (QObject* o : references()) EXPECT_EQ(o, nullptr);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->objectName().startsWith("F_")) << w->objectName().toStdString();
-    EXPECT_EQ(platform::Database::find("Data_Base"), nullptr);
+    EXPECT_EQ(access::Database::find("Data_Base"), nullptr);
     EXPECT_FALSE(platform::hasExceptionHandler());
     EXPECT_TRUE(tdb.db().isOpen());  // the host's connection stays
     EXPECT_EQ(lib.libExit(), 0);     // twice is harmless
@@ -365,7 +365,7 @@ TEST(Boundary, FailuresBeforeDBSyncAndAfterLibExitAreShownAndFailTheCall) {
             EXPECT_TRUE(seen.startsWith("erro:") && seen.contains("Data_Base"))
                 << seen.toStdString();
     }
-    EXPECT_EQ(data::F_Erro, nullptr);
+    EXPECT_EQ(erro::F_Erro, nullptr);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == "F_RFluxoCaixaFrigorifico") delete w;
 }

@@ -2,7 +2,7 @@
 // local companies, on small data.
 #include <QRegularExpression>
 
-#include "cashflow/CashFlowFixture.h"
+#include "cashflow/FluxoFixture.h"
 
 namespace fluxo::test {
 namespace {
@@ -13,7 +13,7 @@ const QStringList kLine = {"tipo_lancamento",       "descricao_data", "documento
                            "valor_despesa_pendente"};
 
 // Suppliers 2 "ZETA" and 3 "ALFA", each with a payable on the same day and one overdue.
-void twoSuppliers(CashFlowFixture& f) {
+void twoSuppliers(FluxoFixture& f) {
     f.exec(
         "INSERT INTO kelvo_mat.fornecedor (codigo_fornecedor, razao_social)"
         " VALUES (2, 'ZETA'), (3, 'ALFA')");
@@ -30,7 +30,7 @@ std::vector<StatementCase> analyticCases() {
         // after the period nothing; dias counts from the base date either way.
         {"DateClassesFiveDaysEitherSide",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.pagar(1, "2026-12-09", "10");
              f.pagar(2, "2026-12-10", "20");
              f.receber(3, "2026-12-18", "30");
@@ -42,7 +42,7 @@ std::vector<StatementCase> analyticCases() {
           "3|18/12/2026|TIT R3|3"}},
         {"WithoutOverdueNoOverdueGroups",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.criteria.incluiVencidos = false;
              f.pagar(1, "2026-12-09", "10");
              f.pagar(2, "2026-12-10", "20");
@@ -54,7 +54,7 @@ std::vector<StatementCase> analyticCases() {
         // and day is a line of its own; a payable without cost rows is an ordinary expense.
         {"OneLinePerDocument",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.pagar(1, "2026-12-16", "100");
              f.custo(1, 100, "60");
              f.custo(1, 102, "40");
@@ -65,7 +65,7 @@ std::vector<StatementCase> analyticCases() {
           "02|16/12/2026|TIT P2|FORNECEDOR UM|0.00|50.00|0.00|0.00|0.00|0.00"}},
         {"EntryKindsAndColumnsOfEachSource",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.receber(1, "2026-12-16", "1");
              f.pagar(2, "2026-12-16", "2", "situacao_aprovacao = 'P'");
              f.pagar(3, "2026-12-16", "4");
@@ -83,7 +83,7 @@ std::vector<StatementCase> analyticCases() {
           "07|16/12/2026|TIT P2|FORNECEDOR UM|0.00|0.00|0.00|0.00|0.00|2.00"}},
         {"PendingPayableCountsWithItsColumnWhenTheCompanySaysSo",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.incluirTituloPendenteFluxo = 1;
              f.pagar(2, "2026-12-16", "2", "situacao_aprovacao = 'P'");
              f.custo(2, 192, "2");
@@ -92,7 +92,7 @@ std::vector<StatementCase> analyticCases() {
          {"05|16/12/2026|TIT P2|FORNECEDOR UM|0.00|0.00|0.00|0.00|2.00|0.00"}},
         {"FavouredPartyNamedWhenTheSystemSaysSo",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.exec(
                  "INSERT INTO kelvo_mat.fornecedor (codigo_fornecedor, razao_social)"
                  " VALUES (2, 'FAVORECIDO');"
@@ -107,7 +107,7 @@ std::vector<StatementCase> analyticCases() {
         // the daily report and the summaries.
         {"ChequeReceivableOfACompanyWithoutParametersHasNoFloatingDays",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.exec("INSERT INTO kelvo_fin.parametro_fluxo_caixa VALUES (1, 1)");
              f.chequeReceber(1, "2026-12-17", "100");
              f.chequeReceber(2, "2026-12-17", "50", "codigo_empresa = 2, codigo_empresa_local = 2");
@@ -116,7 +116,7 @@ std::vector<StatementCase> analyticCases() {
          {"17/12/2026|CHE 2|50.00", "18/12/2026|CHE 1|100.00"}},
         {"ExportInvoiceLinesPerTitle",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.exec(
                  "INSERT INTO kelvo_ven.pedido (sequencial_pedido, codigo_empresa,"
                  " codigo_cliente, numero_pedido, data_pedido) VALUES (1, 1, 1, 1, '2026-12-01');"
@@ -137,7 +137,7 @@ std::vector<StatementCase> analyticCases() {
         // overdue values; agents without an entity drop out here.
         {"AgentCommissionForecastIsAlwaysOfThePeriod",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.criteria.incluiVencidos = false;
              f.assessor(700, "ASSESSOR");
              f.fechamento("CC", 10, 0);
@@ -148,7 +148,7 @@ std::vector<StatementCase> analyticCases() {
         // A commission due after the period is left out here (the daily statement keeps it).
         {"ForecastDueAfterThePeriodLeftOut",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.representante(1, 800, "REPRESENTANTE UM");
              f.fechamento("CV", 10, 40);
              f.lancamentoRepresentante(1, 1, "2026-12-16", "5");
@@ -159,13 +159,13 @@ std::vector<StatementCase> analyticCases() {
         // (1 + 4 under the carrier, 8 without a name).
         {"SalesFreightForecastNamesTheCarrier",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) { f.fretesVenda(); },
+         [](FluxoFixture& f) { f.fretesVenda(); },
          kLine,
          {"05|18/12/2026|PREVISAO|TRANSPORTES|0.00|0.00|0.00|0.00|5.00|0.00",
           "05|18/12/2026|PREVISAO||0.00|0.00|0.00|0.00|8.00|0.00"}},
         {"CommissionForecastsNameTheAgentOrTheRepresentative",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) { f.previsoesComissao(); },
+         [](FluxoFixture& f) { f.previsoesComissao(); },
          {"tipo_lancamento", "descricao_data", "documento", "nome_entidade", "codigo_empresa",
           "valor_comissao"},
          {"04|10/12/2026|PREVISAO|ASSESSOR|1|1.00",
@@ -174,7 +174,7 @@ std::vector<StatementCase> analyticCases() {
         // One line per order, each payment line's share rounded to the cent.
         {"CattleSharesPerOrderToTheCent",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) { f.gadoEmDuasParcelas(); },
+         [](FluxoFixture& f) { f.gadoEmDuasParcelas(); },
          {"descricao_data", "documento", "valor_pecuarista"},
          {"18/12/2026|OC(Gado)          1|5.01", "18/12/2026|OC(Gado)          2|5.01",
           "21/12/2026|OC(Gado)          1|5.01", "21/12/2026|OC(Gado)          2|5.01"}},
@@ -205,7 +205,7 @@ std::vector<StatementCase> analyticCases() {
 // Receipts of 1,000 in the group RECEITAS and payables of 400 in CUSTOS on 16/12; a receipt
 // whose account has no group and a farmer payment without group fall under the fallback
 // labels; a payable pending approval adds nothing; 300 more on 17/12.
-void groups(CashFlowFixture& f) {
+void groups(FluxoFixture& f) {
     f.exec(
         "INSERT INTO kelvo_ger.grupo_empenho VALUES (1, 'RECEITAS'), (2, 'CUSTOS');"
         "INSERT INTO kelvo_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta,"
@@ -224,7 +224,7 @@ void groups(CashFlowFixture& f) {
 }
 
 // Freight to pay on a sales invoice that was cancelled, due 18/12.
-void cancelledInvoiceFreight(CashFlowFixture& f) {
+void cancelledInvoiceFreight(FluxoFixture& f) {
     f.transportadora(1, 600, "TRANSPORTES");
     f.fechamento("FV", 10, 8);
     f.freteVenda(1, 1, "45", "situacao = 'C'");
@@ -247,7 +247,7 @@ std::vector<StatementCase> summaryCases() {
         // Company 2 is a branch of company 1 and takes its chart of accounts.
         {"BranchUsesTheChartOfItsCompany",
          "Q_ResumoFinal",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.exec(
                  "INSERT INTO kelvo_ger.grupo_empenho VALUES (1, 'RECEITAS');"
                  "INSERT INTO kelvo_fis.conta_contabil (codigo_conta_contabil, codigo_empresa,"
@@ -270,7 +270,7 @@ std::vector<StatementCase> summaryCases() {
         // (no account) under the fallback label.
         {"CommissionForecastsByTheRepresentativesAccount",
          "Q_ResumoFinal",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.exec(
                  "INSERT INTO kelvo_ger.grupo_empenho VALUES (3, 'REPRESENTANTES');"
                  "INSERT INTO kelvo_fis.conta_contabil (codigo_conta_contabil, codigo_empresa,"
@@ -285,13 +285,13 @@ std::vector<StatementCase> summaryCases() {
 
 std::vector<StatementCase> openingBalanceCases() {
     const QStringList cols = {"saldo"};
-    auto account = [](CashFlowFixture& f) {
+    auto account = [](FluxoFixture& f) {
         f.exec("UPDATE kelvo_fin.conta_corrente SET saldo_inicial = 1000, valor_limite = 500");
     };
     return {
         {"BalanceDebitsCreditsAndLimit",
          "Q_Saldo_Inicial",
-         [account](CashFlowFixture& f) {
+         [account](FluxoFixture& f) {
              account(f);
              f.exec("INSERT INTO kelvo_fin.saldo_conta VALUES (1, '2026-12-15', 300, 100)");
          },
@@ -302,7 +302,7 @@ std::vector<StatementCase> openingBalanceCases() {
         // base date.
         {"LimitOnlyWithADailyBalanceChequesAndElectronicPayments",
          "Q_Saldo_Inicial",
-         [account](CashFlowFixture& f) {
+         [account](FluxoFixture& f) {
              account(f);
              f.chequePagar(1, "2026-12-20", "250");
              f.chequePagar(2, "2026-12-15", "1");
@@ -316,12 +316,12 @@ std::vector<StatementCase> openingBalanceCases() {
          {"1170.00"}},
         {"NoQualifyingAccountGivesNothing",
          "Q_Saldo_Inicial",
-         [](CashFlowFixture& f) { f.exec("UPDATE kelvo_fin.conta_corrente SET ativa = 'N'"); },
+         [](FluxoFixture& f) { f.exec("UPDATE kelvo_fin.conta_corrente SET ativa = 'N'"); },
          cols,
          {""}},
         {"LocalCompanyChoosesTheAccounts",
          "Q_Saldo_Inicial",
-         [account](CashFlowFixture& f) {
+         [account](FluxoFixture& f) {
              account(f);
              f.exec(
                  "INSERT INTO kelvo_fin.conta_corrente (sequencial_conta_corrente,"
@@ -344,7 +344,7 @@ std::vector<StatementCase> openingBalanceCases() {
 // invoice not issued), and the overdue group the sum of all its days.
 TEST(DaySummaries, EveryDayAsItsOwnSummary) {
     FLUXO_REQUIRE_DB();
-    CashFlowFixture f;
+    FluxoFixture f;
     groups(f);
     f.pagar(7, "2026-12-01", "25");
     f.pagar(8, "2026-12-02", "5");  // the overdue group holds both days
@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(ReportOpeningBalance, StatementCases,
 // local company that is not granted has no accounts at all.
 TEST(OpeningBalance, AllLocalCompaniesCountTheGrantedOnesOnly) {
     FLUXO_REQUIRE_DB();
-    CashFlowFixture f;
+    FluxoFixture f;
     f.exec(
         "UPDATE kelvo_fin.conta_corrente SET saldo_inicial = 1000;"
         "INSERT INTO kelvo_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, banco,"

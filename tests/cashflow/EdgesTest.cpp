@@ -3,7 +3,7 @@
 // a filter leaves out compared on every column where they could leak, cost shares that are no
 // whole percentages, and the cattle netting of the two runs (lines outside and inside the
 // period) kept apart.
-#include "cashflow/CashFlowFixture.h"
+#include "cashflow/FluxoFixture.h"
 
 namespace fluxo::test {
 
@@ -11,7 +11,7 @@ namespace {
 
 // A receivable, a payable and a cheque received, each with a settlement on the base date
 // (15/12, counts) and one the day after (does not).
-void settledAroundTheBaseDate(CashFlowFixture& f) {
+void settledAroundTheBaseDate(FluxoFixture& f) {
     f.receber(1, "2026-12-16", "100");
     f.baixaReceber(1, "2026-12-15", "30");
     f.baixaReceber(1, "2026-12-16", "20");
@@ -29,7 +29,7 @@ void settledAroundTheBaseDate(CashFlowFixture& f) {
 // Settlements changed after they were written: moved past the base date (R1 open again, 100),
 // a value raised and another removed (R2: 200 - 60), one moved from R3 to R2 (R3 open 300, R2
 // 40), a payable's moved onto the base date (P4: 400 - 100) and all of one removed (P5 500).
-void settlementsChangedAfterwards(CashFlowFixture& f) {
+void settlementsChangedAfterwards(FluxoFixture& f) {
     f.receber(1, "2026-12-16", "100");
     f.baixaReceber(1, "2026-12-14", "30");
     f.receber(2, "2026-12-16", "200");
@@ -59,7 +59,7 @@ void settlementsChangedAfterwards(CashFlowFixture& f) {
 // Documents on the edges of the dates: issued on the base date (counts), due on the period's
 // first and last days (count) and the day after its end (only the daily statement, which has no
 // upper bound), due the day before its start (overdue up to 5 days).
-void datesOnTheEdges(CashFlowFixture& f) {
+void datesOnTheEdges(FluxoFixture& f) {
     f.receber(1, "2026-12-15", "1", "data_emissao = '2026-12-15'");
     f.receber(2, "2027-01-14", "2");
     f.receber(3, "2027-01-15", "4");
@@ -70,7 +70,7 @@ void datesOnTheEdges(CashFlowFixture& f) {
 
 // A rejected payable of 1 and one pending approval of 2, each with a cost row of an ordinary
 // item and one of freight.
-void rejectedAndPending(CashFlowFixture& f) {
+void rejectedAndPending(FluxoFixture& f) {
     f.pagar(1, "2026-12-16", "1", "situacao_aprovacao = 'R'");
     f.custo(1, 100, "0.5");
     f.custo(1, 192, "0.5");
@@ -80,7 +80,7 @@ void rejectedAndPending(CashFlowFixture& f) {
 }
 
 // A payable of 300 whose cost rows take a third and two thirds: 100 and 200, not 99 and 201.
-void sharesOfThirds(CashFlowFixture& f) {
+void sharesOfThirds(FluxoFixture& f) {
     f.pagar(1, "2026-12-16", "300");
     f.custo(1, 100, "100");
     f.custo(1, 192, "200");
@@ -88,7 +88,7 @@ void sharesOfThirds(CashFlowFixture& f) {
 
 // Owner 500 with an advance of 50 and one order of 120 paid half on 14/12 (outside the period)
 // and half on 16/12 (inside): each run nets the whole advance on its own, 60 - 50 on each day.
-void cattleOnBothSidesOfThePeriodStart(CashFlowFixture& f) {
+void cattleOnBothSidesOfThePeriodStart(FluxoFixture& f) {
     f.adiantamento(90, 500, "50");
     f.ordemGado(1, 500, "2026-12-10", "120", {{"2026-12-14", "50"}, {"2026-12-16", "50"}});
 }
@@ -121,7 +121,7 @@ std::vector<StatementCase> cases() {
          {"PAGAR|-60.00", "RECEBER|115.00"}},
         {"SettledOnTheBaseDateDaySummary",
          "Q_Resumo",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              settledAroundTheBaseDate(f);
              f.dataResumo = QDate(2026, 12, 16);
          },
@@ -129,7 +129,7 @@ std::vector<StatementCase> cases() {
          {"PAGAR|-60.00", "RECEBER|70.00"}},
         {"SettledOnTheDayAfterAnEarlierBaseDate",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              settledAroundTheBaseDate(f);
              f.criteria.dataBase = QDate(2026, 12, 14);
          },
@@ -137,7 +137,7 @@ std::vector<StatementCase> cases() {
          {"16/12/2026|100.00|100.00|0.00|0.00|0.00", "17/12/2026|50.00|0.00|0.00|0.00|0.00"}},
         {"SettledOnTheDayBeforeALaterBaseDate",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              settledAroundTheBaseDate(f);
              f.criteria.dataBase = QDate(2026, 12, 16);
          },
@@ -170,7 +170,7 @@ std::vector<StatementCase> cases() {
           "14/01/2027|TIT R2|2.00|0.00", "14/01/2027|TIT P4|0.00|8.00"}},
         {"DatesOnTheEdgesWithoutOverdue",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              datesOnTheEdges(f);
              f.criteria.incluiVencidos = false;
          },
@@ -183,7 +183,7 @@ std::vector<StatementCase> cases() {
          {"16/12/2026|0.00|0.00|0.00|2.00|0.00"}},
         {"RejectedPayableLeaksIntoNoColumnWhenPendingCounts",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              rejectedAndPending(f);
              f.incluirTituloPendenteFluxo = 1;
          },
@@ -191,7 +191,7 @@ std::vector<StatementCase> cases() {
          {"16/12/2026|0.00|2.00|1.00|0.00|0.00"}},
         {"RejectedPayableLeaksIntoNoColumnAnalytic",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              rejectedAndPending(f);
              f.incluirTituloPendenteFluxo = 1;
          },
@@ -205,7 +205,7 @@ std::vector<StatementCase> cases() {
          {"07|16/12/2026|TIT P2|0.00|0.00|0.00|0.00|2.00"}},
         {"RejectedPayableLeaksIntoNoSummary",
          "Q_ResumoFinal",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              rejectedAndPending(f);
              f.incluirTituloPendenteFluxo = 1;
          },
@@ -225,7 +225,7 @@ std::vector<StatementCase> cases() {
         // on the same days pays in full.
         {"AdvanceNettedFromItsOwnersOrdersOnly",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              cattleOnBothSidesOfThePeriodStart(f);
              f.ordemGado(2, 501, "2026-12-10", "40", {{"2026-12-16", "100"}});
          },

@@ -1,13 +1,13 @@
 // Export receivables and payables under exchange contracts: every title enters a statement
 // once, whatever number of containers, invoices, contracts and cost rows it has, and a day's
 // summary gives an export title the value of its line.
-#include "cashflow/CashFlowFixture.h"
+#include "cashflow/FluxoFixture.h"
 
 namespace fluxo::test {
 namespace {
 
 // Export order `pedido` of company 1 shipped in one container per invoice given.
-void pedidoExportacao(CashFlowFixture& f, int pedido, const QList<int>& invoices) {
+void pedidoExportacao(FluxoFixture& f, int pedido, const QList<int>& invoices) {
     f.exec(QStringLiteral("INSERT INTO kelvo_ven.pedido (sequencial_pedido, codigo_empresa,"
                           " codigo_cliente, numero_pedido, data_pedido)"
                           " VALUES (%1, 1, 1, %1, '2026-12-01')")
@@ -22,7 +22,7 @@ void pedidoExportacao(CashFlowFixture& f, int pedido, const QList<int>& invoices
 }
 
 // Receivable `seq` of the export order `pedido`.
-void tituloExportacao(CashFlowFixture& f, int seq, int pedido, const QString& vencimento,
+void tituloExportacao(FluxoFixture& f, int seq, int pedido, const QString& vencimento,
                       const QString& valor) {
     f.receber(seq, vencimento, valor);
     f.exec(QStringLiteral("INSERT INTO kelvo_fin.relacionamento_titulo_receber VALUES (%1, %2)")
@@ -31,7 +31,7 @@ void tituloExportacao(CashFlowFixture& f, int seq, int pedido, const QString& ve
 }
 
 // What exchange contract `id` (in local currency) applied to `invoice` by 10/12.
-void aplicado(CashFlowFixture& f, int id, int invoice, const QString& valor) {
+void aplicado(FluxoFixture& f, int id, int invoice, const QString& valor) {
     f.exec(
         QStringLiteral("INSERT INTO kelvo_fin.contrato_cambio (id_contrato_cambio,"
                        " codigo_empresa, numero_contrato, id_invoice, moeda, data_contrato,"
@@ -44,7 +44,7 @@ void aplicado(CashFlowFixture& f, int id, int invoice, const QString& valor) {
 }
 
 // Payable 1 of 1,000 due 16/12 in dollars quoted at 5.00: 200 dollars.
-void pagarEmDolar(CashFlowFixture& f) {
+void pagarEmDolar(FluxoFixture& f) {
     f.exec(
         "INSERT INTO kelvo_fin.indice (codigo_indice, descricao, moeda_local) VALUES (2, 'DOLAR', "
         "0);"
@@ -54,7 +54,7 @@ void pagarEmDolar(CashFlowFixture& f) {
 
 // Exchange contract `id` of payable 1 for `valor` dollars at `taxa`, `movido` dollars moved by
 // 10/12 ("0" for none).
-void contrato(CashFlowFixture& f, int id, const QString& valor, const QString& taxa,
+void contrato(FluxoFixture& f, int id, const QString& valor, const QString& taxa,
               const QString& movido) {
     f.exec(QStringLiteral("INSERT INTO kelvo_fin.contrato_cambio (id_contrato_cambio,"
                           " codigo_empresa, numero_contrato, sequencial_titulo_pagar, moeda,"
@@ -67,7 +67,7 @@ void contrato(CashFlowFixture& f, int id, const QString& valor, const QString& t
 }
 
 // Export titles of 600 on 16/12 and 400 on 17/12 of one invoice with 500 applied.
-void faturaEmDoisDias(CashFlowFixture& f) {
+void faturaEmDoisDias(FluxoFixture& f) {
     pedidoExportacao(f, 1, {77});
     aplicado(f, 1, 77, "500");
     tituloExportacao(f, 1, 1, "2026-12-16", "600");
@@ -75,7 +75,7 @@ void faturaEmDoisDias(CashFlowFixture& f) {
 }
 
 // The same invoice with its second title due after the period (20/01/2027).
-void faturaNosDoisLadosDoFim(CashFlowFixture& f) {
+void faturaNosDoisLadosDoFim(FluxoFixture& f) {
     pedidoExportacao(f, 1, {77});
     aplicado(f, 1, 77, "500");
     tituloExportacao(f, 1, 1, "2026-12-16", "600");
@@ -92,7 +92,7 @@ std::vector<StatementCase> cases() {
         // 1,000 less the 200 applied to invoice 900; nothing applied to 901.
         {"TitleOnContainersOfTwoInvoicesEntersOnce",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              pedidoExportacao(f, 1, {900, 901});
              aplicado(f, 1, 900, "200");
              tituloExportacao(f, 1, 1, "2026-12-16", "1000");
@@ -101,7 +101,7 @@ std::vector<StatementCase> cases() {
          {"16/12/2026|800.00"}},
         {"TitleOnTwoContainersOfOneInvoiceEntersOnce",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              pedidoExportacao(f, 1, {77, 77});
              aplicado(f, 1, 77, "500");
              tituloExportacao(f, 1, 1, "2026-12-16", "600");
@@ -114,7 +114,7 @@ std::vector<StatementCase> cases() {
         // more than it is worth: nothing.
         {"TitleOnTwoInvoicesWithAppliedAmountsOnBoth",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              pedidoExportacao(f, 1, {80, 81});
              pedidoExportacao(f, 2, {80});
              pedidoExportacao(f, 3, {82});
@@ -129,7 +129,7 @@ std::vector<StatementCase> cases() {
          {"16/12/2026|700.00", "17/12/2026|400.00"}},
         {"TitleOnContainersOfTwoInvoicesOneLine",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              pedidoExportacao(f, 1, {900, 901, 901});
              aplicado(f, 1, 900, "200");
              tituloExportacao(f, 1, 1, "2026-12-16", "1000");
@@ -158,7 +158,7 @@ std::vector<StatementCase> cases() {
          {"16/12/2026|300.00", "A VENCER|200.00"}},
         {"DaySummaryOfTheFirstDay",
          "Q_Resumo",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              faturaEmDoisDias(f);
              f.dataResumo = QDate(2026, 12, 16);
          },
@@ -166,7 +166,7 @@ std::vector<StatementCase> cases() {
          {"RECEBER|300.00"}},
         {"DaySummaryOfTheSecondDay",
          "Q_Resumo",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              faturaEmDoisDias(f);
              f.dataResumo = QDate(2026, 12, 17);
          },
@@ -180,7 +180,7 @@ std::vector<StatementCase> cases() {
         // 200 dollars split 100/100: (100 - 50) x 5.20 + 100 x 5.00.
         {"PayableWithTwoContractsSplitsItsAmount",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              pagarEmDolar(f);
              contrato(f, 2, "100", "5.2", "50");
              contrato(f, 3, "100", "5", "0");
@@ -191,7 +191,7 @@ std::vector<StatementCase> cases() {
         // dollars: 100 x 5.20 + 100 x 5.00 as above, and payable 2's own 50 x 6.00.
         {"ContractsOfAnotherPayableTakeNoShare",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              pagarEmDolar(f);
              contrato(f, 2, "100", "5.2", "0");
              contrato(f, 3, "100", "5", "0");
@@ -206,7 +206,7 @@ std::vector<StatementCase> cases() {
         // Contracts of 150 and 50 dollars: 150 x 5.20 + (50 - 20) x 4.00.
         {"PayableWithContractsOfOtherAmountsAndRates",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              pagarEmDolar(f);
              contrato(f, 2, "150", "5.2", "0");
              contrato(f, 3, "50", "4", "20");
@@ -216,7 +216,7 @@ std::vector<StatementCase> cases() {
         // A contract that moved more than its part adds nothing; it takes nothing off the other.
         {"ContractMovedBeyondItsPartAddsNothing",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              pagarEmDolar(f);
              contrato(f, 2, "100", "5.2", "150");
              contrato(f, 3, "100", "5", "0");
@@ -227,7 +227,7 @@ std::vector<StatementCase> cases() {
         // and (80 - 20) x 5.20.
         {"OneContractTwoCostRows",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              pagarEmDolar(f);
              f.custo(1, 100, "600");
              f.custo(1, 192, "400");
@@ -237,7 +237,7 @@ std::vector<StatementCase> cases() {
          {"16/12/2026|780.00|312.00|468.00"}},
         {"OneContractTwoCostRowsInTheAnalyticLine",
          "Q_RelatorioAnalitico",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              pagarEmDolar(f);
              f.custo(1, 100, "600");
              f.custo(1, 192, "400");

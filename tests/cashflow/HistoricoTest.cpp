@@ -1,7 +1,7 @@
 // Documents settled years ago, beside the month's: the statements read only what can be open at
 // the base date, and a change to an old document (a settlement removed or reduced, a settlement
 // dated before or after the base date, a due date moved) shows in the very next run.
-#include "cashflow/CashFlowFixture.h"
+#include "cashflow/FluxoFixture.h"
 
 namespace fluxo::test {
 namespace {
@@ -10,7 +10,7 @@ const QStringList kColumns = {"data", "valor_receita", "valor_despesa_bruta"};
 
 // Ten years of history, all settled in full: receivables 901 (111), 902 (222) and 903 (333),
 // payables 911 (444, one cost row) and 912 (555, none), post-dated cheque 921 (666).
-void historico(CashFlowFixture& f) {
+void historico(FluxoFixture& f) {
     const struct {
         int seq;
         const char* emissao;
@@ -41,7 +41,7 @@ std::vector<StatementCase> cases() {
         {"SettledHistoryLeavesNoLine", "Q_Relatorio", historico, kColumns, {}},
         {"AReceivableReopenedYearsLaterIsOverdueAtOnce",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              historico(f);
              f.exec(
                  "DELETE FROM kelvo_fin.baixa_titulo_receber"
@@ -51,7 +51,7 @@ std::vector<StatementCase> cases() {
          {"VENCIDOS|111.00|0.00"}},
         {"ASettlementReducedYearsLaterLeavesTheRestOverdue",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              historico(f);
              f.exec(
                  "UPDATE kelvo_fin.baixa_titulo_receber SET valor = valor - 30"
@@ -61,7 +61,7 @@ std::vector<StatementCase> cases() {
          {"VENCIDOS|30.00|0.00"}},
         {"APayableAndAChequeReopened",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              historico(f);
              f.exec(
                  "DELETE FROM kelvo_fin.baixa_titulo_pagar WHERE sequencial_titulo_pagar = 911;"
@@ -71,7 +71,7 @@ std::vector<StatementCase> cases() {
          {"VENCIDOS|666.00|444.00"}},
         {"AnOldTitleWhoseDueDateMovesIntoThePeriodStaysSettled",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              historico(f);
              f.exec(
                  "UPDATE kelvo_fin.titulo_receber SET data_vencimento = '2026-12-16'"
@@ -81,7 +81,7 @@ std::vector<StatementCase> cases() {
          {}},
         {"AnOpenTitleWhoseDueDateMovesIntoThePeriod",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              historico(f);
              f.receber(1, "2027-06-01", "100");
              f.pagar(2, "2027-06-01", "40");
@@ -97,7 +97,7 @@ std::vector<StatementCase> cases() {
         // closed now, in every kind of document.
         {"SettlementsBeforeAndAfterTheBaseDate",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              historico(f);
              f.receber(1, "2026-12-16", "100");
              f.baixaReceber(1, "2026-12-10", "100");

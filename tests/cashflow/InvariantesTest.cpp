@@ -25,7 +25,7 @@ namespace fluxo::test {
 namespace {
 
 using cashflow::CriteriosFluxo;
-using platform::report::Decimal;
+using core::Decimal;
 
 const QDate kHoje(2026, 12, 15);
 
@@ -85,7 +85,7 @@ class Demo {
     // A statement of the report run with the criteria, as a run binds them.
     QList<Linha> roda(const QString& texto, const CriteriosFluxo& c) {
         cashflow::GravaListaEmpresas(c.empresas);
-        platform::Query q;
+        access::Query q;
         q.setSqlText(texto);
         cashflow::vinculaCriterios(q, c, 0);
         cashflow::aplicaAjustesInstrucao(q);
@@ -109,7 +109,7 @@ class Demo {
 
   private:
     TestDb tdb_;
-    platform::Database database_{QStringLiteral("Data_Base")};
+    access::Database database_{QStringLiteral("Data_Base")};
 };
 
 struct Perfil {

@@ -26,9 +26,9 @@
 
 #include <libpq-fe.h>
 
-#include "FluxoFixture.h"
 #include "Planilha.h"
 #include "access/ConnectionUri.h"
+#include "cashflow/FluxoFixture.h"
 #include "cashflow/GraficoSaldo.h"
 #include "cashflow/PlanilhaFluxo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
@@ -43,9 +43,9 @@
 
 using namespace fluxo;
 using namespace fluxo::cashflow;
-using platform::report::Decimal;
-using platform::report::Page;
-using platform::report::Report;
+using core::Decimal;
+using report::Page;
+using report::Report;
 
 namespace {
 
@@ -73,7 +73,7 @@ QString pdfTexto(const QString& pdf) {
 }
 
 struct Janela {
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     TF_RFluxoCaixaFrigorifico w;
     QStringList erros;
     QList<Page> paginas;
@@ -396,7 +396,7 @@ TEST(Janela, CompanyMemoSearchAndExit) {
               "12 - FRIGORIFICO DOZE; 2 - FRIGORIFICO DOIS; 1 - FRIGORIFICO UM");
     {
         // the search statement offers the permitted companies not in the list yet
-        platform::Query q;
+        access::Query q;
         q.setSqlText(sqlPesquisa);
         q.open();
         EXPECT_EQ(q.recordCount(), 0);
@@ -573,7 +573,7 @@ TEST(Janela, TheRunKeepsTheCriteriaReadAtItsStart) {
     w.rgOrdenacao->botao(2)->click();
     w.cbComprasGado->setChecked(true);
     int mudancas = 0;
-    w.relatorio().instrucao("Q_RelatorioAnalitico").addBeforeOpen([&](platform::Query&) {
+    w.relatorio().instrucao("Q_RelatorioAnalitico").addBeforeOpen([&](access::Query&) {
         if (mudancas++) return;
         w.DBLookupComboBox2->setCurrentIndex(w.DBLookupComboBox2->findData(2));
         w.edtEmpresa->setPlainText("2");
@@ -606,7 +606,7 @@ TEST(Janela, TheRunKeepsTheCriteriaReadAtItsStart) {
 
     // the summaries, opened after the change, bound the run's values
     RelatorioFluxoCaixa& rel = w.relatorio();
-    for (platform::Query* q : {&rel.instrucao("Q_ResumoDias"), &rel.instrucao("Q_ResumoFinal")}) {
+    for (access::Query* q : {&rel.instrucao("Q_ResumoDias"), &rel.instrucao("Q_ResumoFinal")}) {
         auto valor = [q](const char* nome) { return q->paramByName(nome).value(); };
         EXPECT_EQ(valor("data_inicial").toDate(), QDate(2026, 12, 15));
         EXPECT_EQ(valor("data_final").toDate(), QDate(2027, 1, 14));
@@ -654,7 +654,7 @@ TEST(Janela, NegativeBalancesInRedAndTheClosingLine) {
     const QString linha =
         "Saldo Atual negativo a partir de 16/12/2026; menor saldo -400,00 em 21/12/2026.";
     // Red pixels inside an item's rectangle when the page is drawn.
-    auto vermelho = [&](const Page& p, const platform::report::PageItem& it) {
+    auto vermelho = [&](const Page& p, const report::PageItem& it) {
         const double px = 8;
         QImage img(QSizeF(p.items.isEmpty() ? 0 : 300 * px, 300 * px).toSize(),
                    QImage::Format_RGB32);
@@ -881,7 +881,7 @@ QStringList csvLinhas(const QString& arquivo) {
 
 TEST(RelatorioSemTela, WorkedExampleAsPdfAndCsv) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     f.exemploTrabalhado();
     QTemporaryDir dir;
     const QStringList base = {"--de",       "15/12/2026",      "--ate",
@@ -958,7 +958,7 @@ QStringList camposCsv(const QString& linha) {
 
 TEST(RelatorioSemTela, TheWorkbookShowsTheLinesUnderTheLayoutsTitlesWithTheCriteriaApart) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     f.exemploTrabalhado();
     f.receber(6, "2026-12-20", "1234567.89");
     f.pagar(20, "2026-12-22", "2500000.00");  // a balance of -1.264.782,11
@@ -1121,7 +1121,7 @@ TEST(RelatorioSemTela, TheWorkbookShowsTheLinesUnderTheLayoutsTitlesWithTheCrite
 
 TEST(RelatorioSemTela, LongNamesStopAtTheirColumnInTheAnalyticPdf) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     const QString longo =
         "FORNECEDOR DE INSUMOS EMBALAGENS E TRANSPORTES DO NORTE E NORDESTE DO BRASIL LTDA";
     f.exec("INSERT INTO kelvo_mat.fornecedor (codigo_fornecedor, razao_social) VALUES (2, '" +
@@ -1173,7 +1173,7 @@ TEST(RelatorioSemTela, LongNamesStopAtTheirColumnInTheAnalyticPdf) {
 
 TEST(RelatorioSemTela, BadInputIsRefusedWithAClearMessage) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     QTemporaryDir dir;
     const QString csv = dir.filePath("x.csv");
     struct Caso {
@@ -1377,7 +1377,7 @@ TEST(Grafico, ThePreviewsChartShowsTheReportsOwnFiguresAndSavesAsPngOrSvg) {
 
 TEST(RelatorioSemTela, WritesTheBalanceChart) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     exemploComNegativo(f);
     QTemporaryDir dir;
     const QStringList base = {"--de",       "15/12/2026",      "--ate",
@@ -1441,7 +1441,7 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
             Visto v;
             for (const PontoSaldo& l : linhas)
                 if (l.dia == c.linha) v.linha = l;
-            const platform::report::PageItem* item = nullptr;
+            const report::PageItem* item = nullptr;
             for (const Page& pg : paginas)
                 for (const auto* it : pg.findAll("DATA"))
                     if (it->text == c.linha) {
@@ -1547,7 +1547,7 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
 // line to the line's, and names the line among its criteria.
 TEST(Janela, TheDrillDownsWorkbookHoldsItsLineOnly) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     exemploComNegativo(f);
     f.pagar(9, "2026-12-12", "20");  // overdue by less than six days
     CriteriosFluxo c = CriteriosFluxo::padrao(QDate(2026, 12, 15), 1);
@@ -1611,7 +1611,7 @@ TEST(Janela, RunsTheSameReportOnAHotStandby) {
     const QString replica = test::standbyUri(j.f.db().uri());
     test::esperaReplica(j.f.db(), replica);
     {
-        QSqlDatabase con = platform::openDatabaseFromUri(replica, "janela_replica");
+        QSqlDatabase con = access::openDatabaseFromUri(replica, "janela_replica");
         QSqlQuery(con).exec("select pkg_kelvo.set_empresa(1)");
         j.f.usaConexao(con);
         j.visualiza();

@@ -22,7 +22,7 @@ namespace {
 
 struct Bound {
     test::TestDb tdb;
-    platform::Database db{QStringLiteral("Data_Base")};
+    access::Database db{QStringLiteral("Data_Base")};
     Bound() { db.bindHandle(tdb.db()); }
     QStringList lista() {
         return tdb.rows("select numero from kelvo.clausula_in where chave = 2 order by 1");
@@ -221,8 +221,7 @@ TEST(AlertaSaldo, FirstDayBelowZeroAndTheLowestPoint) {
     AlertaSaldo a;
     for (const Caso& c : casos) {
         a.reinicia();
-        for (const auto& [dia, saldo] : c.dias)
-            a.registra(dia, platform::report::Decimal::fromCents(saldo));
+        for (const auto& [dia, saldo] : c.dias) a.registra(dia, core::Decimal::fromCents(saldo));
         EXPECT_EQ(a.texto(), c.texto) << c.nome;
     }
 }
@@ -279,7 +278,7 @@ TEST(SaldoAnalitico, WorkedExampleAndFootersLaidOutAgain) {
 TEST(LinhasRelatorio, AnalyticCsvCarriesTheBalancesAndCanonicalValues) {
     FLUXO_REQUIRE_DB();
     Bound b;
-    platform::Query q;
+    access::Query q;
     // the worked example as the analytic statement delivers it
     q.setSqlText(
         "select * from (values "
@@ -325,12 +324,12 @@ TEST(LinhasRelatorio, AnalyticCsvCarriesTheBalancesAndCanonicalValues) {
 TEST(QueryPipeline, EveryRowAgainAfterARunReadsFromTheFirst) {
     FLUXO_REQUIRE_DB();
     Bound b;
-    platform::Query q;
+    access::Query q;
     q.setSqlText(
         "select * from (values ('VENCIDOS', 1), ('16/12/2026', 2), ('16/12/2026', 3),"
         " ('A VENCER', 4)) v(descricao_data, n)");
     q.open();
-    platform::report::QueryPipeline p(q);
+    report::QueryPipeline p(q);
     p.selectRun("descricao_data", QVariant(QStringLiteral("16/12/2026")));
     ASSERT_EQ(p.rowCount(), 2);
     EXPECT_EQ(p.value(0, 1).toInt(), 2);

@@ -15,7 +15,7 @@
 #include <QThread>
 #include <csignal>
 
-#include "FluxoFixture.h"
+#include "cashflow/FluxoFixture.h"
 #include "support/Arquivos.h"
 #include "support/FullDisk.h"
 
@@ -115,7 +115,7 @@ class Bloqueio {
 
 TEST(RelatorioSaidas, TargetsThatCannotBeWrittenStopTheRunWithOneLine) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     f.exemploTrabalhado();
     Anteriores antes;
     ASSERT_TRUE(QDir().mkdir(antes("pasta")));
@@ -151,7 +151,7 @@ TEST(RelatorioSaidas, TargetsThatCannotBeWrittenStopTheRunWithOneLine) {
 
 TEST(RelatorioSaidas, ALinkPlantedAtATemporaryNameIsNeverFollowed) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     f.exemploTrabalhado();
     Anteriores antes;
     QTemporaryDir outra;
@@ -174,7 +174,7 @@ TEST(RelatorioSaidas, ALinkPlantedAtATemporaryNameIsNeverFollowed) {
 // disk ends the run with the command's one line, the library's words folded into it.
 TEST(RelatorioSaidas, AWorkbookOnAFullDiskIsToldInOneLineWithTheLibrarysWords) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     f.exemploTrabalhado();
     Anteriores antes;
     test::FullDisk disco;
@@ -204,7 +204,7 @@ TEST(RelatorioSaidas, AWorkbookOnAFullDiskIsToldInOneLineWithTheLibrarysWords) {
 
 TEST(RelatorioSaidas, AFullDiskFailsTheRunAndKeepsEveryOldFile) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     f.exemploTrabalhado();
     for (int i = 0; i < 400; ++i) f.receber(100 + i, "2026-12-20", "10.00");  // a long CSV
     Anteriores antes;
@@ -232,7 +232,7 @@ TEST(RelatorioSaidas, AFullDiskFailsTheRunAndKeepsEveryOldFile) {
 
 TEST(RelatorioSaidas, ASignalCancelsTheStatementOnTheServerAndKeepsTheOldFiles) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     f.exemploTrabalhado();
     const QStringList arquivos = {"a.csv", "a.pdf", "a.xlsx"};
     for (int sinal : {SIGINT, SIGTERM}) {
@@ -261,7 +261,7 @@ TEST(RelatorioSaidas, ASignalCancelsTheStatementOnTheServerAndKeepsTheOldFiles) 
 
 TEST(RelatorioSaidas, ALockHeldByAnotherProgramEndsTheWaitWithAMessage) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     f.exemploTrabalhado();
     Anteriores antes;
     Bloqueio bloqueio(f.db().uri());
@@ -287,7 +287,7 @@ TEST(RelatorioSaidas, ALockHeldByAnotherProgramEndsTheWaitWithAMessage) {
 
 TEST(RelatorioSaidas, AServerErrorIsOneLineWithoutTheServersDetail) {
     FLUXO_REQUIRE_DB();
-    test::FluxoFixture f;
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
     f.exemploTrabalhado();
     f.exec("ALTER TABLE kelvo_fin.titulo_receber RENAME TO titulo_receber_x");
     Anteriores antes;

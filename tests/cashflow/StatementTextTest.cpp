@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "access/Query.h"
-#include "cashflow/CashFlowFixture.h"
+#include "cashflow/FluxoFixture.h"
 #include "cashflow/InstrucoesFluxo.h"
 #include "cashflow/VinculoCriterios.h"
 
@@ -70,7 +70,7 @@ TEST(StatementText, ParametersOfEachStatement) {
                                 "previsao_comissao",
                                 "previsao_frete"};
     auto names = [](const QString& statement) {
-        platform::Query q;
+        access::Query q;
         q.setSqlText(statement == "Q_RelatorioAnalitico"
                          ? cashflow::textoAnaliticoOrdenado(cashflow::Ordenacao::DataEntidade)
                          : textoInstrucao(statement));
@@ -98,7 +98,7 @@ TEST(StatementText, ParametersOfEachStatement) {
 // A payable of value 0 whose cost row has a value gives no share: no statement fails on it.
 TEST(StatementText, PayableOfValueZeroWithAValuedCostRowFailsNoStatement) {
     FLUXO_REQUIRE_DB();
-    CashFlowFixture f;
+    FluxoFixture f;
     f.pagar(1, "2026-12-16", "0");
     f.custo(1, 100, "50");
     f.exec(
@@ -155,7 +155,7 @@ TEST(StatementText, IncludedTextTakesNamedValues) {
 // taking precedence over its company's, and nothing for a company or kind without one.
 TEST(StatementText, JoinedClosingCalendarIsTheRoutines) {
     FLUXO_REQUIRE_DB();
-    CashFlowFixture f;
+    FluxoFixture f;
     f.empresa(3, "SEM CALENDARIO");
     f.entidade(7, "COM CALENDARIO PROPRIO");
     f.entidade(8, "DA EMPRESA");
@@ -165,7 +165,7 @@ TEST(StatementText, JoinedClosingCalendarIsTheRoutines) {
         " (1, 'CV', NULL, 1, 0), (1, 'CC', 8, 29, 2)");
     int compared = 0;
     for (const char* tipo : {"FC", "CV", "CC", "FV"}) {
-        platform::Query q;
+        access::Query q;
         q.setSqlText(compoeTexto(
             QStringLiteral(
                 "SELECT k.empresa, k.entidade, f.data_saldo, f.data_pagamento,\n"

@@ -1,5 +1,5 @@
 // The synthetic daily statement and the rules of each movement source, on small data.
-#include "cashflow/CashFlowFixture.h"
+#include "cashflow/FluxoFixture.h"
 
 namespace fluxo::test {
 namespace {
@@ -11,12 +11,12 @@ const QStringList kReceipts = {"data", "valor_receita"};
 const QStringList kExpenses = {"data", "valor_despesa_bruta"};
 
 // A receivable of 10 on Wednesday 16/12 used where a case needs some line.
-void someLine(CashFlowFixture& f) {
+void someLine(FluxoFixture& f) {
     f.receber(99, "2026-12-16", "10");
 }
 
 // Point-of-sale receipt 1 of company 1 paid by a card settled at issue.
-void cupomCartao(CashFlowFixture& f, const QString& valor) {
+void cupomCartao(FluxoFixture& f, const QString& valor) {
     f.exec(QStringLiteral("INSERT INTO kelvo_pdv.cartao_tarifa (id_cartao_tarifa, descricao,"
                           " data_liquidacao_titulo) VALUES (1, 'CARTAO', 'E');"
                           "INSERT INTO kelvo_pdv.cupom_recebimento (id_cupom_recebimento,"
@@ -26,7 +26,7 @@ void cupomCartao(CashFlowFixture& f, const QString& valor) {
 }
 
 // Receivable `seq` of that receipt, settled when issued (01/12).
-void cartaoQuitado(CashFlowFixture& f, int seq, const QString& vencimento, const QString& valor) {
+void cartaoQuitado(FluxoFixture& f, int seq, const QString& vencimento, const QString& valor) {
     f.receber(seq, vencimento, valor, "id_cupom_recebimento = 1");
     f.baixaReceber(seq, "2026-12-01", valor);
 }
@@ -36,8 +36,8 @@ std::vector<StatementCase> dailyCases() {
         {"NoMovementsNoLines", "Q_Relatorio", nullptr, kDay, {}},
         {"RunningBalanceFromTheOverdueLine",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
-             f.criteria.saldoInicial = platform::report::Decimal::fromCents(100000);
+         [](FluxoFixture& f) {
+             f.criteria.saldoInicial = core::Decimal::fromCents(100000);
              f.receber(1, "2026-12-10", "100");
              f.pagar(2, "2026-12-01", "40");
              f.receber(3, "2026-12-16", "50");
@@ -50,8 +50,8 @@ std::vector<StatementCase> dailyCases() {
         // shown takes the opening balance.
         {"WithoutOverdueTheFirstDayLineTakesTheOpeningBalance",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
-             f.criteria.saldoInicial = platform::report::Decimal::fromCents(100000);
+         [](FluxoFixture& f) {
+             f.criteria.saldoInicial = core::Decimal::fromCents(100000);
              f.criteria.incluiVencidos = false;
              f.receber(1, "2026-12-10", "100");
              f.pagar(2, "2026-12-01", "40");
@@ -62,7 +62,7 @@ std::vector<StatementCase> dailyCases() {
          {"16/12/2026|2|N|1050.00"}},
         {"PendingPayablesApartFromTheBalance",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.pagar(1, "2026-12-16", "500", "situacao_aprovacao = 'P'");
              f.receber(2, "2026-12-16", "100");
          },
@@ -70,7 +70,7 @@ std::vector<StatementCase> dailyCases() {
          {"16/12/2026|100.00|0.00|0.00|0.00|0.00|0.00|500.00|100.00|100.00"}},
         {"PendingPayablesCountWhenTheCompanySaysSo",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.incluirTituloPendenteFluxo = 1;
              f.pagar(1, "2026-12-16", "500", "situacao_aprovacao = 'P'");
              f.receber(2, "2026-12-16", "100");
@@ -79,7 +79,7 @@ std::vector<StatementCase> dailyCases() {
          {"16/12/2026|100.00|500.00|0.00|0.00|0.00|500.00|0.00|-400.00|-400.00"}},
         {"CostRowsOfFarmersCommissionsAndFreightHaveTheirColumns",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.pagar(1, "2026-12-16", "100");
              f.custo(1, 190, "60");
              f.custo(1, 191, "30");
@@ -90,7 +90,7 @@ std::vector<StatementCase> dailyCases() {
         // Payables keep their nominal date; receivables move to the next working day.
         {"WeekdaysInPortugueseAndNoneOnTheClassLines",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.pagar(1, "2026-12-19", "10");
              f.receber(2, "2026-12-19", "20");
              f.receber(3, "2026-12-10", "5");
@@ -107,7 +107,7 @@ std::vector<StatementCase> dailyCases() {
          {"< Todas >|< Todas >|2026-12-15|2026-12-15|2027-01-14|0.00"}},
         {"ChosenCompaniesAscending",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.empresa(3, "TRES");
              f.empresa(12, "DOZE");
              f.escolheEmpresas({3, 1, 12});
@@ -119,7 +119,7 @@ std::vector<StatementCase> dailyCases() {
         // A list longer than 100 characters ends after the last whole code that fits.
         {"LongCompanyListShortenedAtAWholeCode",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.exec(
                  "INSERT INTO kelvo_fis.empresa (codigo_empresa, razao_social)"
                  " SELECT g, 'E' || g FROM generate_series(1000, 1039) g");
@@ -138,7 +138,7 @@ std::vector<StatementCase> titleCases() {
     return {
         {"ReceivableAtItsOpenValueAsOfTheBaseDate",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.receber(1, "2026-12-16", "100");
              f.baixaReceber(1, "2026-12-10", "30");
              f.baixaReceber(1, "2026-12-20", "50");
@@ -149,7 +149,7 @@ std::vector<StatementCase> titleCases() {
         // a card receipt still open counts once, at its open value.
         {"CardReceiptSettledAtIssueAtFaceValue",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              cupomCartao(f, "160");
              cartaoQuitado(f, 1, "2026-12-16", "100");
              f.receber(2, "2026-12-16", "40");
@@ -162,7 +162,7 @@ std::vector<StatementCase> titleCases() {
         // the base date it counts, due the day before it does not (overdue values included).
         {"CardReceiptUntilTheCardCompanyPays",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              cupomCartao(f, "3");
              cartaoQuitado(f, 1, "2026-12-15", "1");
              cartaoQuitado(f, 2, "2026-12-14", "2");
@@ -172,7 +172,7 @@ std::vector<StatementCase> titleCases() {
         // Each excluded title has its own power of two, so a leak shows which one.
         {"ReceivablesLeftOut",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.exec(
                  "INSERT INTO kelvo_fin.carteira (codigo_carteira, descricao,"
                  " deduz_fluxo_caixa) VALUES (1, 'DESCONTADA', 0);"
@@ -196,7 +196,7 @@ std::vector<StatementCase> titleCases() {
          {"16/12/2026|96.00"}},
         {"ProjectedOverFloatingDaysWeekendsAndHolidays",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.exec(
                  "INSERT INTO kelvo_fin.especie_cobranca (id_especie_cobranca, descricao,"
                  " floating) VALUES (1, 'BOLETO', 2);"
@@ -212,7 +212,7 @@ std::vector<StatementCase> titleCases() {
          {"16/12/2026|30.00", "17/12/2026|40.00", "21/12/2026|10.00", "28/12/2026|20.00"}},
         {"PayableSplitByCostRowsOfTheUpdatedValue",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.pagar(1, "2026-12-16", "100", "valor_acrescimo = 5, valor_desconto = 15");
              f.custo(1, 100, "60");
              f.custo(1, 192, "40");
@@ -222,7 +222,7 @@ std::vector<StatementCase> titleCases() {
         // 50 x 0.3333 = 16.665 is rounded on each cost row: three rows give 50.01.
         {"CostShareRoundedOnEachCostRow",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.pagar(1, "2026-12-16", "100", "valor_desconto = 50");
              f.custo(1, 100, "33.33");
              f.custo(1, 102, "33.33");
@@ -232,7 +232,7 @@ std::vector<StatementCase> titleCases() {
          {"16/12/2026|50.01"}},
         {"PayablesLeftOut",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.pagar(1, "2026-12-16", "1", "situacao_aprovacao = 'R'");
              f.pagar(2, "2026-12-16", "2", "data_emissao = '2026-12-16'");
              f.pagar(3, "2026-12-16", "4");
@@ -244,7 +244,7 @@ std::vector<StatementCase> titleCases() {
          {"16/12/2026|16.00"}},
         {"ExportInvoiceReducedByTheAppliedAmountInProportion",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.exec(
                  "INSERT INTO kelvo_ven.pedido (sequencial_pedido, codigo_empresa,"
                  " codigo_cliente, numero_pedido, data_pedido) VALUES (1, 1, 1, 1, '2026-12-01');"
@@ -265,7 +265,7 @@ std::vector<StatementCase> titleCases() {
         // 1,000 at 5.00 is 200 in the contract's currency; 50 moved leaves 150 at 5.20.
         {"PayableUnderAnExchangeContract",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.exec(
                  "INSERT INTO kelvo_fin.indice (codigo_indice, descricao, moeda_local)"
                  " VALUES (2, 'DOLAR', 0);"
@@ -282,7 +282,7 @@ std::vector<StatementCase> titleCases() {
          {"16/12/2026|780.00"}},
         {"ChequesPayableNotClearedAsOfTheBaseDate",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.criteria.dataBase = QDate(2026, 12, 20);
              f.chequePagar(1, "2026-12-22", "300");
              f.chequePagar(2, "2026-12-17", "1");  // due before the base date: worth 0
@@ -296,7 +296,7 @@ std::vector<StatementCase> titleCases() {
         // The chosen companies restrict every source, the cheques issued too.
         {"ChosenCompaniesWithoutCodesLeaveNothing",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.escolheEmpresas({});
              f.receber(1, "2026-12-16", "1");
              f.pagar(2, "2026-12-16", "2");
@@ -307,7 +307,7 @@ std::vector<StatementCase> titleCases() {
          {}},
         {"ChequeReceivableCarriedByTheFloatingDays",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.exec("INSERT INTO kelvo_fin.parametro_fluxo_caixa VALUES (1, 1)");
              f.chequeReceber(1, "2026-12-17", "100");
              f.chequeReceber(2, "2026-12-17", "50", "codigo_empresa = 2, codigo_empresa_local = 2");
@@ -319,7 +319,7 @@ std::vector<StatementCase> titleCases() {
 
 // Representative 1's commission entries: 100 and -30 (paid) in company 1, 7 after the cut-off,
 // 50 in company 2 (calendar 21/12), 40 in company 3 (no calendar).
-void representativeBalances(CashFlowFixture& f) {
+void representativeBalances(FluxoFixture& f) {
     f.empresa(3, "FRIGORIFICO TRES");
     f.representante(1, 800, "REPRESENTANTE UM");
     f.fechamento("CV", 10, 8);
@@ -335,14 +335,14 @@ std::vector<StatementCase> forecastCases() {
     return {
         {"PurchaseOrderShareOfWhatIsLeftToReceive",
          "Q_Relatorio",
-         [](CashFlowFixture& f) { f.ordemCompra(1, "1000", "2026-12-16", "30"); },
+         [](FluxoFixture& f) { f.ordemCompra(1, "1000", "2026-12-16", "30"); },
          kExpenses,
          {"16/12/2026|300.00"}},
         // Order 1 is fully received; order 2 counts an over-received item in full and the
         // item not received at all; its line has no date: delivery 10/12 + 30 days, Monday.
         {"PurchaseOrdersReceivedAndOverReceived",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.ordemCompra(1, "1000", "2026-12-16", "100");
              f.exec(
                  "UPDATE kelvo_mat.item_compra SET quantidade_recebida = 10"
@@ -358,7 +358,7 @@ std::vector<StatementCase> forecastCases() {
          {"11/01/2027|300.00"}},
         {"ForecastSwitchedOffLeavesTheOthers",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.criteria.previsaoCompras = false;
              f.ordemCompra(1, "1000", "2026-12-16", "30");
              someLine(f);
@@ -367,7 +367,7 @@ std::vector<StatementCase> forecastCases() {
          {"16/12/2026|10.00|0.00"}},
         {"CattleOwnerAdvance100Line150Gives50",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.adiantamento(90, 500, "100");
              f.ordemGado(1, 500, "2026-12-16", "150", {{"2026-12-18", "100"}});
          },
@@ -375,7 +375,7 @@ std::vector<StatementCase> forecastCases() {
          {"18/12/2026|50.00"}},
         {"CattleOwnerAdvance100Lines30And20GiveNothing",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.adiantamento(90, 500, "100");
              f.ordemGado(1, 500, "2026-12-16", "30", {{"2026-12-18", "100"}});
              f.ordemGado(2, 500, "2026-12-17", "20", {{"2026-12-21", "100"}});
@@ -385,7 +385,7 @@ std::vector<StatementCase> forecastCases() {
         // A later line that crosses the advance pays the part beyond it.
         {"CattleOwnerLaterLineCrossingTheAdvancePaysTheRest",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.adiantamento(90, 500, "100");
              f.ordemGado(1, 500, "2026-12-16", "30", {{"2026-12-18", "100"}});
              f.ordemGado(2, 500, "2026-12-17", "60", {{"2026-12-21", "100"}});
@@ -397,7 +397,7 @@ std::vector<StatementCase> forecastCases() {
         // falls on the slaughter date plus the term (10/12 + 30 days, a Saturday: Monday).
         {"CattleWithoutAdvanceAndALineWithoutItsOwnDate",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.ordemGado(1, 500, "2026-12-10", "200", {{"2026-12-18", "25"}, {"", "75"}});
          },
          {"data", "valor_pecuarista"},
@@ -406,7 +406,7 @@ std::vector<StatementCase> forecastCases() {
         // line of its own even without overdue values.
         {"CarrierBalanceForecastOnTheClosingCalendar",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.criteria.incluiVencidos = false;
              f.transportadora(1, 600, "TRANSPORTES");
              f.fechamento("FC", 10, 2);
@@ -423,7 +423,7 @@ std::vector<StatementCase> forecastCases() {
         // installment has no payable yet.
         {"ClosedPurchaseFreightUntilAPayableOrAnInvoiceCarriesIt",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.transportadora(1, 600, "TRANSPORTES");
              f.entidade(601, "OUTRO", 6);
              f.fechamento("FC", 10, 2);
@@ -455,7 +455,7 @@ std::vector<StatementCase> forecastCases() {
         // agents' kind that is no agent; 32 after the period; 64 neither closed nor by hand.
         {"ClosedPurchaseCommissionOfLivestockAgents",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.assessor(700, "ASSESSOR");
              f.entidade(701, "OUTRO", 6);
              f.fechamento("CC", 10, 0);
@@ -485,7 +485,7 @@ std::vector<StatementCase> forecastCases() {
          {"18/12/2026|70.00", "21/12/2026|50.00"}},
         {"RepresentativeBalanceOfTheLocalCompanyOnly",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              representativeBalances(f);
              f.criteria.empresaLocal = 2;
          },
@@ -497,7 +497,7 @@ std::vector<StatementCase> forecastCases() {
         // a payable yet.
         {"ClosedSalesCommissionUntilAnInvoiceCarriesIt",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.representante(1, 800, "REPRESENTANTE UM");
              f.fechamento("CV", 10, 8);
              f.lancamentoRepresentante(1, 1, "2026-12-16", "1");
@@ -521,7 +521,7 @@ std::vector<StatementCase> forecastCases() {
         // and forms a day line of its own here.
         {"ForecastDueAfterThePeriodIsADayLine",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.representante(1, 800, "REPRESENTANTE UM");
              f.fechamento("CV", 10, 40);
              f.lancamentoRepresentante(1, 1, "2026-12-16", "5");
@@ -531,12 +531,12 @@ std::vector<StatementCase> forecastCases() {
         // Here a load list without a carrier counts (1 + 4 + 8).
         {"SalesFreightUntilAnInvoiceCarriesIt",
          "Q_Relatorio",
-         [](CashFlowFixture& f) { f.fretesVenda(); },
+         [](FluxoFixture& f) { f.fretesVenda(); },
          {"data", "valor_frete"},
          {"18/12/2026|13.00"}},
         {"CommissionSwitchedOffLeavesTheFreight",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.previsoesComissao();
              f.fretesVenda();
              f.criteria.previsaoComissao = false;
@@ -547,7 +547,7 @@ std::vector<StatementCase> forecastCases() {
         // company 2 is chosen (the cattle purchases also ignore the local company, below).
         {"ChosenCompaniesFilterEveryForecast",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.escolheEmpresas({2});
              f.previsoesComissao();
              f.fretesVenda();
@@ -558,7 +558,7 @@ std::vector<StatementCase> forecastCases() {
          {}},
         {"CattleForecastWhateverTheLocalCompany",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
+         [](FluxoFixture& f) {
              f.criteria.empresaLocal = 2;
              f.previsoesComissao();
              f.gadoEmDuasParcelas();
@@ -569,7 +569,7 @@ std::vector<StatementCase> forecastCases() {
         // two orders of one owner due on one day are 10.02, as their analytic lines show.
         {"CattleShareRoundedToTheCentOnEachPaymentLine",
          "Q_Relatorio",
-         [](CashFlowFixture& f) { f.gadoEmDuasParcelas(); },
+         [](FluxoFixture& f) { f.gadoEmDuasParcelas(); },
          {"data", "valor_pecuarista"},
          {"18/12/2026|10.02", "21/12/2026|10.02"}},
         // A forecast due on a day off of its company is paid on the next business day: with
@@ -578,8 +578,9 @@ std::vector<StatementCase> forecastCases() {
         // Monday 21/12; the livestock agent's commission (10/12) stays overdue.
         {"EveryForecastDueOnADayOffMovesToTheNextBusinessDay",
          "Q_Relatorio",
-         [](CashFlowFixture& f) {
-             f.exec("INSERT INTO kelvo_fin.feriado (data, codigo_empresa) VALUES ('2026-12-18', 1)");
+         [](FluxoFixture& f) {
+             f.exec(
+                 "INSERT INTO kelvo_fin.feriado (data, codigo_empresa) VALUES ('2026-12-18', 1)");
              f.previsoesComissao();
              f.fretesVenda();
              f.gadoEmDuasParcelas();

@@ -173,7 +173,7 @@ TEST(DataModule, AStandAloneLoginPreparesTheSessionWithTheDefaultCompany) {
         if (!c.line.isEmpty()) params << c.line;
         dm.Database1->setParams(params);
         EXPECT_EQ(data::EmpresaCorrente(), QVariant(c.company)) << c.line.toStdString();
-        platform::Query q;
+        access::Query q;
         q.setSqlText("select current_user, current_setting('DateStyle')");
         q.open();
         EXPECT_EQ(q.field(0).asString(), "kelvo_user");
@@ -230,7 +230,7 @@ TEST(DataModule, AStandAloneLoginTakesTheUsersFirstGrantedCompany) {
         try {
             data::EmpresaCorrente();
             ADD_FAILURE() << label << ": no error";
-        } catch (const platform::DatabaseError& e) {
+        } catch (const access::DatabaseError& e) {
             EXPECT_EQ(e.message(),
                       QString::fromUtf8("O usuário %1 não tem permissão para nenhuma empresa.")
                           .arg(c.user))
@@ -252,7 +252,7 @@ TEST(DataModule, SetEmpresaChangesTheCurrentCompanyOrCarriesTheRefusal) {
     try {
         dm.SetEmpresa(99);
         FAIL() << "no error";
-    } catch (const platform::DatabaseError& e) {
+    } catch (const access::DatabaseError& e) {
         EXPECT_TRUE(e.message().contains("99")) << e.what();
     }
     EXPECT_EQ(data::EmpresaCorrente(), QVariant(7));

@@ -9,9 +9,9 @@
 
 using namespace fluxo;
 using namespace fluxo::data;
-using platform::Database;
-using platform::DatabaseError;
-using platform::Query;
+using access::Database;
+using access::DatabaseError;
+using access::Query;
 
 namespace {
 

@@ -333,18 +333,18 @@ TEST(DemoBanco, VerifyFindsATamperedSettledAmountAndInitMendsIt) {
 TEST(DemoBanco, CommandsExplainWhatIsWrongWithTheDatabase) {
     FLUXO_REQUIRE_DB();
     const QString semObjetos =
-        fluxo::platform::uriWithDatabase(TestDb::templateUri(), QStringLiteral("postgres"));
+        fluxo::access::uriWithDatabase(TestDb::templateUri(), QStringLiteral("postgres"));
     struct {
         QString uri;
         QStringList args;
         const char* texto;
     } casos[] = {
         {semObjetos, {"db", "demo"}, "não tem os objetos da suíte"},
-        {fluxo::platform::uriWithDatabase(TestDb::templateUri(), "banco_que_nao_existe"),
+        {fluxo::access::uriWithDatabase(TestDb::templateUri(), "banco_que_nao_existe"),
          {"db", "init"},
          "Não foi possível conectar ao banco de dados: "},
         {"host=/nonexistent/socket dbname=fluxo", {"db", "demo"}, "Não foi possível conectar"},
-        {fluxo::platform::uriWithDatabase(TestDb::templateUri(), "postgres") +
+        {fluxo::access::uriWithDatabase(TestDb::templateUri(), "postgres") +
              " user=usuario_que_nao_existe",
          {"db", "init"},
          "Não foi possível conectar"},

@@ -110,7 +110,7 @@ TEST_F(ReplicaDemo, AListOfHostsChoosesTheServerBySessionAttributes) {
                                 .arg(db_->name(), fluxo::test::pastaPrimario(),
                                      fluxo::test::pastaReplica(), porta, c.atributo);
         {
-            QSqlDatabase con = fluxo::platform::openDatabaseFromUri(uri, "replica_hosts");
+            QSqlDatabase con = fluxo::access::openDatabaseFromUri(uri, "replica_hosts");
             QSqlQuery q(con);
             ASSERT_TRUE(q.exec("select pg_is_in_recovery()") && q.next());
             EXPECT_EQ(q.value(0).toBool(), c.replica);
@@ -133,9 +133,9 @@ TEST_F(ReplicaDemo, TheDbCommandsThatWriteAreRefusedOnTheStandby) {
 // session of the standby.
 TEST_F(ReplicaDemo, InListsAndHandOffRowsLiveInSettingsOnTheStandby) {
     {
-        QSqlDatabase con = fluxo::platform::openDatabaseFromUri(replica_ + " user='demo_gerente'",
-                                                                "replica_listas");
-        fluxo::platform::Database base(QStringLiteral("Data_Base"));
+        QSqlDatabase con =
+            fluxo::access::openDatabaseFromUri(replica_ + " user='demo_gerente'", "replica_listas");
+        fluxo::access::Database base(QStringLiteral("Data_Base"));
         base.bindHandle(con);
         ASSERT_TRUE(fluxo::data::SessaoSomenteLeitura());
         auto lista = [&] {

@@ -19,14 +19,14 @@
 #include "support/TestDb.h"
 
 using namespace fluxo;
-using data::TF_Erro;
-using data::TF_ProcessarContabilizacaoInconsistencia;
+using erro::TF_Erro;
+using erro::TF_ProcessarContabilizacaoInconsistencia;
 
 namespace {
 
 struct Bound {
     test::TestDb tdb;
-    platform::Database db{QStringLiteral("Data_Base")};
+    access::Database db{QStringLiteral("Data_Base")};
     Bound() { db.bindHandle(tdb.db()); }
 };
 
@@ -67,7 +67,7 @@ TEST(TF_Erro, ShowsTheTranslatedMessageAndKeepsTheRawTextForTheClipboard) {
     FLUXO_REQUIRE_DB();
     Bound b;
     TF_Erro erro;
-    EXPECT_EQ(data::F_Erro, &erro);
+    EXPECT_EQ(erro::F_Erro, &erro);
     EXPECT_EQ(erro.size(), QSize(479, 208));
     EXPECT_TRUE(erro.windowFlags() & Qt::FramelessWindowHint);
     Recorder rec;
@@ -95,7 +95,7 @@ TEST(TF_Erro, ShowsTheTranslatedMessageAndKeepsTheRawTextForTheClipboard) {
 }
 
 TEST(TF_Erro, ShowsTheRawTextWhenTheDatabaseIsGone) {
-    ASSERT_EQ(platform::Database::find(QStringLiteral("Data_Base")), nullptr);
+    ASSERT_EQ(access::Database::find(QStringLiteral("Data_Base")), nullptr);
     TF_Erro erro;
     Recorder rec;
     rec.attach(erro);
@@ -190,15 +190,15 @@ TEST(TF_Erro, AccountingFailureWithoutInconsistenciesShowsNothingAndStillClears)
 TEST(TF_Erro, AFailingStatementInAHandlerEndsInTheErrorWindow) {
     FLUXO_REQUIRE_DB();
     Bound b;
-    data::installErrorHandler();
-    ASSERT_NE(data::F_Erro, nullptr);
-    std::unique_ptr<TF_Erro> erro(data::F_Erro);
+    erro::installErrorHandler();
+    ASSERT_NE(erro::F_Erro, nullptr);
+    std::unique_ptr<TF_Erro> erro(erro::F_Erro);
     Recorder rec;
     rec.attach(*erro);
 
     forms::TF_Single_Form5 w;
     w.bindClick(w.B_Sair, [] {
-        platform::Query q;
+        access::Query q;
         q.setSqlText("select 1 / (select count(*) from kelvo_fis.empresa)");
         q.open();
     });
@@ -242,9 +242,8 @@ TEST(TF_Erro, AConnectionLostShowsTheUsersSentenceAndLibpqsTextBehindDetalhes) {
         EXPECT_TRUE(erro.MemoDetalhes->textInteractionFlags() & Qt::TextSelectableByKeyboard);
         EXPECT_EQ(erro.MemoDetalhes->geometry().bottom() < erro.height(), true);
     };
-    erro.Translate(nullptr,
-                   QString::fromUtf8(platform::DatabaseError::connectionLost(libpq).what()));
-    EXPECT_EQ(visto.memo, platform::connectionLostText());
+    erro.Translate(nullptr, QString::fromUtf8(access::DatabaseError::connectionLost(libpq).what()));
+    EXPECT_EQ(visto.memo, access::connectionLostText());
     EXPECT_TRUE(visto.botao);
     EXPECT_EQ(visto.altura, 208);
     EXPECT_TRUE(visto.abertos);

@@ -9,14 +9,14 @@
 #include "support/TestDb.h"
 
 using namespace fluxo;
-using namespace fluxo::platform::report;
+using namespace fluxo::report;
 
 namespace {
 
 TEST(InconsistenciaRelatorio, ListsEveryInconsistencyWithTheWholeErrorText) {
     FLUXO_REQUIRE_DB();
     test::TestDb tdb;
-    platform::Database db(QStringLiteral("Data_Base"));
+    access::Database db(QStringLiteral("Data_Base"));
     db.bindHandle(tdb.db());
     tdb.exec(
         "insert into kelvo_fis.empresa (codigo_empresa, razao_social) values (5, 'Frigorifico "
@@ -25,9 +25,9 @@ TEST(InconsistenciaRelatorio, ListsEveryInconsistencyWithTheWholeErrorText) {
         "(codigo_empresa, data, chave, especie, documento, descricao_erro) values "
         "(5, '2024-03-02', '11', 'NF', '100', 'Conta contabil sem plano'),"
         "(5, '2024-03-01', '12', 'TITULO', '7/1', repeat('erro ', 120) || 'FIM')");
-    EXPECT_TRUE(data::TF_ProcessarContabilizacaoInconsistencia::hasImpressao());
-    data::TF_ProcessarContabilizacaoInconsistencia w;
-    data::RelatorioInconsistencia rel = data::montaRelatorioInconsistencia(w);
+    EXPECT_TRUE(erro::TF_ProcessarContabilizacaoInconsistencia::hasImpressao());
+    erro::TF_ProcessarContabilizacaoInconsistencia w;
+    erro::RelatorioInconsistencia rel = erro::montaRelatorioInconsistencia(w);
     Report& r = *rel.Relatorio;
     ASSERT_EQ(r.pageCount(), 1);
     const Page& p = r.pages()[0];

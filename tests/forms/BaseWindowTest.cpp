@@ -26,8 +26,8 @@
 #include "support/TestDb.h"
 
 using namespace fluxo::forms;
-using fluxo::platform::Query;
-using fluxo::platform::QueryModel;
+using fluxo::access::Query;
+using fluxo::access::QueryModel;
 using fluxo::test::dinheiro;
 
 namespace {
@@ -341,7 +341,7 @@ QStringList column(const QueryModel& m, int c) {
 TEST(CliqueTitulo, OrdersTheGridsQueryByTheClickedTitle) {
     FLUXO_REQUIRE_DB();
     fluxo::test::TestDb tdb;
-    fluxo::platform::Database db(QStringLiteral("Data_Base"));
+    fluxo::access::Database db(QStringLiteral("Data_Base"));
     db.bindHandle(tdb.db());
     CaughtErrors caught;
 

@@ -12,9 +12,9 @@
 #include "forms/NumEdit.h"
 #include "support/Dinheiro.h"
 
+using fluxo::core::Decimal;
 using fluxo::forms::NumEditLogic;
 using fluxo::forms::TNumEdit;
-using fluxo::platform::report::Decimal;
 using fluxo::test::dinheiro;
 
 namespace {

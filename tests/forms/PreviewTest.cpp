@@ -25,7 +25,7 @@
 
 using namespace fluxo;
 using namespace fluxo::forms;
-using namespace fluxo::platform::report;
+using namespace fluxo::report;
 
 namespace {
 

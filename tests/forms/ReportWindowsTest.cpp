@@ -35,7 +35,7 @@
 
 using namespace fluxo;
 using namespace fluxo::forms;
-using namespace fluxo::platform::report;
+using namespace fluxo::report;
 
 namespace {
 
@@ -133,7 +133,7 @@ struct PreviewFixture {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         QApplication::processEvents();
     }
-    platform::report::ReportViewer* viewer() { return w.ppViewer1; }
+    report::ReportViewer* viewer() { return w.ppViewer1; }
     QScrollBar* vbar() { return w.ppViewer1->verticalScrollBar(); }
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
@@ -300,9 +300,9 @@ TEST(Preview, CtrlFFindsATextAcrossThePages) {
 TEST(Export, SpreadsheetCellsTypesAndGrowingEmptySheets) {
     FLUXO_REQUIRE_DB();
     test::TestDb tdb;
-    platform::Database db(QStringLiteral("Data_Base"));
+    access::Database db(QStringLiteral("Data_Base"));
     db.bindHandle(tdb.db());
-    platform::Query q;
+    access::Query q;
     q.setSqlText(
         "select CAST(1234 AS integer) as codigo, CAST(2.5 AS double precision) as taxa, "
         "CAST(1234.56 AS numeric(12,2)) as valor, DATE '2024-03-05' as data, "
@@ -363,9 +363,9 @@ TEST(Export, SpreadsheetCellsTypesAndGrowingEmptySheets) {
 TEST(Export, ATargetThatCannotBeWrittenKeepsTheOldFile) {
     FLUXO_REQUIRE_DB();
     test::TestDb tdb;
-    platform::Database db(QStringLiteral("Data_Base"));
+    access::Database db(QStringLiteral("Data_Base"));
     db.bindHandle(tdb.db());
-    platform::Query q;
+    access::Query q;
     q.setSqlText(
         "select g as codigo, repeat(md5(g::::text), 6) as nome from generate_series(1, 2000) g");
     fluxo::test::RelatorioLinhas rep(200);

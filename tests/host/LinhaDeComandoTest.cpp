@@ -51,7 +51,7 @@ TEST(LinhaDeComando, RefusalsHelpAndUnreachableDatabasesSayTheirPieceInOneLine) 
     // by its status and its words
     const QString longe = QStringLiteral("host=/nonexistent/socket dbname=fluxo");
     const QString semBanco =
-        fluxo::platform::uriWithDatabase(TestDb::templateUri(), "banco_que_nao_existe");
+        fluxo::access::uriWithDatabase(TestDb::templateUri(), "banco_que_nao_existe");
     QTemporaryDir dir;
     const QString csv = dir.filePath("x.csv");
     const QString ajudaRelatorio = "Use 'fluxo relatorio --help' para ver as opções.";

@@ -253,7 +253,7 @@ TEST_F(Reconexao, TheHostsSessionOpenedAgainIsPreparedAsAtStart) {
     valor(sessao.db(), "delete from kelvo.kelvo_session where name like '*BDE*%'");
 
     ASSERT_TRUE(servidor_->db(QStringLiteral("stop")).isEmpty());
-    EXPECT_THROW(sessao.reopen(), platform::ConnectionFailure);
+    EXPECT_THROW(sessao.reopen(), access::ConnectionFailure);
     EXPECT_FALSE(sessao.isOpen());
     ASSERT_TRUE(servidor_->db(QStringLiteral("start")).isEmpty());
     sessao.reopen();

@@ -8,7 +8,8 @@
 #include "forms/NumEdit.h"
 #include "report/Report.h"
 
-using namespace fluxo::platform::report;
+using namespace fluxo::core;
+using namespace fluxo::report;
 
 namespace {
 

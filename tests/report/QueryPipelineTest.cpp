@@ -13,8 +13,9 @@
 #include "report/Report.h"
 #include "support/TestDb.h"
 
-using namespace fluxo::platform;
-using namespace fluxo::platform::report;
+using namespace fluxo::access;
+using namespace fluxo::core;
+using namespace fluxo::report;
 
 namespace {
 

@@ -9,7 +9,8 @@
 
 #include "report/Report.h"
 
-using namespace fluxo::platform::report;
+using namespace fluxo::core;
+using namespace fluxo::report;
 
 namespace {
 

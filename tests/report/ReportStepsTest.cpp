@@ -21,7 +21,8 @@
 #include "report/ReportViewer.h"
 
 using namespace fluxo;
-using namespace fluxo::platform::report;
+using namespace fluxo::core;
+using namespace fluxo::report;
 
 namespace {
 

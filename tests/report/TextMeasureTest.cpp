@@ -5,7 +5,7 @@
 
 #include "report/Text.h"
 
-using namespace fluxo::platform::report;
+using namespace fluxo::report;
 
 namespace {
 

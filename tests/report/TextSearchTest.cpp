@@ -8,7 +8,7 @@
 #include "support/RelatorioLinhas.h"
 
 using namespace fluxo;
-using namespace fluxo::platform::report;
+using namespace fluxo::report;
 
 namespace {
 

@@ -45,7 +45,7 @@ void pesquisa(QWidget* janela, const QString& valor) {
     QTest::keyClick(ws, Qt::Key_Return);
 }
 
-void marca(fluxo::platform::QueryModel* m, int linha) {
+void marca(fluxo::access::QueryModel* m, int linha) {
     const int c = m->columnOfField(m->checkField());
     ASSERT_GE(c, 0);
     m->setData(m->index(linha, c), Qt::Checked, Qt::CheckStateRole);
@@ -280,7 +280,7 @@ TEST(PesquisaMultiplaSelecao, CompanySearchOnTheDemoGroupFollowsTheUsersGrants) 
     FLUXO_REQUIRE_DB();
     fluxo::test::TestDb tdb;
     tdb.exec("select count(*) from kelvo_demo.carregar(1, 3)");
-    fluxo::platform::Database db(QStringLiteral("Data_Base"));
+    fluxo::access::Database db(QStringLiteral("Data_Base"));
     db.bindHandle(tdb.db());
     tdb.exec("INSERT INTO kelvo.clausula_in_dados (chave, numero) VALUES (2, 1)");
     struct Caso {
@@ -592,8 +592,7 @@ TEST(Pesquisa, AValueHoldingTheCharacterZeroIsRefusedAndKeptAsTyped) {
     struct Caso {
         const char* nome;
         // opens the dialog, running the given steps while it shows
-        std::function<void(const std::function<void(QDialog*, fluxo::platform::QueryModel*)>&)>
-            abre;
+        std::function<void(const std::function<void(QDialog*, fluxo::access::QueryModel*)>&)> abre;
     };
     const QList<Caso> casos = {
         {"PesquisaMultiplaSelecao",
@@ -639,7 +638,7 @@ TEST(Pesquisa, AValueHoldingTheCharacterZeroIsRefusedAndKeptAsTyped) {
         int antes = -1, depois = -1;
         QString ficou;
         bool aberta = false;
-        c.abre([&](QDialog* d, fluxo::platform::QueryModel* modelo) {
+        c.abre([&](QDialog* d, fluxo::access::QueryModel* modelo) {
             antes = modelo->rowCount();
             pesquisa(d, comZero);
             depois = modelo->rowCount();

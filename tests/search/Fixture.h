@@ -14,7 +14,7 @@ namespace fluxo::test {
 // carry the characters a search must take literally.
 struct SearchDb {
     TestDb tdb;
-    platform::Database db{QStringLiteral("Data_Base")};
+    access::Database db{QStringLiteral("Data_Base")};
     SearchDb() {
         db.bindHandle(tdb.db());
         tdb.exec(QStringLiteral(

@@ -7,7 +7,7 @@
 #include "search/TextoPesquisa.h"
 
 using namespace fluxo::search;
-using fluxo::platform::Query;
+using fluxo::access::Query;
 using fluxo::test::SearchDb;
 
 namespace {
@@ -204,5 +204,5 @@ TEST(TextoPesquisaDb, CallerStatementFollowsTheColonRuleOfTheAccessLayer) {
         textoPesquisaGlobal2("select codigo_empresa from kelvo_fis.empresa where ativo = :x"),
         p.linhaWhere));
     q.paramByName(kParametroValor).setText(p.valor);
-    EXPECT_THROW(q.open(), fluxo::platform::DatabaseError);
+    EXPECT_THROW(q.open(), fluxo::access::DatabaseError);
 }

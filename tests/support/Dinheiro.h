@@ -6,19 +6,19 @@
 
 #include "core/Decimal.h"
 
-namespace fluxo::platform::report {
+namespace fluxo::core {
 
 inline void PrintTo(const Decimal& d, std::ostream* os) {
     *os << d.toString().toStdString();
 }
 
-}  // namespace fluxo::platform::report
+}  // namespace fluxo::core
 
 namespace fluxo::test {
 
 // The amount of a decimal text ("-1234.56"); an unreadable text is a fault of the test.
-inline platform::report::Decimal dinheiro(const char* texto) {
-    const auto d = platform::report::Decimal::fromText(QString::fromUtf8(texto));
+inline core::Decimal dinheiro(const char* texto) {
+    const auto d = core::Decimal::fromText(QString::fromUtf8(texto));
     if (!d) throw std::invalid_argument(texto);
     return *d;
 }

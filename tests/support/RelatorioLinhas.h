@@ -12,10 +12,10 @@
 namespace fluxo::test {
 
 struct RelatorioLinhas {
-    platform::report::MemoryPipeline data{{"N", "VALOR"}};
-    platform::report::Report r{"linhas"};
+    report::MemoryPipeline data{{"N", "VALOR"}};
+    report::Report r{"linhas"};
     explicit RelatorioLinhas(int rows, bool notaFinal = false) {
-        using namespace platform::report;
+        using namespace report;
         for (int i = 1; i <= rows; ++i) data.append({i, QString("%1.50").arg(i)});
         r.setPipeline(&data);
         r.setJobName("Relatório");
@@ -37,8 +37,8 @@ struct RelatorioLinhas {
     // The box of the value printed for line n, and its page (0-based).
     std::pair<int, QRectF> valor(int n) {
         const QString texto = QString("%1,50").arg(n);
-        for (const platform::report::Page& p : r.pages())
-            for (const platform::report::PageItem* it : p.findAll("valor"))
+        for (const report::Page& p : r.pages())
+            for (const report::PageItem* it : p.findAll("valor"))
                 if (it->text == texto) return {p.number - 1, it->rect};
         return {-1, QRectF()};
     }

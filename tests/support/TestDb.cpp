@@ -19,7 +19,7 @@ QAtomicInt counter;
 
 // Runs one command on the maintenance database of the template's server.
 void adminExec(const QString& sql) {
-    const QString admin = platform::uriWithDatabase(TestDb::templateUri(), "postgres");
+    const QString admin = access::uriWithDatabase(TestDb::templateUri(), "postgres");
     PGconn* c = PQconnectdb(admin.toUtf8().constData());
     if (PQstatus(c) != CONNECTION_OK) {
         std::string m = PQerrorMessage(c);
@@ -41,13 +41,17 @@ PGconn* pg(QSqlDatabase& db) {
 
 }  // namespace
 
-QString TestDb::templateUri() { return qEnvironmentVariable("FLUXO_TEST_DB"); }
-bool TestDb::available() { return !templateUri().isEmpty(); }
+QString TestDb::templateUri() {
+    return qEnvironmentVariable("FLUXO_TEST_DB");
+}
+bool TestDb::available() {
+    return !templateUri().isEmpty();
+}
 
 TestDb::TestDb(const QString& tag) {
     if (!available()) throw std::runtime_error("FLUXO_TEST_DB is not set");
     const QString tmpl = templateUri();
-    auto info = platform::uriWithDatabase(tmpl, "x");  // validates the URI
+    auto info = access::uriWithDatabase(tmpl, "x");  // validates the URI
     Q_UNUSED(info);
     // The template's own name is read back from the URI through libpq.
     PGconn* probe = PQconnectdb(tmpl.toUtf8().constData());
@@ -64,9 +68,9 @@ TestDb::TestDb(const QString& tag) {
                 .arg(counter.fetchAndAddRelaxed(1))
                 .arg(tag.isEmpty() ? QStringLiteral("x") : tag.toLower());
     adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, templateName));
-    uri_ = platform::uriWithDatabase(tmpl, name_);
+    uri_ = access::uriWithDatabase(tmpl, name_);
     connection_ = QStringLiteral("test_%1").arg(name_);
-    db_ = platform::openDatabaseFromUri(uri_, connection_);
+    db_ = access::openDatabaseFromUri(uri_, connection_);
 }
 
 TestDb::~TestDb() {
