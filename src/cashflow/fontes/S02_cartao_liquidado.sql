@@ -7,15 +7,7 @@
 --#if analitico resumo
        , t.codigo_empresa AS codigo_empresa
 --#endif
-  -- the card receipts read by their due date first (a subquery of its own, OFFSET 0): they are
-  -- settled when issued, so the receipts of past years can only be skipped by that bound, and
-  -- the coupons' index would offer them all in the coupons' order
-  FROM (SELECT c.*
-          FROM kelvo_fin.titulo_receber c
-         WHERE c.id_cupom_recebimento IS NOT NULL
-           AND c.data_vencimento
-               >= (SELECT pkg_titulo_receber.vencimento_minimo(CAST(:data_base AS date)))
-        OFFSET 0) t
+  FROM kelvo_fin.titulo_receber t
   JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
   JOIN kelvo_ger.empenho m ON m.codigo_empenho = t.codigo_empenho
   JOIN kelvo_pdv.cupom_recebimento cr ON cr.id_cupom_recebimento = t.id_cupom_recebimento
@@ -35,6 +27,8 @@
 --#include filtro_titulo_receber
    AND ct.data_liquidacao_titulo = 'E'
    AND v.data >= CAST(:data_base AS date)
+   -- the raw due date bounded too, so the receipts of past years are skipped by the index
+   AND t.data_vencimento >= (SELECT pkg_titulo_receber.vencimento_minimo(CAST(:data_base AS date)))
    AND GREATEST(t.valor - COALESCE(bx.valor, 0), 0) = 0
    AND NOT EXISTS (
        SELECT 1
