@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
             b->setChecked(true);
         w.rgFormato->botao(c.formato)->click();
         w.CheckGrupoFinanceiro->setChecked(c.resumo);
-        w.AdrockDateTimeEdit1->setFocus();
-        w.DBLookupComboBox2->setFocus();  // fetches the opening balance
+        w.edtDataBase->setFocus();
+        w.cmbEmpresaLocal->setFocus();  // fetches the opening balance
 
         // the statement alone, bound as the run binds it
         QElapsedTimer t;
@@ -95,15 +95,15 @@ int main(int argc, char** argv) {
                 pdf = t.nsecsElapsed() / 1e9;
                 preview.close();
             };
-            QObject::connect(preview.ppViewer1, &platform::report::ReportViewer::pagePainted,
+            QObject::connect(preview.visualizador, &platform::report::ReportViewer::pagePainted,
                              [&](int page) {
                                  if (page != 1 || pintada) return;
                                  primeira = t.nsecsElapsed() / 1e9;
                                  pintada = true;
                                  fecha();
                              });
-            QObject::connect(preview.ppViewer1, &platform::report::ReportViewer::generationFinished,
-                             [&] {
+            QObject::connect(preview.visualizador,
+                             &platform::report::ReportViewer::generationFinished, [&] {
                                  layout = t.nsecsElapsed() / 1e9;
                                  pronta = true;
                                  fecha();
