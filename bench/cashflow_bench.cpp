@@ -19,6 +19,7 @@
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 #include "forms/Preview.h"
+#include "platform/LinhaDeComando.h"
 #include "report/Report.h"
 #include "report/ReportViewer.h"
 
@@ -28,9 +29,24 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    const QString uri =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("FLUXO_DB");
-    const int empresa = argc > 2 ? atoi(argv[2]) : 1;
+    platform::LinhaDeComando linha(QStringLiteral("uso: cashflow_bench [URI] [empresa-local]"));
+    linha.nota(QStringLiteral("  URI: o banco (senão FLUXO_DB); empresa-local: padrão 1"));
+    QString recusa = linha.le(app.arguments().mid(1));
+    if (linha.ajuda()) {
+        std::fputs(qPrintable(linha.uso()), stdout);
+        return 0;
+    }
+    const QStringList argumentos = linha.argumentos();
+    if (recusa.isEmpty() && argumentos.size() > 2)
+        recusa = QStringLiteral("Argumento a mais: %1").arg(argumentos[2]);
+    if (!recusa.isEmpty()) {
+        std::fprintf(stderr,
+                     "cashflow_bench: %s\nUse 'cashflow_bench --help' para ver as opções.\n",
+                     qPrintable(recusa));
+        return 2;
+    }
+    const QString uri = argumentos.size() > 0 ? argumentos[0] : qEnvironmentVariable("FLUXO_DB");
+    const int empresa = argumentos.size() > 1 ? argumentos[1].toInt() : 1;
     QSqlDatabase db = platform::openDatabaseFromUri(uri, QStringLiteral("bench"));
     platform::Database base(QStringLiteral("Data_Base"));
     base.bindHandle(db);
