@@ -71,8 +71,9 @@ QHBoxLayout* framedGroup(QFrame* f, const QString& name, const QString& labelNam
     QPalette p = (*label)->palette();
     p.setColor(QPalette::WindowText, kNavy);
     (*label)->setPalette(p);
+    // Inside the frame's own line: the caption 6 and the row 7 from the left edge.
     auto* column = new QVBoxLayout(f);
-    column->setContentsMargins(6, 2, 6, 4);
+    column->setContentsMargins(5, 1, 5, 3);
     column->setSpacing(1);
     column->addWidget(*label);
     auto* row = new QHBoxLayout;
