@@ -19,6 +19,7 @@
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 #include "forms/Preview.h"
+#include "platform/LinhaDeComando.h"
 #include "report/Report.h"
 #include "report/ReportViewer.h"
 
@@ -28,9 +29,24 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    const QString uri =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("FLUXO_DB");
-    const int empresa = argc > 2 ? atoi(argv[2]) : 1;
+    platform::LinhaDeComando linha(QStringLiteral("uso: cashflow_bench [URI] [empresa-local]"));
+    linha.nota(QStringLiteral("  URI: o banco (senão FLUXO_DB); empresa-local: padrão 1"));
+    QString recusa = linha.le(app.arguments().mid(1));
+    if (linha.ajuda()) {
+        std::fputs(qPrintable(linha.uso()), stdout);
+        return 0;
+    }
+    const QStringList argumentos = linha.argumentos();
+    if (recusa.isEmpty() && argumentos.size() > 2)
+        recusa = QStringLiteral("Argumento a mais: %1").arg(argumentos[2]);
+    if (!recusa.isEmpty()) {
+        std::fprintf(stderr,
+                     "cashflow_bench: %s\nUse 'cashflow_bench --help' para ver as opções.\n",
+                     qPrintable(recusa));
+        return 2;
+    }
+    const QString uri = argumentos.size() > 0 ? argumentos[0] : qEnvironmentVariable("FLUXO_DB");
+    const int empresa = argumentos.size() > 1 ? argumentos[1].toInt() : 1;
     QSqlDatabase db = access::openDatabaseFromUri(uri, QStringLiteral("bench"));
     access::Database base(QStringLiteral("Data_Base"));
     base.bindHandle(db);
@@ -60,8 +76,8 @@ int main(int argc, char** argv) {
             b->setChecked(true);
         w.rgFormato->botao(c.formato)->click();
         w.CheckGrupoFinanceiro->setChecked(c.resumo);
-        w.AdrockDateTimeEdit1->setFocus();
-        w.DBLookupComboBox2->setFocus();  // fetches the opening balance
+        w.edtDataBase->setFocus();
+        w.cmbEmpresaLocal->setFocus();  // fetches the opening balance
 
         // the statement alone, bound as the run binds it
         QElapsedTimer t;
@@ -95,13 +111,14 @@ int main(int argc, char** argv) {
                 pdf = t.nsecsElapsed() / 1e9;
                 preview.close();
             };
-            QObject::connect(preview.ppViewer1, &report::ReportViewer::pagePainted, [&](int page) {
-                if (page != 1 || pintada) return;
-                primeira = t.nsecsElapsed() / 1e9;
-                pintada = true;
-                fecha();
-            });
-            QObject::connect(preview.ppViewer1, &report::ReportViewer::generationFinished, [&] {
+            QObject::connect(preview.visualizador, &report::ReportViewer::pagePainted,
+                             [&](int page) {
+                                 if (page != 1 || pintada) return;
+                                 primeira = t.nsecsElapsed() / 1e9;
+                                 pintada = true;
+                                 fecha();
+                             });
+            QObject::connect(preview.visualizador, &report::ReportViewer::generationFinished, [&] {
                 layout = t.nsecsElapsed() / 1e9;
                 pronta = true;
                 fecha();

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/LinhaDeComando.h"
 #include "report/Report.h"
 
 using namespace fluxo::report;
@@ -208,12 +209,31 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int rounds = 3, longPages = 3000;
     QString keep;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == "--rounds") rounds = std::max(1, args[i + 1].toInt());
-        if (args[i] == "--pages") longPages = args[i + 1].toInt();
-        if (args[i] == "--keep") keep = args[i + 1];
+    fluxo::platform::LinhaDeComando linha(
+        QStringLiteral("uso: report_bench [--rounds N] [--pages N] [--keep PASTA]"));
+    linha.opcao(QStringLiteral("rounds"), QStringLiteral("N"),
+                QStringLiteral("rodadas do motor e do gravador direto (padrão 3)"));
+    linha.opcao(QStringLiteral("pages"), QStringLiteral("N"),
+                QStringLiteral("páginas do relatório longo (padrão 3000)"));
+    linha.opcao(QStringLiteral("keep"), QStringLiteral("PASTA"),
+                QStringLiteral("guarda os PDFs nesta pasta"));
+    QString recusa = linha.le(app.arguments().mid(1));
+    if (linha.ajuda()) {
+        std::fputs(qPrintable(linha.uso()), stdout);
+        return 0;
     }
+    if (recusa.isEmpty() && !linha.argumentos().isEmpty())
+        recusa = QStringLiteral("Argumento a mais: %1").arg(linha.argumentos().first());
+    if (!recusa.isEmpty()) {
+        std::fprintf(stderr, "report_bench: %s\nUse 'report_bench --help' para ver as opções.\n",
+                     qPrintable(recusa));
+        return 2;
+    }
+    if (linha.tem(QStringLiteral("rounds")))
+        rounds = std::max(1, linha.valor(QStringLiteral("rounds")).toInt());
+    if (linha.tem(QStringLiteral("pages")))
+        longPages = linha.valor(QStringLiteral("pages")).toInt();
+    keep = linha.valor(QStringLiteral("keep"));
     QTemporaryDir tmp;
     const QDir dir(keep.isEmpty() ? tmp.path() : keep);
     const Setup s = setupFor(500);

@@ -33,6 +33,7 @@
 #include "access/Query.h"
 #include "cashflow/InstrucoesFluxo.h"
 #include "cashflow/VinculoCriterios.h"
+#include "platform/LinhaDeComando.h"
 
 using namespace fluxo;
 
@@ -165,33 +166,51 @@ int main(int argc, char** argv) {
     int profileOnly = -1;  // one profile alone
     bool explain = false;  // prints the plan of each statement run
     QDate hojeDado;        // the demo's day, when given
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == "--db" && i + 1 < args.size())
-            uri = args[++i];
-        else if (args[i] == "--runs" && i + 1 < args.size())
-            runs = std::max(1, args[++i].toInt());
-        else if (args[i] == "--only" && i + 1 < args.size())
-            only = args[++i];
-        else if (args[i] == "--profile" && i + 1 < args.size())
-            profileOnly = args[++i].toInt();
-        else if (args[i] == "--compare" && i + 1 < args.size())
-            compare = args[++i];
-        else if (args[i] == "--explain")
-            explain = true;
-        else if (args[i] == "--min")
-            fastest = true;
-        else if (args[i] == "--cpu")
-            serverPid = -1;
-        else if (args[i] == "--hoje" && i + 1 < args.size())
-            hojeDado = QDate::fromString(args[++i], Qt::ISODate);
-        else {
-            std::fprintf(stderr,
-                         "usage: statements_bench [--db URI] [--runs N] [--only NAME] [--profile "
-                         "0|1] [--explain] [--min] [--cpu] [--hoje AAAA-MM-DD] [--compare URI]\n");
-            return 2;
-        }
+    platform::LinhaDeComando linha(QStringLiteral(
+        "uso: statements_bench [--db URI] [--runs N] [--only NOME] [--profile 0|1] [--explain] "
+        "[--min] [--cpu] [--hoje AAAA-MM-DD] [--compare URI]"));
+    linha.opcao(QStringLiteral("db"), QStringLiteral("URI"),
+                QStringLiteral("o banco (senão FLUXO_DB)"));
+    linha.opcao(QStringLiteral("runs"), QStringLiteral("N"),
+                QStringLiteral("execuções de cada instrução"));
+    linha.opcao(QStringLiteral("only"), QStringLiteral("NOME"),
+                QStringLiteral("só esta instrução"));
+    linha.opcao(QStringLiteral("profile"), QStringLiteral("0|1"), QStringLiteral("só este perfil"));
+    linha.opcao(QStringLiteral("explain"), QString(),
+                QStringLiteral("mostra o plano de cada instrução"));
+    linha.opcao(QStringLiteral("min"), QString(),
+                QStringLiteral("a execução mais rápida em vez da mediana"));
+    linha.opcao(QStringLiteral("cpu"), QString(),
+                QStringLiteral("o tempo de CPU do servidor em vez do relógio"));
+    linha.opcao(QStringLiteral("hoje"), QStringLiteral("AAAA-MM-DD"),
+                QStringLiteral("o dia da demonstração"));
+    linha.opcao(QStringLiteral("compare"), QStringLiteral("URI"),
+                QStringLiteral("uma segunda conexão, executada alternadamente"));
+    QString recusa = linha.le(app.arguments().mid(1));
+    if (linha.ajuda()) {
+        std::fputs(qPrintable(linha.uso()), stdout);
+        return 0;
     }
+    if (recusa.isEmpty() && !linha.argumentos().isEmpty())
+        recusa = QStringLiteral("Argumento a mais: %1").arg(linha.argumentos().first());
+    if (!recusa.isEmpty()) {
+        std::fprintf(stderr,
+                     "statements_bench: %s\nUse 'statements_bench --help' para ver as opções.\n",
+                     qPrintable(recusa));
+        return 2;
+    }
+    if (linha.tem(QStringLiteral("db"))) uri = linha.valor(QStringLiteral("db"));
+    if (linha.tem(QStringLiteral("runs")))
+        runs = std::max(1, linha.valor(QStringLiteral("runs")).toInt());
+    only = linha.valor(QStringLiteral("only"));
+    if (linha.tem(QStringLiteral("profile")))
+        profileOnly = linha.valor(QStringLiteral("profile")).toInt();
+    compare = linha.valor(QStringLiteral("compare"));
+    explain = linha.tem(QStringLiteral("explain"));
+    if (linha.tem(QStringLiteral("min"))) fastest = true;
+    if (linha.tem(QStringLiteral("cpu"))) serverPid = -1;
+    if (linha.tem(QStringLiteral("hoje")))
+        hojeDado = QDate::fromString(linha.valor(QStringLiteral("hoje")), Qt::ISODate);
     try {
         QSqlDatabase sql = access::openDatabaseFromUri(uri, QStringLiteral("bench"));
         access::Database database(QStringLiteral("Data_Base"));

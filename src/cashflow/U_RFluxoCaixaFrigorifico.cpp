@@ -34,10 +34,24 @@ class FiltroEventos : public QObject {
     std::function<bool(QEvent*)> fn_;
 };
 
+// A caption left of its control: 17 high, 85 wide unless told.
 QLabel* rotulo(QWidget* pai, const QString& texto, int x, int y, int w = 85) {
     auto* l = new QLabel(texto, pai);
     l->setGeometry(x, y, w, 17);
     return l;
+}
+
+// A control named as the design names it, at its place in its parent.
+template <typename T, typename... Args>
+T* controle(QWidget* pai, const char* nome, const QRect& lugar, Args&&... args) {
+    auto* c = new T(std::forward<Args>(args)..., pai);
+    c->setObjectName(QString::fromLatin1(nome));
+    c->setGeometry(lugar);
+    return c;
+}
+
+QCheckBox* caixa(QWidget* pai, const char* nome, const QString& texto, int x, int y) {
+    return controle<QCheckBox>(pai, nome, QRect(x, y, 300, 20), texto);
 }
 }  // namespace
 
@@ -98,22 +112,34 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     traducao().add(QString(), "windowTitle", {windowTitle()});
     anexaTraducao();
 
-    // The controls sit in the client area under the toolbar strip (37 high).
+    // The controls sit in the client area under the toolbar strip (37 high), at the places
+    // the design gives them.
     QWidget* const area = clientArea();
-    rotulo(area, QStringLiteral("Empresa Local"), 20, 13);
-    DBLookupComboBox2 = new QComboBox(area);
-    DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
-    DBLookupComboBox2->setGeometry(110, 10, 380, 22);
+    montaEmpresaLocal(area);
+    montaEmpresas(area);
+    montaPeriodo(area);
+    montaSaldoInicial(area);
+    montaOpcoesDeImpressao(area);
+    defineOrdemTab();
+    instalaFiltroMemo();
+    defineSaidas();
 
+    // FormCreate
+    relatorio_->instrucao(QStringLiteral("Q_Relatorio")).close();
+}
+
+void TF_RFluxoCaixaFrigorifico::montaEmpresaLocal(QWidget* area) {
+    rotulo(area, QStringLiteral("Empresa Local"), 20, 13);
+    cmbEmpresaLocal = controle<QComboBox>(area, "DBLookupComboBox2", QRect(110, 10, 380, 22));
+}
+
+void TF_RFluxoCaixaFrigorifico::montaEmpresas(QWidget* area) {
     rotulo(area, QStringLiteral("Empresa"), 20, 41);
-    edtEmpresa = new QPlainTextEdit(area);
-    edtEmpresa->setObjectName(QStringLiteral("edtEmpresa"));
-    edtEmpresa->setGeometry(110, 38, 73, 59);
+    edtEmpresa = controle<QPlainTextEdit>(area, "edtEmpresa", QRect(110, 38, 73, 59));
     edtEmpresa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edtEmpresa->setTabChangesFocus(true);
-    btnEmpresa = new QToolButton(area);
-    btnEmpresa->setObjectName(QStringLiteral("btnEmpresa"));
-    btnEmpresa->setGeometry(186, 38, 24, 22);
+
+    btnEmpresa = controle<QToolButton>(area, "btnEmpresa", QRect(186, 38, 24, 22));
     btnEmpresa->setAutoRaise(true);
     btnEmpresa->setText(QStringLiteral("…"));  // shown when the picture is missing
     btnEmpresa->setIcon(QIcon(QStringLiteral(":/forms/localizar.png")));
@@ -121,118 +147,115 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     btnEmpresa->setFocusPolicy(Qt::NoFocus);
     connect(btnEmpresa, &QToolButton::clicked, this,
             [this] { platform::guard(btnEmpresa, [this] { btnEmpresaClick(); }); });
-    lblCaptionEmpresa = new QLabel(QStringLiteral("< Todas >"), area);
-    lblCaptionEmpresa->setObjectName(QStringLiteral("lblCaptionEmpresa"));
-    lblCaptionEmpresa->setGeometry(216, 41, 200, 17);
-    QFont fb = lblCaptionEmpresa->font();
-    fb.setBold(true);
-    lblCaptionEmpresa->setFont(fb);
+
+    lblCaptionEmpresa = controle<QLabel>(area, "lblCaptionEmpresa", QRect(216, 41, 200, 17),
+                                         QStringLiteral("< Todas >"));
+    QFont negrito = lblCaptionEmpresa->font();
+    negrito.setBold(true);
+    lblCaptionEmpresa->setFont(negrito);
     lblCaptionEmpresa->setStyleSheet(QStringLiteral("color: navy"));
-    lblNomesEmpresas = new QLabel(area);
-    lblNomesEmpresas->setObjectName(QStringLiteral("lblNomesEmpresas"));
-    lblNomesEmpresas->setGeometry(216, 60, 370, 37);
+
+    lblNomesEmpresas = controle<QLabel>(area, "lblNomesEmpresas", QRect(216, 60, 370, 37));
     lblNomesEmpresas->setWordWrap(true);
     lblNomesEmpresas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblNomesEmpresas->setStyleSheet(QStringLiteral("color: navy"));
+}
 
+void TF_RFluxoCaixaFrigorifico::montaPeriodo(QWidget* area) {
     rotulo(area, QStringLiteral("Período"), 20, 108);
-    AdrockDateTimeEdit3 = new CampoData(area);
-    AdrockDateTimeEdit3->setObjectName(QStringLiteral("AdrockDateTimeEdit3"));
-    AdrockDateTimeEdit3->setGeometry(110, 105, 90, 22);
-    AdrockDateTimeEdit2 = new CampoData(area);
-    AdrockDateTimeEdit2->setObjectName(QStringLiteral("AdrockDateTimeEdit2"));
-    AdrockDateTimeEdit2->setGeometry(208, 105, 90, 22);
+    edtDataInicial = controle<CampoData>(area, "AdrockDateTimeEdit3", QRect(110, 105, 90, 22));
+    edtDataFinal = controle<CampoData>(area, "AdrockDateTimeEdit2", QRect(208, 105, 90, 22));
     rotulo(area, QStringLiteral("Data Base"), 20, 135);
-    AdrockDateTimeEdit1 = new CampoData(area);
-    AdrockDateTimeEdit1->setObjectName(QStringLiteral("AdrockDateTimeEdit1"));
-    AdrockDateTimeEdit1->setGeometry(110, 132, 90, 22);
-    connect(AdrockDateTimeEdit1, &CampoData::exited, this, [this] {
-        platform::guard(AdrockDateTimeEdit1, [this] { AdrockDateTimeEdit1Exit(); });
-    });
-    rotulo(area, QStringLiteral("Saldo Inicial"), 20, 162);
-    NumEdit1 = new forms::TNumEdit(area);
-    NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
-    NumEdit1->setGeometry(110, 159, 120, 22);
-    NumEdit1->setDecimals(2);
-    NumEdit1->setShowSeparator(true);
-    NumEdit1->setAlignment(Qt::AlignRight);
-    NumEdit1->setValue(core::Decimal());
-    lblSaldoDesatualizado =
-        new QLabel(QStringLiteral("desatualizado: será buscado de novo ao emitir"), area);
-    lblSaldoDesatualizado->setObjectName(QStringLiteral("lblSaldoDesatualizado"));
-    lblSaldoDesatualizado->setGeometry(238, 162, 300, 17);
-    lblSaldoDesatualizado->setStyleSheet(QStringLiteral("color: maroon"));
-    lblSaldoDesatualizado->hide();
-    lblBuscandoSaldo = new QLabel(QStringLiteral("buscando saldo das contas…"), area);
-    lblBuscandoSaldo->setObjectName(QStringLiteral("lblBuscandoSaldo"));
-    lblBuscandoSaldo->setGeometry(238, 162, 300, 17);
-    lblBuscandoSaldo->setStyleSheet(QStringLiteral("color: navy"));
-    lblBuscandoSaldo->hide();
-    // A change of the criteria the fetched balance depends on shows it stale at once.
-    connect(DBLookupComboBox2, &QComboBox::currentIndexChanged, this,
-            [this] { mostraSaldoDesatualizado(); });
-    for (CampoData* c : {AdrockDateTimeEdit1, AdrockDateTimeEdit2, AdrockDateTimeEdit3})
-        connect(c, &QLineEdit::textChanged, this, [this] { mostraSaldoDesatualizado(); });
-    connect(NumEdit1, &forms::TNumEdit::exited, this, [this] { mostraSaldoDesatualizado(); });
+    edtDataBase = controle<CampoData>(area, "AdrockDateTimeEdit1", QRect(110, 132, 90, 22));
+    connect(edtDataBase, &CampoData::exited, this,
+            [this] { platform::guard(edtDataBase, [this] { edtDataBaseExit(); }); });
+}
 
-    gbOpcaoDeImpressao = new QGroupBox(QStringLiteral("Opções de Impressão"), area);
-    gbOpcaoDeImpressao->setObjectName(QStringLiteral("gbOpcaoDeImpressao"));
-    gbOpcaoDeImpressao->setGeometry(20, 191, 482, 225);
+void TF_RFluxoCaixaFrigorifico::montaSaldoInicial(QWidget* area) {
+    rotulo(area, QStringLiteral("Saldo Inicial"), 20, 162);
+    edtSaldoInicial = controle<forms::TNumEdit>(area, "NumEdit1", QRect(110, 159, 120, 22));
+    edtSaldoInicial->setDecimals(2);
+    edtSaldoInicial->setShowSeparator(true);
+    edtSaldoInicial->setAlignment(Qt::AlignRight);
+    edtSaldoInicial->setValue(core::Decimal());
+
+    // Two notes share the place beside the field; neither shows at first.
+    auto nota = [area](const char* nome, const QString& texto, const char* cor) {
+        auto* l = controle<QLabel>(area, nome, QRect(238, 162, 300, 17), texto);
+        l->setStyleSheet(QStringLiteral("color: ") + QLatin1String(cor));
+        l->hide();
+        return l;
+    };
+    lblSaldoDesatualizado =
+        nota("lblSaldoDesatualizado",
+             QStringLiteral("desatualizado: será buscado de novo ao emitir"), "maroon");
+    lblBuscandoSaldo =
+        nota("lblBuscandoSaldo", QStringLiteral("buscando saldo das contas…"), "navy");
+
+    // A change of the criteria the fetched balance depends on shows it stale at once.
+    connect(cmbEmpresaLocal, &QComboBox::currentIndexChanged, this,
+            [this] { mostraSaldoDesatualizado(); });
+    for (CampoData* c : {edtDataBase, edtDataFinal, edtDataInicial})
+        connect(c, &QLineEdit::textChanged, this, [this] { mostraSaldoDesatualizado(); });
+    connect(edtSaldoInicial, &forms::TNumEdit::exited, this,
+            [this] { mostraSaldoDesatualizado(); });
+}
+
+void TF_RFluxoCaixaFrigorifico::montaOpcoesDeImpressao(QWidget* area) {
+    gbOpcaoDeImpressao = controle<QGroupBox>(area, "gbOpcaoDeImpressao", QRect(20, 191, 482, 225),
+                                             QStringLiteral("Opções de Impressão"));
     gbOpcaoDeImpressao->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold }"));
+    // Three strips one under the other, in the window's own (not bold) font; rgFormatoClick
+    // hides the ordering's and moves the third up for the synthetic format.
     const QFont normal = font();
-    auto painel = [&](const char* nome, int y, int h) {
-        auto* p = new QWidget(gbOpcaoDeImpressao);
-        p->setObjectName(QString::fromLatin1(nome));
-        p->setGeometry(2, y, 478, h);
+    auto painel = [&](const char* nome, int y, int altura) {
+        auto* p = controle<QWidget>(gbOpcaoDeImpressao, nome, QRect(2, y, 478, altura));
         p->setFont(normal);
         return p;
     };
-    Panel1 = painel("Panel1", 18, 31);
-    rotulo(Panel1, QStringLiteral("Formato"), 8, 7, 70);
-    rgFormato =
-        new GrupoOpcoes({QStringLiteral("Sintético"), QStringLiteral("Analítico")}, 2, Panel1);
-    rgFormato->setObjectName(QStringLiteral("rgFormato"));
-    rgFormato->setGeometry(88, 3, 260, 25);
+
+    pnlFormato = painel("Panel1", 18, 31);
+    rotulo(pnlFormato, QStringLiteral("Formato"), 8, 7, 70);
+    rgFormato = controle<GrupoOpcoes>(
+        pnlFormato, "rgFormato", QRect(88, 3, 260, 25),
+        QStringList{QStringLiteral("Sintético"), QStringLiteral("Analítico")}, 2);
     rgFormato->setItemIndex(0);
     connect(rgFormato, &GrupoOpcoes::clicked, this,
             [this] { platform::guard(rgFormato, [this] { rgFormatoClick(); }); });
-    Panel2 = painel("Panel2", 49, 25);
-    rotulo(Panel2, QStringLiteral("Ordenação"), 8, 4, 70);
-    rgOrdenacao = new GrupoOpcoes(
-        {QStringLiteral("Documento"), QStringLiteral("Entidade"), QStringLiteral("Data, Entidade")},
-        3, Panel2);
-    rgOrdenacao->setObjectName(QStringLiteral("rgOrdenacao"));
-    rgOrdenacao->setGeometry(88, 0, 380, 25);
+
+    pnlOrdenacao = painel("Panel2", 49, 25);
+    rotulo(pnlOrdenacao, QStringLiteral("Ordenação"), 8, 4, 70);
+    rgOrdenacao =
+        controle<GrupoOpcoes>(pnlOrdenacao, "rgOrdenacao", QRect(88, 0, 380, 25),
+                              QStringList{QStringLiteral("Documento"), QStringLiteral("Entidade"),
+                                          QStringLiteral("Data, Entidade")},
+                              3);
     rgOrdenacao->setItemIndex(0);
-    Panel3 = painel("Panel3", 74, 152);
-    auto caixa = [&](QWidget* pai, const char* nome, const QString& texto, int x, int y) {
-        auto* c = new QCheckBox(texto, pai);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setGeometry(x, y, 300, 20);
-        return c;
-    };
-    CheckGrupoFinanceiro = caixa(Panel3, "CheckGrupoFinanceiro",
+
+    pnlOpcoes = painel("Panel3", 74, 152);
+    CheckGrupoFinanceiro = caixa(pnlOpcoes, "CheckGrupoFinanceiro",
                                  QStringLiteral("Imprimir Resumo por Grupo Financeiro"), 8, 4);
     cbIncluirValoresVencidos =
-        caixa(Panel3, "cbIncluirValoresVencidos",
+        caixa(pnlOpcoes, "cbIncluirValoresVencidos",
               QStringLiteral("Incluir valores vencidos no saldo atual"), 8, 26);
-    bvPrevisoes = new QGroupBox(QStringLiteral("Previsões"), Panel3);
-    bvPrevisoes->setObjectName(QStringLiteral("bvPrevisoes"));
-    bvPrevisoes->setGeometry(8, 50, 300, 96);
+    bvPrevisoes = controle<QGroupBox>(pnlOpcoes, "bvPrevisoes", QRect(8, 50, 300, 96),
+                                      QStringLiteral("Previsões"));
     cbComprasSuprimentos =
         caixa(bvPrevisoes, "cbComprasSuprimentos", QStringLiteral("Compras Suprimentos"), 10, 18);
     cbComprasGado = caixa(bvPrevisoes, "cbComprasGado", QStringLiteral("Compras Gado"), 10, 37);
     cbPrevisoesComissao =
         caixa(bvPrevisoes, "cbPrevisoesComissao", QStringLiteral("Comissões"), 10, 56);
     cbPrevisoesFrete = caixa(bvPrevisoes, "cbPrevisoesFrete", QStringLiteral("Fretes"), 10, 75);
+}
 
-    // Tab order: the criteria top to bottom, then the options.
-    QWidget* ordem[] = {DBLookupComboBox2,
+void TF_RFluxoCaixaFrigorifico::defineOrdemTab() {
+    // The criteria top to bottom, then the options.
+    QWidget* ordem[] = {cmbEmpresaLocal,
                         edtEmpresa,
-                        AdrockDateTimeEdit3,
-                        AdrockDateTimeEdit2,
-                        AdrockDateTimeEdit1,
-                        NumEdit1,
+                        edtDataInicial,
+                        edtDataFinal,
+                        edtDataBase,
+                        edtSaldoInicial,
                         rgFormato->botao(0),
                         rgFormato->botao(1),
                         rgOrdenacao->botao(0),
@@ -245,7 +268,9 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
                         cbPrevisoesComissao,
                         cbPrevisoesFrete};
     for (size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
+}
 
+void TF_RFluxoCaixaFrigorifico::instalaFiltroMemo() {
     // The memo: F5 searches, leaving it writes the company list.
     filtroMemo_ = new FiltroEventos(edtEmpresa, [this](QEvent* e) {
         if (e->type() == QEvent::KeyPress) {
@@ -262,7 +287,9 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
         return false;
     });
     edtEmpresa->installEventFilter(filtroMemo_);
+}
 
+void TF_RFluxoCaixaFrigorifico::defineSaidas() {
     relatorio_->avisa = [this](const QString& aviso) {
         mensagem(this, QMessageBox::Warning, windowTitle(), aviso, QMessageBox::Ok);
     };
@@ -286,9 +313,6 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
         escolhidos = *lista;
         return true;
     };
-
-    // FormCreate
-    relatorio_->instrucao(QStringLiteral("Q_Relatorio")).close();
 }
 
 TF_RFluxoCaixaFrigorifico::~TF_RFluxoCaixaFrigorifico() {
@@ -299,39 +323,39 @@ TF_RFluxoCaixaFrigorifico::~TF_RFluxoCaixaFrigorifico() {
 void TF_RFluxoCaixaFrigorifico::FormShow(QObject* sender) {
     TF_Print_Form5::FormShow(sender);
     const QDate hoje = QDate::currentDate();
-    AdrockDateTimeEdit3->setDate(hoje);
-    AdrockDateTimeEdit2->setDate(hoje.addDays(30));
-    AdrockDateTimeEdit1->setDate(hoje);
+    edtDataInicial->setDate(hoje);
+    edtDataFinal->setDate(hoje.addDays(30));
+    edtDataBase->setDate(hoje);
 
     access::Query& q = relatorio_->instrucao(QStringLiteral("Q_EmpresaLocal"));
     q.close();
     q.open();
-    DBLookupComboBox2->clear();
+    cmbEmpresaLocal->clear();
     for (int r = 0; r < q.recordCount(); ++r)
-        DBLookupComboBox2->addItem(q.cell(r, q.fieldIndex("razao_social")).asString(),
-                                   int(q.cell(r, q.fieldIndex("codigo_empresa")).asInteger()));
+        cmbEmpresaLocal->addItem(q.cell(r, q.fieldIndex("razao_social")).asString(),
+                                 int(q.cell(r, q.fieldIndex("codigo_empresa")).asInteger()));
     const int atual = data::EmpresaCorrente().toInt();
-    DBLookupComboBox2->setCurrentIndex(DBLookupComboBox2->findData(atual));
+    cmbEmpresaLocal->setCurrentIndex(cmbEmpresaLocal->findData(atual));
 
     CheckGrupoFinanceiro->setEnabled(false);
     rgFormatoClick();
 }
 
 void TF_RFluxoCaixaFrigorifico::rgFormatoClick() {
-    const int alturaPainel2 = Panel2->height();
+    const int alturaOrdenacao = pnlOrdenacao->height();
     if (rgFormato->itemIndex() != 0) {
-        Panel2->show();
+        pnlOrdenacao->show();
         rgOrdenacao->setItemIndex(0);
         gbOpcaoDeImpressao->resize(gbOpcaoDeImpressao->width(), 225);
-        Panel3->move(Panel3->x(), Panel2->y() + alturaPainel2);
+        pnlOpcoes->move(pnlOpcoes->x(), pnlOrdenacao->y() + alturaOrdenacao);
         setClientSize(width(), 475);
         CheckGrupoFinanceiro->setEnabled(true);
         CheckGrupoFinanceiro->setChecked(false);
     } else {
-        Panel2->hide();
-        gbOpcaoDeImpressao->resize(gbOpcaoDeImpressao->width(), 225 - alturaPainel2);
-        Panel3->move(Panel3->x(), Panel2->y());
-        setClientSize(width(), 475 - alturaPainel2);
+        pnlOrdenacao->hide();
+        gbOpcaoDeImpressao->resize(gbOpcaoDeImpressao->width(), 225 - alturaOrdenacao);
+        pnlOpcoes->move(pnlOpcoes->x(), pnlOrdenacao->y());
+        setClientSize(width(), 475 - alturaOrdenacao);
         CheckGrupoFinanceiro->setChecked(false);
         CheckGrupoFinanceiro->setEnabled(false);
     }
@@ -369,7 +393,7 @@ void TF_RFluxoCaixaFrigorifico::btnEmpresaClick() {
     edtEmpresaExit();
 }
 
-void TF_RFluxoCaixaFrigorifico::AdrockDateTimeEdit1Exit() {
+void TF_RFluxoCaixaFrigorifico::edtDataBaseExit() {
     BuscaSaldo();
 }
 
@@ -427,7 +451,7 @@ core::Decimal TF_RFluxoCaixaFrigorifico::buscaSaldo(const CriteriosFluxo& c) {
         const access::StatementWaiter espera;
         saldo = relatorio_->BuscaSaldo(c);
     }
-    NumEdit1->setValue(saldo);
+    edtSaldoInicial->setValue(saldo);
     saldoBuscado_ = SaldoBuscado{c.empresaLocal, c.dataBase, c.dataInicial, c.dataFinal, saldo};
     mostraSaldoDesatualizado();
     return saldo;
@@ -435,10 +459,9 @@ core::Decimal TF_RFluxoCaixaFrigorifico::buscaSaldo(const CriteriosFluxo& c) {
 
 bool TF_RFluxoCaixaFrigorifico::saldoDesatualizado() const {
     // For the label, while the user types: an incomplete date reads as none.
-    return saldoBuscado_ &&
-           saldoBuscado_->desatualizadoPara(
-               DBLookupComboBox2->currentData().toInt(), AdrockDateTimeEdit1->date(),
-               AdrockDateTimeEdit3->date(), AdrockDateTimeEdit2->date(), saldoInicial());
+    return saldoBuscado_ && saldoBuscado_->desatualizadoPara(
+                                cmbEmpresaLocal->currentData().toInt(), edtDataBase->date(),
+                                edtDataInicial->date(), edtDataFinal->date(), saldoInicial());
 }
 
 void TF_RFluxoCaixaFrigorifico::mostraSaldoDesatualizado() {
@@ -506,16 +529,16 @@ void TF_RFluxoCaixaFrigorifico::abreDetalhe(QWidget* sobre, const QString& linha
 }
 
 core::Decimal TF_RFluxoCaixaFrigorifico::saldoInicial() const {
-    return NumEdit1->Value();
+    return edtSaldoInicial->Value();
 }
 
 CriteriosFluxo TF_RFluxoCaixaFrigorifico::criterios() const {
     CriteriosFluxo c;
-    c.empresaLocal = DBLookupComboBox2->currentData().toInt();
+    c.empresaLocal = cmbEmpresaLocal->currentData().toInt();
     c.empresas = edtEmpresa->toPlainText();
-    c.dataInicial = AdrockDateTimeEdit3->lerDate(QStringLiteral("Data inicial do período"));
-    c.dataFinal = AdrockDateTimeEdit2->lerDate(QStringLiteral("Data final do período"));
-    c.dataBase = AdrockDateTimeEdit1->lerDate(QStringLiteral("Data base"));
+    c.dataInicial = edtDataInicial->lerDate(QStringLiteral("Data inicial do período"));
+    c.dataFinal = edtDataFinal->lerDate(QStringLiteral("Data final do período"));
+    c.dataBase = edtDataBase->lerDate(QStringLiteral("Data base"));
     c.saldoInicial = saldoInicial();
     c.formato = rgFormato->itemIndex() == 1 ? Formato::Analitico : Formato::Sintetico;
     c.ordenacao = ordenacaoDoIndice(rgOrdenacao->itemIndex());

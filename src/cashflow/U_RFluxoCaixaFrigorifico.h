@@ -75,17 +75,18 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     explicit TF_RFluxoCaixaFrigorifico(QWidget* parent = nullptr);
     ~TF_RFluxoCaixaFrigorifico() override;
 
-    // Criteria controls, in tab order
-    QComboBox* DBLookupComboBox2;
+    // Criteria controls, in tab order. Each keeps the design's name as its object name
+    // (given after the member where they differ).
+    QComboBox* cmbEmpresaLocal;  // DBLookupComboBox2
     QPlainTextEdit* edtEmpresa;
     QToolButton* btnEmpresa;
     QLabel* lblCaptionEmpresa;
     // Under it: the listed companies by code and name (the memo holds the codes only).
     QLabel* lblNomesEmpresas;
-    CampoData* AdrockDateTimeEdit3;  // period start
-    CampoData* AdrockDateTimeEdit2;  // period end
-    CampoData* AdrockDateTimeEdit1;  // base date
-    forms::TNumEdit* NumEdit1;
+    CampoData* edtDataInicial;         // AdrockDateTimeEdit3
+    CampoData* edtDataFinal;           // AdrockDateTimeEdit2
+    CampoData* edtDataBase;            // AdrockDateTimeEdit1
+    forms::TNumEdit* edtSaldoInicial;  // NumEdit1
     // Beside the opening balance: says when a balance fetched from the accounts no longer
     // matches the local company, base date or period (it is fetched again before the run).
     QLabel* lblSaldoDesatualizado;
@@ -93,9 +94,9 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     QLabel* lblBuscandoSaldo;
 
     QGroupBox* gbOpcaoDeImpressao;
-    QWidget* Panel1;
-    QWidget* Panel2;
-    QWidget* Panel3;
+    QWidget* pnlFormato;    // Panel1
+    QWidget* pnlOrdenacao;  // Panel2: shown for the analytic format only
+    QWidget* pnlOpcoes;     // Panel3: the switches and the forecasts, under the two above
     GrupoOpcoes* rgFormato;
     GrupoOpcoes* rgOrdenacao;
     QCheckBox* CheckGrupoFinanceiro;
@@ -115,9 +116,9 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     void edtEmpresaKeyDown(int key);
     void edtEmpresaExit();
     void GravaListaEmpresas();
-    void AdrockDateTimeEdit1Exit();
+    void edtDataBaseExit();
     // Fetches the opening balance for the local company, base date and period the controls
-    // hold into NumEdit1.
+    // hold into edtSaldoInicial.
     void BuscaSaldo();
     // The opening balance came from the accounts for other criteria than the controls hold now
     // and has not been typed over since.
@@ -161,9 +162,19 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     std::function<bool(const QString& sql, QStringList& escolhidos)> pesquisaEmpresas;
 
   private:
+    // The constructor's steps, top to bottom of the window.
+    void montaEmpresaLocal(QWidget* area);
+    void montaEmpresas(QWidget* area);
+    void montaPeriodo(QWidget* area);
+    void montaSaldoInicial(QWidget* area);
+    void montaOpcoesDeImpressao(QWidget* area);
+    void defineOrdemTab();
+    void instalaFiltroMemo();
+    void defineSaidas();
+
     void mostraSaldoDesatualizado();
     void mostraNomesEmpresas();
-    // Fetches the opening balance for the criteria into NumEdit1; returns it.
+    // Fetches the opening balance for the criteria into edtSaldoInicial; returns it.
     core::Decimal buscaSaldo(const CriteriosFluxo& c);
     // The criteria and the value of the last balance fetched (none: typed or never fetched).
     struct SaldoBuscado {

@@ -59,9 +59,9 @@ QToolButton* speedButton(QWidget* parent, const QString& name, const QString& ca
     return b;
 }
 
-QFrame* framedGroup(QWidget* parent, const QString& name, const QString& labelName,
-                    const QString& title, QSize size, QLabel** label) {
-    auto* f = new QFrame(parent);
+// A sunken frame with its caption in navy above a row of controls; returns the row.
+QHBoxLayout* framedGroup(QFrame* f, const QString& name, const QString& labelName,
+                         const QString& title, QSize size, QLabel** label) {
     f->setObjectName(name);
     f->setFrameShape(QFrame::Panel);
     f->setFrameShadow(QFrame::Sunken);
@@ -71,8 +71,16 @@ QFrame* framedGroup(QWidget* parent, const QString& name, const QString& labelNa
     QPalette p = (*label)->palette();
     p.setColor(QPalette::WindowText, kNavy);
     (*label)->setPalette(p);
-    (*label)->move(6, 2);
-    return f;
+    // Inside the frame's own line: the caption 6 and the row 7 from the left edge.
+    auto* column = new QVBoxLayout(f);
+    column->setContentsMargins(5, 1, 5, 3);
+    column->setSpacing(1);
+    column->addWidget(*label);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(1, 0, 0, 0);
+    row->setSpacing(2);
+    column->addLayout(row);
+    return row;
 }
 
 }  // namespace
@@ -85,93 +93,126 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(979, 692);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    // Top to bottom: the toolbar, the pages, the status line.
+    auto* janela = new QVBoxLayout(this);
+    janela->setContentsMargins(0, 0, 0, 0);
+    janela->setSpacing(0);
+    janela->addWidget(montaBarra());
+    janela->addWidget(montaVisualizador(), 1);
+    janela->addWidget(montaStatus());
+    // The page-number field comes first in tab order and holds the focus on opening.
+    setTabOrder(edtPagina, cmbZoom);
+    setFocusProxy(edtPagina);
+    montaMenu();
+    ligaEventos();
+}
 
-    ToolBar1 = new QFrame(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    static_cast<QFrame*>(ToolBar1)->setFrameShape(QFrame::StyledPanel);
-    ToolBar1->setFixedHeight(55);
-    auto* bar = new QHBoxLayout(ToolBar1);
-    bar->setContentsMargins(2, 2, 2, 2);
-    bar->setSpacing(0);
-    B_Sair = speedButton(ToolBar1, "B_Sair", "&Sair", "Fechar a janela", "sair.png", {65, 50});
-    B_Imprime = speedButton(ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório",
-                            "imprime.png", {65, 50});
-    B_Exportar = speedButton(ToolBar1, "B_Exportar", "E&xportar", "Exportar para planilha",
+QWidget* TF_Preview::montaBarra() {
+    auto* quadro = new QFrame(this);
+    quadro->setFrameShape(QFrame::StyledPanel);
+    barra = quadro;
+    barra->setObjectName(QStringLiteral("ToolBar1"));
+    barra->setFixedHeight(55);
+    auto* linha = new QHBoxLayout(barra);
+    linha->setContentsMargins(2, 2, 2, 2);
+    linha->setSpacing(0);
+    B_Sair = speedButton(barra, "B_Sair", "&Sair", "Fechar a janela", "sair.png", {65, 50});
+    B_Imprime = speedButton(barra, "B_Imprime", "&Imprime", "Imprimir o relatório", "imprime.png",
+                            {65, 50});
+    B_Exportar = speedButton(barra, "B_Exportar", "E&xportar", "Exportar para planilha",
                              "detalhes.png", {65, 50});
     B_Exportar->hide();
-    B_Grafico = speedButton(ToolBar1, "B_Grafico", "&Gráfico", "Exibir o gráfico do saldo",
+    B_Grafico = speedButton(barra, "B_Grafico", "&Gráfico", "Exibir o gráfico do saldo",
                             "grafico.png", {65, 50});
     B_Grafico->hide();
     for (auto* b : {B_Sair, B_Imprime, B_Exportar, B_Grafico}) {
         QFont f = windowFont(8, true);
         b->setFont(f);
         b->setIconSize(QSize(20, 20));
-        bar->addWidget(b);
+        linha->addWidget(b);
     }
-    ToolButton7 = new QFrame(ToolBar1);
-    ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
-    ToolButton7->setFrameShape(QFrame::VLine);
-    ToolButton7->setFrameShadow(QFrame::Sunken);
-    ToolButton7->setFixedSize(8, 50);
-    bar->addWidget(ToolButton7);
+    separador = new QFrame(barra);
+    separador->setObjectName(QStringLiteral("ToolButton7"));
+    separador->setFrameShape(QFrame::VLine);
+    separador->setFrameShadow(QFrame::Sunken);
+    separador->setFixedSize(8, 50);
+    linha->addWidget(separador);
 
-    Panel4 = new QWidget(ToolBar1);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setFixedSize(543, 50);
-    Panel2 = framedGroup(Panel4, "Panel2", "Label2", "Paginação", {155, 49}, &Label2);
-    Panel2->move(0, 0);
-    SpeedButton3 = speedButton(Panel2, "SpeedButton3", "«", "Primeira página", "", {25, 25});
-    SpeedButton4 = speedButton(Panel2, "SpeedButton4", "‹", "Página anterior", "", {25, 25});
-    SpeedButton5 = speedButton(Panel2, "SpeedButton5", "›", "Próxima página", "", {25, 25});
-    SpeedButton6 = speedButton(Panel2, "SpeedButton6", "»", "Última página", "", {25, 25});
-    SpeedButton3->move(7, 18);
-    SpeedButton4->move(34, 18);
-    SpeedButton5->move(98, 18);
-    SpeedButton6->move(125, 18);
-    NumEdit1 = new TNumEdit(Panel2);
-    NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
-    NumEdit1->setAlignment(Qt::AlignCenter);
-    NumEdit1->setDecimals(0);
-    NumEdit1->setShowSeparator(true);
-    NumEdit1->setValue(Decimal::fromInteger(1));
-    NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
-    NumEdit1->setProperty("hint", QStringLiteral("Ir para a página ..."));
-    NumEdit1->setFont(windowFont(10, true));
-    NumEdit1->setGeometry(61, 18, 34, 24);
+    pnlNavegacao = new QWidget(barra);
+    pnlNavegacao->setObjectName(QStringLiteral("Panel4"));
+    auto* grupos = new QHBoxLayout(pnlNavegacao);
+    grupos->setContentsMargins(0, 0, 0, 0);
+    grupos->setSpacing(5);
+    grupos->addWidget(montaPaginacao(pnlNavegacao));
+    grupos->addWidget(montaZoom(pnlNavegacao));
+    linha->addWidget(pnlNavegacao);
+    linha->addStretch(1);
+    return barra;
+}
 
-    Panel3 = framedGroup(Panel4, "Panel3", "Label3", "Zoom", {138, 49}, &Label3);
-    Panel3->move(160, 0);
-    AdrockComboBox1 = new QComboBox(Panel3);
-    AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
-    AdrockComboBox1->setEditable(false);
-    AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
-    AdrockComboBox1->addItems({"Largura da Página", "Página Inteira", "Tamanho Normal", "10%",
-                               "25%", "50%", "75%", "100%", "150%"});
-    AdrockComboBox1->setGeometry(7, 18, 124, 24);
-    bar->addWidget(Panel4);
-    bar->addStretch(1);
-    outer->addWidget(ToolBar1);
+QWidget* TF_Preview::montaPaginacao(QWidget* pai) {
+    grpPaginacao = new QFrame(pai);
+    QHBoxLayout* linha =
+        framedGroup(grpPaginacao, "Panel2", "Label2", "Paginação", {155, 49}, &lblPaginacao);
+    btnPrimeiraPagina =
+        speedButton(grpPaginacao, "SpeedButton3", "«", "Primeira página", "", {25, 25});
+    btnPaginaAnterior =
+        speedButton(grpPaginacao, "SpeedButton4", "‹", "Página anterior", "", {25, 25});
+    btnProximaPagina =
+        speedButton(grpPaginacao, "SpeedButton5", "›", "Próxima página", "", {25, 25});
+    btnUltimaPagina = speedButton(grpPaginacao, "SpeedButton6", "»", "Última página", "", {25, 25});
+    edtPagina = new TNumEdit(grpPaginacao);
+    edtPagina->setObjectName(QStringLiteral("NumEdit1"));
+    edtPagina->setAlignment(Qt::AlignCenter);
+    edtPagina->setDecimals(0);
+    edtPagina->setShowSeparator(true);
+    edtPagina->setValue(Decimal::fromInteger(1));
+    edtPagina->setToolTip(QStringLiteral("Ir para a página ..."));
+    edtPagina->setProperty("hint", QStringLiteral("Ir para a página ..."));
+    edtPagina->setFont(windowFont(10, true));
+    edtPagina->setFixedSize(34, 24);
+    for (QWidget* w : std::initializer_list<QWidget*>{btnPrimeiraPagina, btnPaginaAnterior,
+                                                      edtPagina, btnProximaPagina, btnUltimaPagina})
+        linha->addWidget(w);
+    linha->addStretch(1);
+    return grpPaginacao;
+}
 
-    ppViewer1 = new ReportViewer(this);
-    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
-    QPalette vp = ppViewer1->palette();
+QWidget* TF_Preview::montaZoom(QWidget* pai) {
+    grpZoom = new QFrame(pai);
+    QHBoxLayout* linha = framedGroup(grpZoom, "Panel3", "Label3", "Zoom", {138, 49}, &lblZoom);
+    cmbZoom = new QComboBox(grpZoom);
+    cmbZoom->setObjectName(QStringLiteral("AdrockComboBox1"));
+    cmbZoom->setEditable(false);
+    cmbZoom->setToolTip(QStringLiteral("Zoom"));
+    cmbZoom->addItems({"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%", "50%",
+                       "75%", "100%", "150%"});
+    cmbZoom->setFixedSize(124, 24);
+    linha->addWidget(cmbZoom);
+    linha->addStretch(1);
+    return grpZoom;
+}
+
+QWidget* TF_Preview::montaVisualizador() {
+    visualizador = new ReportViewer(this);
+    visualizador->setObjectName(QStringLiteral("ppViewer1"));
+    QPalette vp = visualizador->palette();
     vp.setColor(QPalette::Dark, palette().color(QPalette::Shadow));
-    ppViewer1->setPalette(vp);
-    outer->addWidget(ppViewer1, 1);
+    visualizador->setPalette(vp);
+    return visualizador;
+}
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(15);
-    auto* status = new QHBoxLayout(Panel1);
-    status->setContentsMargins(4, 0, 4, 0);
-    L_Status = new QLabel(QStringLiteral("..."), Panel1);
+QWidget* TF_Preview::montaStatus() {
+    pnlStatus = new QWidget(this);
+    pnlStatus->setObjectName(QStringLiteral("Panel1"));
+    pnlStatus->setFixedHeight(15);
+    auto* linha = new QHBoxLayout(pnlStatus);
+    linha->setContentsMargins(4, 0, 4, 0);
+    L_Status = new QLabel(QStringLiteral("..."), pnlStatus);
     L_Status->setObjectName(QStringLiteral("L_Status"));
     L_Status->setFont(windowFont(8, true));
-    status->addWidget(L_Status, 1);
-    B_Cancelar = new QToolButton(Panel1);
+    linha->addWidget(L_Status, 1);
+    B_Cancelar = new QToolButton(pnlStatus);
     B_Cancelar->setObjectName(QStringLiteral("B_Cancelar"));
     B_Cancelar->setText(QStringLiteral("Cancelar"));
     B_Cancelar->setToolTip(QStringLiteral("Interromper a geração do relatório"));
@@ -180,8 +221,8 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     B_Cancelar->setAutoRaise(true);
     B_Cancelar->setFocusPolicy(Qt::NoFocus);
     B_Cancelar->hide();
-    status->addWidget(B_Cancelar);
-    edtLocalizar = new QLineEdit(Panel1);
+    linha->addWidget(B_Cancelar);
+    edtLocalizar = new QLineEdit(pnlStatus);
     edtLocalizar->setObjectName(QStringLiteral("edtLocalizar"));
     edtLocalizar->setPlaceholderText(QStringLiteral("Localizar (Ctrl+F)"));
     edtLocalizar->setToolTip(
@@ -190,9 +231,9 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     edtLocalizar->setFixedSize(200, 15);
     edtLocalizar->setFont(windowFont(8));
     edtLocalizar->installEventFilter(this);
-    status->addWidget(edtLocalizar);
+    linha->addWidget(edtLocalizar);
     auto botaoBusca = [this](const char* nome, Qt::ArrowType seta, const QString& dica) {
-        auto* b = new QToolButton(Panel1);
+        auto* b = new QToolButton(pnlStatus);
         b->setObjectName(QString::fromLatin1(nome));
         b->setArrowType(seta);
         b->setToolTip(dica);
@@ -205,51 +246,53 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
                                      QStringLiteral("Ocorrência anterior (Shift+F3)"));
     B_LocalizarProxima =
         botaoBusca("B_LocalizarProxima", Qt::DownArrow, QStringLiteral("Próxima ocorrência (F3)"));
-    status->addWidget(B_LocalizarAnterior);
-    status->addWidget(B_LocalizarProxima);
-    connect(B_LocalizarAnterior, &QToolButton::clicked, this,
-            [this] { guard(B_LocalizarAnterior, [this] { localizaDoCampo(true); }); });
-    connect(B_LocalizarProxima, &QToolButton::clicked, this,
-            [this] { guard(B_LocalizarProxima, [this] { localizaDoCampo(false); }); });
-    outer->addWidget(Panel1);
+    linha->addWidget(B_LocalizarAnterior);
+    linha->addWidget(B_LocalizarProxima);
+    return pnlStatus;
+}
 
-    // The page-number field comes first in tab order and holds the focus on opening.
-    setTabOrder(NumEdit1, AdrockComboBox1);
-    setFocusProxy(NumEdit1);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+void TF_Preview::montaMenu() {
+    menuJanela = new QMenu(this);
+    menuJanela->setObjectName(QStringLiteral("PopupMenu1"));
     auto action = [this](const char* name, const QString& text, const QKeySequence& key) {
         auto* a = new QAction(text, this);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
-        PopupMenu1->addAction(a);
+        menuJanela->addAction(a);
         addAction(a);
         return a;
     };
-    Imprime1 = action("Imprime1", "Imprime", QKeySequence(Qt::CTRL | Qt::Key_P));
-    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    Irparapgina1 = action("Irparapgina1", "Ir para página ...", QKeySequence(Qt::CTRL | Qt::Key_G));
-    Zoom1 = action("Zoom1", "Zoom", QKeySequence(Qt::CTRL | Qt::Key_Z));
-    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N3"));
-    Sair1 = action("Sair1", "Sair", QKeySequence(Qt::Key_Escape));
-    Localizar1 = action("Localizar1", "Localizar ...", QKeySequence(Qt::CTRL | Qt::Key_F));
-    connect(Localizar1, &QAction::triggered, this, [this] {
+    acaoImprime = action("Imprime1", "Imprime", QKeySequence(Qt::CTRL | Qt::Key_P));
+    menuJanela->addSeparator()->setObjectName(QStringLiteral("N1"));
+    acaoIrParaPagina =
+        action("Irparapgina1", "Ir para página ...", QKeySequence(Qt::CTRL | Qt::Key_G));
+    acaoZoom = action("Zoom1", "Zoom", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    menuJanela->addSeparator()->setObjectName(QStringLiteral("N3"));
+    acaoSair = action("Sair1", "Sair", QKeySequence(Qt::Key_Escape));
+    acaoLocalizar = action("Localizar1", "Localizar ...", QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(acaoLocalizar, &QAction::triggered, this, [this] {
         edtLocalizar->setFocus(Qt::ShortcutFocusReason);
         edtLocalizar->selectAll();
     });
-    LocalizarProxima1 = action("LocalizarProxima1", "Localizar próxima", QKeySequence(Qt::Key_F3));
-    LocalizarAnterior1 =
+    acaoLocalizarProxima =
+        action("LocalizarProxima1", "Localizar próxima", QKeySequence(Qt::Key_F3));
+    acaoLocalizarAnterior =
         action("LocalizarAnterior1", "Localizar anterior", QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    connect(LocalizarProxima1, &QAction::triggered, this,
+    connect(acaoLocalizarProxima, &QAction::triggered, this,
             [this] { guard(edtLocalizar, [this] { localizaDoCampo(false); }); });
-    connect(LocalizarAnterior1, &QAction::triggered, this,
+    connect(acaoLocalizarAnterior, &QAction::triggered, this,
             [this] { guard(edtLocalizar, [this] { localizaDoCampo(true); }); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+            [this](const QPoint& pos) { menuJanela->popup(mapToGlobal(pos)); });
+}
 
+void TF_Preview::ligaEventos() {
+    connect(B_LocalizarAnterior, &QToolButton::clicked, this,
+            [this] { guard(B_LocalizarAnterior, [this] { localizaDoCampo(true); }); });
+    connect(B_LocalizarProxima, &QToolButton::clicked, this,
+            [this] { guard(B_LocalizarProxima, [this] { localizaDoCampo(false); }); });
     auto wire = [this](auto* sender, auto signal, void (TF_Preview::*handler)(QObject*)) {
         connect(sender, signal, this,
                 [this, sender, handler] { guard(sender, [&] { (this->*handler)(sender); }); });
@@ -258,54 +301,55 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
     wire(B_Imprime, &QToolButton::clicked, &TF_Preview::B_ImprimeClick);
     wire(B_Exportar, &QToolButton::clicked, &TF_Preview::B_ExportarClick);
     wire(B_Grafico, &QToolButton::clicked, &TF_Preview::B_GraficoClick);
-    connect(ppViewer1, &ReportViewer::pageDoubleClicked, this, [this](int numero, QPointF ponto) {
-        guard(ppViewer1, [&] {
-            report::Report* r = ppViewer1->report();
-            if (!detalhaPonto || !r) return;
-            const report::Page pagina = r->page(numero - 1);
-            detalhaPonto(this, pagina, ponto);
-        });
-    });
-    wire(SpeedButton3, &QToolButton::clicked, &TF_Preview::SpeedButton3Click);
-    wire(SpeedButton4, &QToolButton::clicked, &TF_Preview::SpeedButton4Click);
-    wire(SpeedButton5, &QToolButton::clicked, &TF_Preview::SpeedButton5Click);
-    wire(SpeedButton6, &QToolButton::clicked, &TF_Preview::SpeedButton6Click);
-    wire(Imprime1, &QAction::triggered, &TF_Preview::Imprime1Click);
-    wire(Irparapgina1, &QAction::triggered, &TF_Preview::Irparapgina1Click);
-    wire(Zoom1, &QAction::triggered, &TF_Preview::Zoom1Click);
-    wire(Sair1, &QAction::triggered, &TF_Preview::Sair1Click);
-    wire(ppViewer1, &ReportViewer::pageChanged, &TF_Preview::ppViewer1PageChange);
-    wire(ppViewer1, &ReportViewer::statusChanged, &TF_Preview::ppViewer1StatusChange);
-    wire(AdrockComboBox1, &QComboBox::activated, &TF_Preview::AdrockComboBox1Change);
+    connect(visualizador, &ReportViewer::pageDoubleClicked, this,
+            [this](int numero, QPointF ponto) {
+                guard(visualizador, [&] {
+                    report::Report* r = visualizador->report();
+                    if (!detalhaPonto || !r) return;
+                    const report::Page pagina = r->page(numero - 1);
+                    detalhaPonto(this, pagina, ponto);
+                });
+            });
+    wire(btnPrimeiraPagina, &QToolButton::clicked, &TF_Preview::btnPrimeiraPaginaClick);
+    wire(btnPaginaAnterior, &QToolButton::clicked, &TF_Preview::btnPaginaAnteriorClick);
+    wire(btnProximaPagina, &QToolButton::clicked, &TF_Preview::btnProximaPaginaClick);
+    wire(btnUltimaPagina, &QToolButton::clicked, &TF_Preview::btnUltimaPaginaClick);
+    wire(acaoImprime, &QAction::triggered, &TF_Preview::acaoImprimeClick);
+    wire(acaoIrParaPagina, &QAction::triggered, &TF_Preview::acaoIrParaPaginaClick);
+    wire(acaoZoom, &QAction::triggered, &TF_Preview::acaoZoomClick);
+    wire(acaoSair, &QAction::triggered, &TF_Preview::acaoSairClick);
+    wire(visualizador, &ReportViewer::pageChanged, &TF_Preview::visualizadorPageChange);
+    wire(visualizador, &ReportViewer::statusChanged, &TF_Preview::visualizadorStatusChange);
+    wire(cmbZoom, &QComboBox::activated, &TF_Preview::cmbZoomChange);
     wire(B_Cancelar, &QToolButton::clicked, &TF_Preview::B_CancelarClick);
-    connect(ppViewer1, &ReportViewer::generationStarted, this, [this] {
+    connect(visualizador, &ReportViewer::generationStarted, this, [this] {
         // A new generation: the hits and the mark of incompleteness were the last one's.
         busca_.clear();
         if (!tituloCompleto_.isNull()) setWindowTitle(tituloCompleto_);
         tituloCompleto_ = QString();
         B_Cancelar->show();
     });
-    connect(ppViewer1, &ReportViewer::generationFinished, B_Cancelar, &QWidget::hide);
+    connect(visualizador, &ReportViewer::generationFinished, B_Cancelar, &QWidget::hide);
     // Cancelled before any page: nothing to show; back to the caller.
-    connect(ppViewer1, &ReportViewer::generationCancelled, this, [this] {
+    connect(visualizador, &ReportViewer::generationCancelled, this, [this] {
         B_Cancelar->hide();
         close();
     });
     // Cancelled with pages laid out: they stay, marked as incomplete.
-    connect(ppViewer1, &ReportViewer::generationIncomplete, this,
+    connect(visualizador, &ReportViewer::generationIncomplete, this,
             [this] { guard(this, [this] { geracaoIncompleta(); }); });
     // TNumEdit runs its own signals through the exception guard.
-    connect(NumEdit1, &TNumEdit::entered, this, [this] { NumEdit1Enter(NumEdit1); });
-    connect(NumEdit1, &TNumEdit::exited, this, [this] { NumEdit1Exit(NumEdit1); });
-    NumEdit1->installEventFilter(this);
+    connect(edtPagina, &TNumEdit::entered, this, [this] { edtPaginaEnter(edtPagina); });
+    connect(edtPagina, &TNumEdit::exited, this, [this] { edtPaginaExit(edtPagina); });
+    edtPagina->installEventFilter(this);
 }
 
 TF_Preview::~TF_Preview() {
-    if (report::Report* r = ppViewer1->report()) r->setCancelHandler({});
+    if (report::Report* r = visualizador->report()) r->setCancelHandler({});
 }
 
 void TF_Preview::assignReport(report::Report* report) {
-    ppViewer1->setReport(report);
+    visualizador->setReport(report);
     // Cancelling the report cancels the statement it is running on the server.
     if (report)
         report->setCancelHandler([this] {
@@ -332,45 +376,45 @@ void TF_Preview::FormShow(QObject*) {
     B_Grafico->setVisible(bool(mostraGrafico));
     esperaConsulta_ = std::make_unique<access::StatementWaiter>();
     {
-        const QSignalBlocker block(AdrockComboBox1);
-        AdrockComboBox1->setCurrentIndex(0);
+        const QSignalBlocker block(cmbZoom);
+        cmbZoom->setCurrentIndex(0);
     }
-    NumEdit1->setFocus(Qt::OtherFocusReason);
+    edtPagina->setFocus(Qt::OtherFocusReason);
 }
 
-void TF_Preview::NumEdit1Enter(QObject*) {
+void TF_Preview::edtPaginaEnter(QObject*) {
     if (Executed) return;
     Executed = true;
-    ppViewer1->generate();
+    visualizador->generate();
 }
 
-void TF_Preview::NumEdit1Exit(QObject*) {
-    const Decimal v = NumEdit1->Value();
+void TF_Preview::edtPaginaExit(QObject*) {
+    const Decimal v = edtPagina->Value();
     if (v != v.rounded(0))
         throw std::runtime_error(QStringLiteral("'%1' não é um número inteiro válido")
-                                     .arg(NumEdit1->text())
+                                     .arg(edtPagina->text())
                                      .toStdString());
     // A number beyond any page goes to the last one, below 1 to the first.
     const qint64 pagina = v.abs() < Decimal::fromInteger(INT_MAX) ? v.toCents() / 100
                           : v.isNegative()                        ? 0
                                                                   : INT_MAX;
-    ppViewer1->gotoPage(int(pagina));
+    visualizador->gotoPage(int(pagina));
 }
 
-void TF_Preview::NumEdit1KeyDown(QObject* sender, int key, Qt::KeyboardModifiers shift) {
-    QScrollBar* v = ppViewer1->verticalScrollBar();
-    QScrollBar* h = ppViewer1->horizontalScrollBar();
+void TF_Preview::edtPaginaKeyDown(QObject* sender, int key, Qt::KeyboardModifiers shift) {
+    QScrollBar* v = visualizador->verticalScrollBar();
+    QScrollBar* h = visualizador->horizontalScrollBar();
     const int bottom = v->maximum();  // range - visible height
     const bool ctrlAlone = (shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
                            Qt::ControlModifier;
     switch (key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            NumEdit1Exit(sender);
+            edtPaginaExit(sender);
             break;
         case Qt::Key_PageUp:
             if (v->value() == 0) {
-                ppViewer1->priorPage();
+                visualizador->priorPage();
                 v->setValue(v->maximum());
             } else {
                 v->setValue(v->value() - 10 * v->singleStep());
@@ -378,7 +422,7 @@ void TF_Preview::NumEdit1KeyDown(QObject* sender, int key, Qt::KeyboardModifiers
             break;
         case Qt::Key_PageDown:
             if (v->value() == bottom) {
-                ppViewer1->nextPage();
+                visualizador->nextPage();
                 v->setValue(0);
             } else {
                 v->setValue(v->value() + 10 * v->singleStep());
@@ -386,13 +430,13 @@ void TF_Preview::NumEdit1KeyDown(QObject* sender, int key, Qt::KeyboardModifiers
             break;
         case Qt::Key_Home:
             if (ctrlAlone)
-                ppViewer1->firstPage();
+                visualizador->firstPage();
             else
                 v->setValue(0);
             break;
         case Qt::Key_End:
             if (ctrlAlone)
-                ppViewer1->lastPage();
+                visualizador->lastPage();
             else
                 v->setValue(v->maximum());
             break;
@@ -422,13 +466,13 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == NumEdit1) {
+    if (watched == edtPagina) {
         if (event->type() == QEvent::ShortcutOverride) {
             // The window's menu shortcuts win over the field's own (Ctrl+Z is not undo here).
             auto* ke = static_cast<QKeyEvent*>(event);
             const QKeySequence seq(ke->keyCombination());
-            for (QAction* a : {Imprime1, Irparapgina1, Zoom1, Sair1, Localizar1, LocalizarProxima1,
-                               LocalizarAnterior1}) {
+            for (QAction* a : {acaoImprime, acaoIrParaPagina, acaoZoom, acaoSair, acaoLocalizar,
+                               acaoLocalizarProxima, acaoLocalizarAnterior}) {
                 if (a->shortcut() == seq) {
                     event->ignore();
                     return true;
@@ -436,67 +480,67 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
             }
         } else if (event->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(event);
-            guard(NumEdit1, [&] { NumEdit1KeyDown(NumEdit1, ke->key(), ke->modifiers()); });
+            guard(edtPagina, [&] { edtPaginaKeyDown(edtPagina, ke->key(), ke->modifiers()); });
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TF_Preview::ppViewer1PageChange(QObject*) {
-    NumEdit1->setValue(Decimal::fromInteger(ppViewer1->absolutePageNo()));
+void TF_Preview::visualizadorPageChange(QObject*) {
+    edtPagina->setValue(Decimal::fromInteger(visualizador->absolutePageNo()));
 }
 
-void TF_Preview::ppViewer1StatusChange(QObject*) {
-    L_Status->setText(ppViewer1->statusText());
+void TF_Preview::visualizadorStatusChange(QObject*) {
+    L_Status->setText(visualizador->statusText());
 }
 
-void TF_Preview::AdrockComboBox1Change(QObject*) {
-    const QString item = AdrockComboBox1->currentText();
+void TF_Preview::cmbZoomChange(QObject*) {
+    const QString item = cmbZoom->currentText();
     if (item == "Largura da Página") {
-        ppViewer1->setZoomSetting(ReportViewer::ZoomSetting::PageWidth);
+        visualizador->setZoomSetting(ReportViewer::ZoomSetting::PageWidth);
     } else if (item == "Página Inteira") {
-        ppViewer1->setZoomSetting(ReportViewer::ZoomSetting::WholePage);
+        visualizador->setZoomSetting(ReportViewer::ZoomSetting::WholePage);
     } else if (item == "Tamanho Normal") {
-        ppViewer1->setZoomPercentage(100);
+        visualizador->setZoomPercentage(100);
     } else {
-        ppViewer1->setZoomPercentage(QString(item).remove('%').toInt());
+        visualizador->setZoomPercentage(QString(item).remove('%').toInt());
     }
-    NumEdit1->setFocus(Qt::OtherFocusReason);
+    edtPagina->setFocus(Qt::OtherFocusReason);
 }
 
-void TF_Preview::SpeedButton3Click(QObject*) {
-    ppViewer1->firstPage();
+void TF_Preview::btnPrimeiraPaginaClick(QObject*) {
+    visualizador->firstPage();
 }
-void TF_Preview::SpeedButton4Click(QObject*) {
-    ppViewer1->priorPage();
+void TF_Preview::btnPaginaAnteriorClick(QObject*) {
+    visualizador->priorPage();
 }
-void TF_Preview::SpeedButton5Click(QObject*) {
-    ppViewer1->nextPage();
+void TF_Preview::btnProximaPaginaClick(QObject*) {
+    visualizador->nextPage();
 }
-void TF_Preview::SpeedButton6Click(QObject*) {
-    ppViewer1->lastPage();
+void TF_Preview::btnUltimaPaginaClick(QObject*) {
+    visualizador->lastPage();
 }
 void TF_Preview::B_ImprimeClick(QObject*) {
     if (!confirmaIncompleto(QStringLiteral("Imprimir"))) return;
-    ppViewer1->print();
+    visualizador->print();
 }
 void TF_Preview::B_SairClick(QObject*) {
     close();
 }
-void TF_Preview::Imprime1Click(QObject*) {
+void TF_Preview::acaoImprimeClick(QObject*) {
     B_Imprime->click();
 }
-void TF_Preview::Irparapgina1Click(QObject*) {
-    NumEdit1->setFocus(Qt::ShortcutFocusReason);
+void TF_Preview::acaoIrParaPaginaClick(QObject*) {
+    edtPagina->setFocus(Qt::ShortcutFocusReason);
 }
-void TF_Preview::Zoom1Click(QObject*) {
-    AdrockComboBox1->setFocus(Qt::ShortcutFocusReason);
+void TF_Preview::acaoZoomClick(QObject*) {
+    cmbZoom->setFocus(Qt::ShortcutFocusReason);
 }
-void TF_Preview::Sair1Click(QObject*) {
+void TF_Preview::acaoSairClick(QObject*) {
     B_Sair->click();
 }
 void TF_Preview::B_CancelarClick(QObject*) {
-    ppViewer1->cancelGeneration(true);
+    visualizador->cancelGeneration(true);
 }
 
 void TF_Preview::geracaoIncompleta() {
@@ -512,8 +556,8 @@ void TF_Preview::geracaoIncompleta() {
 }
 
 bool TF_Preview::confirmaIncompleto(const QString& acao) {
-    if (!ppViewer1->isIncomplete()) return true;
-    const int paginas = ppViewer1->pageCount();
+    if (!visualizador->isIncomplete()) return true;
+    const int paginas = visualizador->pageCount();
     QString texto =
         QStringLiteral("O relatório está incompleto: a geração foi cancelada na página %1.\n")
             .arg(paginas);
@@ -538,23 +582,23 @@ void TF_Preview::localizaDoCampo(bool paraTras) {
 }
 
 bool TF_Preview::localiza(const QString& texto, bool paraTras) {
-    report::Report* r = ppViewer1->report();
+    report::Report* r = visualizador->report();
     if (!r || texto.trimmed().isEmpty()) return false;
     {
         platform::BusyCursor ocupado;
-        ppViewer1->finishGeneration();
+        visualizador->finishGeneration();
     }
-    if (!ppViewer1->isGenerated()) return false;
-    const int atual = ppViewer1->absolutePageNo() - 1;
+    if (!visualizador->isGenerated()) return false;
+    const int atual = visualizador->absolutePageNo() - 1;
     // The same text goes on from the hit marked; a new one is looked for afresh.
     if (texto != busca_.text()) busca_.search(r->pageStore(), texto);
     const report::SearchHit* achado = paraTras ? busca_.previous(atual) : busca_.next(atual);
     if (!achado) {
-        ppViewer1->clearMark();
+        visualizador->clearMark();
         L_Status->setText(QStringLiteral("\"%1\" não encontrado no relatório").arg(texto));
         return false;
     }
-    ppViewer1->setMark(achado->page, achado->rect);
+    visualizador->setMark(achado->page, achado->rect);
     L_Status->setText(QStringLiteral("\"%1\" encontrado na página %2 (ocorrência %3 de %4)")
                           .arg(texto)
                           .arg(achado->page + 1)
@@ -570,7 +614,7 @@ void TF_Preview::B_ExportarClick(QObject*) {
     if (escolheArquivoPlanilha) {
         arquivo = escolheArquivoPlanilha();
     } else {
-        report::Report* r = ppViewer1->report();
+        report::Report* r = visualizador->report();
         arquivo =
             QFileDialog::getSaveFileName(this, QStringLiteral("Exportar para planilha"),
                                          r ? r->suggestedFile(QStringLiteral("xlsx")) : QString(),

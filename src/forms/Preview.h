@@ -61,37 +61,40 @@ class TF_Preview : public QDialog {
     // A double click on a page shown: the caller may open the detail of what lies there.
     std::function<void(QWidget* janela, const report::Page& pagina, QPointF ponto)> detalhaPonto;
 
-    // Components.
-    QWidget* ToolBar1 = nullptr;
+    // Components. Each keeps the design's name as its object name (given after the member
+    // where they differ).
+    QWidget* barra = nullptr;  // ToolBar1
     QToolButton* B_Sair = nullptr;
     QToolButton* B_Imprime = nullptr;
-    QToolButton* B_Exportar = nullptr;  // shown when exportaPlanilha is set
-    QToolButton* B_Grafico = nullptr;   // shown when mostraGrafico is set
-    QFrame* ToolButton7 = nullptr;
-    QWidget* Panel4 = nullptr;
-    QFrame* Panel2 = nullptr;
-    QLabel* Label2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    TNumEdit* NumEdit1 = nullptr;
-    QToolButton* SpeedButton5 = nullptr;
-    QToolButton* SpeedButton6 = nullptr;
-    QFrame* Panel3 = nullptr;
-    QLabel* Label3 = nullptr;
-    QComboBox* AdrockComboBox1 = nullptr;
-    report::ReportViewer* ppViewer1 = nullptr;
-    QWidget* Panel1 = nullptr;
+    QToolButton* B_Exportar = nullptr;             // shown when exportaPlanilha is set
+    QToolButton* B_Grafico = nullptr;              // shown when mostraGrafico is set
+    QFrame* separador = nullptr;                   // ToolButton7
+    QWidget* pnlNavegacao = nullptr;               // Panel4: the paging and zoom groups
+    QFrame* grpPaginacao = nullptr;                // Panel2
+    QLabel* lblPaginacao = nullptr;                // Label2
+    QToolButton* btnPrimeiraPagina = nullptr;      // SpeedButton3
+    QToolButton* btnPaginaAnterior = nullptr;      // SpeedButton4
+    TNumEdit* edtPagina = nullptr;                 // NumEdit1: the page shown; a number goes there
+    QToolButton* btnProximaPagina = nullptr;       // SpeedButton5
+    QToolButton* btnUltimaPagina = nullptr;        // SpeedButton6
+    QFrame* grpZoom = nullptr;                     // Panel3
+    QLabel* lblZoom = nullptr;                     // Label3
+    QComboBox* cmbZoom = nullptr;                  // AdrockComboBox1
+    report::ReportViewer* visualizador = nullptr;  // ppViewer1
+    QWidget* pnlStatus = nullptr;                  // Panel1: the status line
     QLabel* L_Status = nullptr;
     QToolButton* B_Cancelar = nullptr;  // shown while the report generates
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Imprime1 = nullptr;
-    QAction* Irparapgina1 = nullptr;
-    QAction* Zoom1 = nullptr;
-    QAction* Sair1 = nullptr;
-    QAction* Localizar1 = nullptr;          // Ctrl+F: the search field
-    QAction* LocalizarProxima1 = nullptr;   // F3
-    QAction* LocalizarAnterior1 = nullptr;  // Shift+F3
-    QLineEdit* edtLocalizar = nullptr;      // Enter: the next hit; Shift+Enter: the previous
+    // The window's menu (PopupMenu1) and its entries (Imprime1, Irparapgina1, Zoom1, Sair1,
+    // Localizar1, LocalizarProxima1, LocalizarAnterior1), their keys the window's.
+    QMenu* menuJanela = nullptr;
+    QAction* acaoImprime = nullptr;            // Ctrl+P
+    QAction* acaoIrParaPagina = nullptr;       // Ctrl+G
+    QAction* acaoZoom = nullptr;               // Ctrl+Z
+    QAction* acaoSair = nullptr;               // Escape
+    QAction* acaoLocalizar = nullptr;          // Ctrl+F: the search field
+    QAction* acaoLocalizarProxima = nullptr;   // F3
+    QAction* acaoLocalizarAnterior = nullptr;  // Shift+F3
+    QLineEdit* edtLocalizar = nullptr;         // Enter: the next hit; Shift+Enter: the previous
     QToolButton* B_LocalizarAnterior = nullptr;
     QToolButton* B_LocalizarProxima = nullptr;
 
@@ -110,22 +113,22 @@ class TF_Preview : public QDialog {
 
     // Handlers.
     void FormShow(QObject* sender);
-    void NumEdit1Enter(QObject* sender);
-    void NumEdit1Exit(QObject* sender);
-    void NumEdit1KeyDown(QObject* sender, int key, Qt::KeyboardModifiers shift);
-    void ppViewer1PageChange(QObject* sender);
-    void ppViewer1StatusChange(QObject* sender);
-    void AdrockComboBox1Change(QObject* sender);
-    void SpeedButton3Click(QObject* sender);
-    void SpeedButton4Click(QObject* sender);
-    void SpeedButton5Click(QObject* sender);
-    void SpeedButton6Click(QObject* sender);
+    void edtPaginaEnter(QObject* sender);
+    void edtPaginaExit(QObject* sender);
+    void edtPaginaKeyDown(QObject* sender, int key, Qt::KeyboardModifiers shift);
+    void visualizadorPageChange(QObject* sender);
+    void visualizadorStatusChange(QObject* sender);
+    void cmbZoomChange(QObject* sender);
+    void btnPrimeiraPaginaClick(QObject* sender);
+    void btnPaginaAnteriorClick(QObject* sender);
+    void btnProximaPaginaClick(QObject* sender);
+    void btnUltimaPaginaClick(QObject* sender);
     void B_ImprimeClick(QObject* sender);
     void B_SairClick(QObject* sender);
-    void Imprime1Click(QObject* sender);
-    void Irparapgina1Click(QObject* sender);
-    void Zoom1Click(QObject* sender);
-    void Sair1Click(QObject* sender);
+    void acaoImprimeClick(QObject* sender);
+    void acaoIrParaPaginaClick(QObject* sender);
+    void acaoZoomClick(QObject* sender);
+    void acaoSairClick(QObject* sender);
     void B_CancelarClick(QObject* sender);
     void B_ExportarClick(QObject* sender);
     void B_GraficoClick(QObject* sender);
@@ -135,6 +138,15 @@ class TF_Preview : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The constructor's steps; each returns what it built for the window's layout.
+    QWidget* montaBarra();
+    QWidget* montaPaginacao(QWidget* pai);
+    QWidget* montaZoom(QWidget* pai);
+    QWidget* montaVisualizador();
+    QWidget* montaStatus();
+    void montaMenu();
+    void ligaEventos();
+
     void localizaDoCampo(bool paraTras);
     void geracaoIncompleta();
 

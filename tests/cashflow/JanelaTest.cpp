@@ -57,7 +57,7 @@ void quandoPreviewPronto(std::function<void(forms::TF_Preview*)> faz,
     t->setInterval(5);
     QObject::connect(t, &QTimer::timeout, [t, faz = std::move(faz), alemDe] {
         auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
-        if (!p || p == alemDe || !p->isVisible() || !p->ppViewer1->isGenerated()) return;
+        if (!p || p == alemDe || !p->isVisible() || !p->visualizador->isGenerated()) return;
         t->stop();
         t->deleteLater();
         faz(p);
@@ -98,10 +98,10 @@ struct Janela {
 
     // The criteria of the worked example, typed over the defaults.
     void exemplo(bool analitico) {
-        w.AdrockDateTimeEdit3->setDate(QDate(2026, 12, 15));
-        w.AdrockDateTimeEdit2->setDate(QDate(2027, 1, 14));
-        w.AdrockDateTimeEdit1->setDate(QDate(2026, 12, 15));
-        w.NumEdit1->setValue(test::dinheiro("1000"));
+        w.edtDataInicial->setDate(QDate(2026, 12, 15));
+        w.edtDataFinal->setDate(QDate(2027, 1, 14));
+        w.edtDataBase->setDate(QDate(2026, 12, 15));
+        w.edtSaldoInicial->setValue(test::dinheiro("1000"));
         w.cbIncluirValoresVencidos->setChecked(true);
         if (analitico) w.rgFormato->botao(1)->click();
     }
@@ -134,15 +134,15 @@ TEST(Janela, DefaultsAndTheFormatSwitch) {
     Janela j;
     auto& w = j.w;
     const QDate hoje = QDate::currentDate();
-    EXPECT_EQ(w.AdrockDateTimeEdit3->date(), hoje);
-    EXPECT_EQ(w.AdrockDateTimeEdit2->date(), hoje.addDays(30));
-    EXPECT_EQ(w.AdrockDateTimeEdit1->date(), hoje);
-    EXPECT_EQ(w.NumEdit1->Value(), test::dinheiro("0"));
-    EXPECT_EQ(w.DBLookupComboBox2->currentData().toInt(), 1);  // the current company
-    EXPECT_EQ(w.DBLookupComboBox2->itemData(w.DBLookupComboBox2->findText("<Todas>")).toInt(), 0);
+    EXPECT_EQ(w.edtDataInicial->date(), hoje);
+    EXPECT_EQ(w.edtDataFinal->date(), hoje.addDays(30));
+    EXPECT_EQ(w.edtDataBase->date(), hoje);
+    EXPECT_EQ(w.edtSaldoInicial->Value(), test::dinheiro("0"));
+    EXPECT_EQ(w.cmbEmpresaLocal->currentData().toInt(), 1);  // the current company
+    EXPECT_EQ(w.cmbEmpresaLocal->itemData(w.cmbEmpresaLocal->findText("<Todas>")).toInt(), 0);
     EXPECT_EQ(w.lblCaptionEmpresa->text(), "< Todas >");
     EXPECT_EQ(w.rgFormato->itemIndex(), 0);
-    EXPECT_FALSE(w.Panel2->isVisibleTo(&w));
+    EXPECT_FALSE(w.pnlOrdenacao->isVisibleTo(&w));
     EXPECT_FALSE(w.CheckGrupoFinanceiro->isEnabled());
     EXPECT_EQ(w.gbOpcaoDeImpressao->height(), 200);
     EXPECT_EQ(w.height(), 450);
@@ -151,7 +151,7 @@ TEST(Janela, DefaultsAndTheFormatSwitch) {
         EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
 
     w.rgFormato->botao(1)->click();
-    EXPECT_TRUE(w.Panel2->isVisibleTo(&w));
+    EXPECT_TRUE(w.pnlOrdenacao->isVisibleTo(&w));
     EXPECT_EQ(w.rgOrdenacao->itemIndex(), 0);
     EXPECT_TRUE(w.CheckGrupoFinanceiro->isEnabled());
     EXPECT_FALSE(w.CheckGrupoFinanceiro->isChecked());
@@ -167,9 +167,9 @@ TEST(Janela, DefaultsAndTheFormatSwitch) {
     EXPECT_EQ(w.rgOrdenacao->itemIndex(), 0);  // every switch to analytic resets the ordering
 
     // Enter moves on from a field; in the memo it starts a new line
-    w.AdrockDateTimeEdit3->setFocus();
-    QTest::keyClick(w.AdrockDateTimeEdit3, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), w.AdrockDateTimeEdit2);
+    w.edtDataInicial->setFocus();
+    QTest::keyClick(w.edtDataInicial, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.edtDataFinal);
     w.edtEmpresa->setFocus();
     QTest::keyClicks(w.edtEmpresa, "1");
     QTest::keyClick(w.edtEmpresa, Qt::Key_Return);
@@ -178,17 +178,17 @@ TEST(Janela, DefaultsAndTheFormatSwitch) {
 
     // The window system showing the window again (restored from the task bar) keeps the
     // criteria; showing the window anew starts from the defaults
-    w.AdrockDateTimeEdit3->setDate(QDate(2026, 1, 2));
+    w.edtDataInicial->setDate(QDate(2026, 1, 2));
     QShowEvent restaurada;
     QSpontaneKeyEvent::setSpontaneous(&restaurada);
     static_cast<QObject&>(w).event(&restaurada);  // as delivered by the window system
-    EXPECT_EQ(w.AdrockDateTimeEdit3->date(), QDate(2026, 1, 2));
+    EXPECT_EQ(w.edtDataInicial->date(), QDate(2026, 1, 2));
     EXPECT_EQ(w.rgFormato->itemIndex(), 1);
     w.hide();
     w.show();
-    EXPECT_EQ(w.AdrockDateTimeEdit3->date(), hoje);
+    EXPECT_EQ(w.edtDataInicial->date(), hoje);
     EXPECT_EQ(w.rgFormato->itemIndex(), 1);  // the format stays; its layout is laid out again
-    EXPECT_TRUE(w.Panel2->isVisibleTo(&w));
+    EXPECT_TRUE(w.pnlOrdenacao->isVisibleTo(&w));
     EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
 }
 
@@ -206,8 +206,8 @@ TEST(Janela, ToolbarKeysAndLanguageOfTheReportBase) {
     // Enter in the last field goes round to the first; Escape leaves the window open
     w.cbPrevisoesFrete->setFocus();
     QTest::keyClick(w.cbPrevisoesFrete, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), w.DBLookupComboBox2);
-    QTest::keyClick(w.DBLookupComboBox2, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), w.cmbEmpresaLocal);
+    QTest::keyClick(w.cmbEmpresaLocal, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
 
     // A switch of language reaches the toolbar; the window's own captions stay Portuguese
@@ -247,9 +247,9 @@ TEST(Janela, PreviewWindowShowsTheRunPrintsItAndHoldsTheGuard) {
         visto = true;
         titulo = p->windowTitle();
         status = p->L_Status->text();
-        paginaMostrada = int(p->NumEdit1->Value().toCents() / 100);
-        paginas = p->ppViewer1->pageCount();
-        for (const Page& pg : p->ppViewer1->report()->pages())
+        paginaMostrada = int(p->edtPagina->Value().toCents() / 100);
+        paginas = p->visualizador->pageCount();
+        for (const Page& pg : p->visualizador->report()->pages())
             for (const auto* it : pg.findAll("ppSaldoAtual")) saldos << it->text;
         w.B_Imprime->click();   // dropped: the run is still going on
         p->B_Imprime->click();  // the preview prints the pages it shows
@@ -334,7 +334,7 @@ TEST(Janela, ThePreviewExportsTheWorkbookOfTheReportOnScreen) {
         quandoPreviewPronto([&](forms::TF_Preview* p) {
             visto = true;
             botao = p->B_Exportar->isVisible();
-            for (const Page& pg : p->ppViewer1->report()->pages()) {
+            for (const Page& pg : p->visualizador->report()->pages()) {
                 for (const auto* it : pg.findAll(c.receitas))
                     receitas += *Decimal::fromText(numero(it->text));
                 for (const auto* it : pg.findAll(c.despesas))
@@ -376,7 +376,7 @@ TEST(Janela, CompanyMemoSearchAndExit) {
     auto& w = j.w;
     w.edtEmpresa->setFocus();
     w.edtEmpresa->setPlainText(" 12\n\n12\n  ");
-    w.AdrockDateTimeEdit3->setFocus();  // leaving the memo writes the list
+    w.edtDataInicial->setFocus();  // leaving the memo writes the list
     EXPECT_EQ(j.lista(), QStringList({"12", "12"}));
     EXPECT_EQ(w.lblCaptionEmpresa->text(), "");
 
@@ -408,7 +408,7 @@ TEST(Janela, CompanyMemoSearchAndExit) {
 
     // a line that is no code: clear message naming it, memo kept as typed, no report
     w.edtEmpresa->setPlainText("1\n12a");
-    w.AdrockDateTimeEdit3->setFocus();
+    w.edtDataInicial->setFocus();
     ASSERT_EQ(j.erros.size(), 1);
     EXPECT_TRUE(j.erros[0].contains("linha 2")) << j.erros[0].toStdString();
     EXPECT_TRUE(j.erros[0].contains("12a"));
@@ -416,13 +416,13 @@ TEST(Janela, CompanyMemoSearchAndExit) {
     EXPECT_EQ(w.lblNomesEmpresas->text(), "1 - FRIGORIFICO UM");
     w.edtEmpresa->setFocus();
     w.edtEmpresa->setPlainText("99\n2");
-    w.AdrockDateTimeEdit3->setFocus();
+    w.edtDataInicial->setFocus();
     EXPECT_EQ(w.lblNomesEmpresas->text(),
               "99 - não cadastrada ou não permitida; 2 - FRIGORIFICO DOIS");
     j.erros.clear();
     w.edtEmpresa->setFocus();
     w.edtEmpresa->setPlainText("1\n12a");
-    w.AdrockDateTimeEdit3->setFocus();
+    w.edtDataInicial->setFocus();
     j.visualiza();
     EXPECT_EQ(j.previews, 0);
     EXPECT_EQ(j.erros.size(), 2);
@@ -430,7 +430,7 @@ TEST(Janela, CompanyMemoSearchAndExit) {
 
     w.edtEmpresa->setFocus();
     w.edtEmpresa->setPlainText(" \n ");
-    w.AdrockDateTimeEdit3->setFocus();
+    w.edtDataInicial->setFocus();
     EXPECT_EQ(w.lblCaptionEmpresa->text(), "<Todas>");
     EXPECT_EQ(w.lblNomesEmpresas->text(), "");
     EXPECT_TRUE(j.lista().isEmpty());
@@ -446,7 +446,7 @@ TEST(Janela, TheOpeningBalanceFetchShowsANoteWhileItRuns) {
         " agencia, numero_conta, descricao, saldo_inicial) VALUES (1, 1, '1', '1', '1', 'UM', "
         "1000)");
     j.exemplo(false);
-    j.w.DBLookupComboBox2->setCurrentIndex(j.w.DBLookupComboBox2->findData(1));
+    j.w.cmbEmpresaLocal->setCurrentIndex(j.w.cmbEmpresaLocal->findData(1));
     PGconn* outra = PQconnectdb(j.f.db().uri().toUtf8().constData());
     ASSERT_EQ(PQstatus(outra), CONNECTION_OK);
     PQclear(PQexec(outra, "begin; lock table kelvo_fin.conta_corrente in access exclusive mode"));
@@ -457,14 +457,14 @@ TEST(Janela, TheOpeningBalanceFetchShowsANoteWhileItRuns) {
         nota = j.w.lblBuscandoSaldo->isVisibleTo(&j.w) ? j.w.lblBuscandoSaldo->text() : QString();
         PQclear(PQexec(outra, "rollback"));
     });
-    j.w.AdrockDateTimeEdit1->setFocus();
-    j.w.AdrockDateTimeEdit3->setFocus();  // leaving the base date
+    j.w.edtDataBase->setFocus();
+    j.w.edtDataInicial->setFocus();  // leaving the base date
     PQfinish(outra);
     EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
     EXPECT_TRUE(durante);
     EXPECT_EQ(nota, "buscando saldo das contas…");
     EXPECT_FALSE(j.w.lblBuscandoSaldo->isVisibleTo(&j.w));
-    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("1000"));
+    EXPECT_EQ(j.w.edtSaldoInicial->Value(), test::dinheiro("1000"));
     EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
 }
 
@@ -482,7 +482,7 @@ TEST(Janela, LayoutByFormatAndPendingSetting) {
     for (const Caso& c : {Caso{1, 0, "ppReport1"}, Caso{2, 0, "ppReport2"}, Caso{0, 0, "ppReport1"},
                           Caso{2, 1, "ppReport3"}}) {
         SCOPED_TRACE(c.layout);
-        j.w.DBLookupComboBox2->setCurrentIndex(j.w.DBLookupComboBox2->findData(c.empresaLocal));
+        j.w.cmbEmpresaLocal->setCurrentIndex(j.w.cmbEmpresaLocal->findData(c.empresaLocal));
         j.w.rgFormato->botao(c.formato)->click();
         j.visualiza();
         EXPECT_EQ(j.layout, c.layout);
@@ -490,7 +490,7 @@ TEST(Janela, LayoutByFormatAndPendingSetting) {
     }
     // company 2 has no documents: no lines; with company 1 the synthetic lines show
     j.w.rgFormato->botao(0)->click();
-    j.w.DBLookupComboBox2->setCurrentIndex(j.w.DBLookupComboBox2->findData(1));
+    j.w.cmbEmpresaLocal->setCurrentIndex(j.w.cmbEmpresaLocal->findData(1));
     j.visualiza();
     EXPECT_EQ(j.textos("DATA"), QStringList({"VENCIDOS", "16/12/2026"}));
     EXPECT_EQ(j.textos("SALDO_FINAL"), QStringList({"1.150,00", "650,00"}));
@@ -575,12 +575,12 @@ TEST(Janela, TheRunKeepsTheCriteriaReadAtItsStart) {
     int mudancas = 0;
     w.relatorio().instrucao("Q_RelatorioAnalitico").addBeforeOpen([&](access::Query&) {
         if (mudancas++) return;
-        w.DBLookupComboBox2->setCurrentIndex(w.DBLookupComboBox2->findData(2));
+        w.cmbEmpresaLocal->setCurrentIndex(w.cmbEmpresaLocal->findData(2));
         w.edtEmpresa->setPlainText("2");
-        w.AdrockDateTimeEdit3->setDate(QDate(2020, 1, 1));
-        w.AdrockDateTimeEdit2->setDate(QDate(2020, 1, 2));
-        w.AdrockDateTimeEdit1->setDate(QDate(2020, 1, 1));
-        w.NumEdit1->setValue(test::dinheiro("5"));
+        w.edtDataInicial->setDate(QDate(2020, 1, 1));
+        w.edtDataFinal->setDate(QDate(2020, 1, 2));
+        w.edtDataBase->setDate(QDate(2020, 1, 1));
+        w.edtSaldoInicial->setValue(test::dinheiro("5"));
         w.rgFormato->setItemIndex(0);
         w.rgOrdenacao->setItemIndex(0);
         w.CheckGrupoFinanceiro->setChecked(false);
@@ -680,7 +680,7 @@ TEST(Janela, NegativeBalancesInRedAndTheClosingLine) {
                  {true, "ppSaldoAtual", {"-200,00", "300,00", "-400,00"}}};
     for (const Caso& c : casos) {
         j.exemplo(c.analitico);
-        j.w.NumEdit1->setValue(test::dinheiro("100"));
+        j.w.edtSaldoInicial->setValue(test::dinheiro("100"));
         j.visualiza();
         ASSERT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
         EXPECT_EQ(j.textos(c.saldo), c.saldos) << c.saldo;
@@ -709,7 +709,7 @@ TEST(Janela, NegativeBalancesInRedAndTheClosingLine) {
 
     // a balance that never falls below zero says so
     j.exemplo(false);
-    j.w.NumEdit1->setValue(test::dinheiro("1000"));
+    j.w.edtSaldoInicial->setValue(test::dinheiro("1000"));
     j.visualiza();
     EXPECT_EQ(j.textos("ppLabelAlertaSaldo"),
               QStringList{"Saldo Atual sem valores negativos no período."});
@@ -743,7 +743,7 @@ TEST(Janela, AStaleOpeningBalanceIsFetchedAgainBeforeTheRun) {
     j.f.receber(1, "2026-12-16", "10");
     j.exemplo(false);
     auto empresa = [&](int codigo) {
-        j.w.DBLookupComboBox2->setCurrentIndex(j.w.DBLookupComboBox2->findData(codigo));
+        j.w.cmbEmpresaLocal->setCurrentIndex(j.w.cmbEmpresaLocal->findData(codigo));
     };
     auto saldoImpresso = [&] {
         j.visualiza();
@@ -752,27 +752,27 @@ TEST(Janela, AStaleOpeningBalanceIsFetchedAgainBeforeTheRun) {
     };
     empresa(1);
     j.w.BuscaSaldo();
-    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("1000"));
+    EXPECT_EQ(j.w.edtSaldoInicial->Value(), test::dinheiro("1000"));
     EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
 
     empresa(0);  // <Todas>
     EXPECT_TRUE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
     EXPECT_EQ(saldoImpresso(), "1.007,00");
-    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("1007"));
+    EXPECT_EQ(j.w.edtSaldoInicial->Value(), test::dinheiro("1007"));
     EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
 
     // the base date (and the period) count as well
-    j.w.AdrockDateTimeEdit1->setDate(QDate(2026, 12, 16));
+    j.w.edtDataBase->setDate(QDate(2026, 12, 16));
     EXPECT_TRUE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
     empresa(1);
     EXPECT_EQ(saldoImpresso(), "1.000,00");
 
     // typed over: kept as typed whatever changes
-    j.w.NumEdit1->setValue(test::dinheiro("55"));
+    j.w.edtSaldoInicial->setValue(test::dinheiro("55"));
     empresa(0);
     EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
     EXPECT_EQ(saldoImpresso(), "55,00");
-    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("55"));
+    EXPECT_EQ(j.w.edtSaldoInicial->Value(), test::dinheiro("55"));
 }
 
 // The opening balance as typed reaches the statement's parameter and comes back from its
@@ -795,10 +795,10 @@ TEST(Janela, TypedOpeningBalanceReachesThePageExact) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.digitado);
         j.exemplo(false);
-        j.w.NumEdit1->setFocus();
-        j.w.NumEdit1->selectAll();
-        QTest::keyClicks(j.w.NumEdit1, QString::fromUtf8(c.digitado));
-        ASSERT_EQ(j.w.NumEdit1->text(), QString::fromUtf8(c.digitado));
+        j.w.edtSaldoInicial->setFocus();
+        j.w.edtSaldoInicial->selectAll();
+        QTest::keyClicks(j.w.edtSaldoInicial, QString::fromUtf8(c.digitado));
+        ASSERT_EQ(j.w.edtSaldoInicial->text(), QString::fromUtf8(c.digitado));
         j.visualiza();
         ASSERT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
         EXPECT_EQ(j.textos("P_SALDO_INICIAL"), QStringList{c.saldo});
@@ -819,34 +819,34 @@ TEST(Janela, RefusedCriteriaAndDatabaseErrorsKeepTheWindow) {
     j.f.exemploTrabalhado();
     j.exemplo(false);
     // leaving the base date fetches the opening balance over a typed one (no accounts: 0)
-    j.w.AdrockDateTimeEdit1->setFocus();
-    j.w.DBLookupComboBox2->setFocus();
-    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("0"));
-    j.w.NumEdit1->setValue(test::dinheiro("1000"));
+    j.w.edtDataBase->setFocus();
+    j.w.cmbEmpresaLocal->setFocus();
+    EXPECT_EQ(j.w.edtSaldoInicial->Value(), test::dinheiro("0"));
+    j.w.edtSaldoInicial->setValue(test::dinheiro("1000"));
 
-    j.w.AdrockDateTimeEdit2->setDate(QDate(2026, 12, 14));
+    j.w.edtDataFinal->setDate(QDate(2026, 12, 14));
     j.visualiza();
     EXPECT_EQ(j.previews, 0);
     ASSERT_EQ(j.erros.size(), 1);
     EXPECT_TRUE(j.erros[0].startsWith("Período inválido")) << j.erros[0].toStdString();
 
-    j.w.AdrockDateTimeEdit2->setDate(QDate(2027, 1, 14));
-    j.w.AdrockDateTimeEdit3->setText("15/1");
+    j.w.edtDataFinal->setDate(QDate(2027, 1, 14));
+    j.w.edtDataInicial->setText("15/1");
     j.visualiza();
     EXPECT_EQ(j.previews, 0);
     ASSERT_EQ(j.erros.size(), 2);
     EXPECT_TRUE(j.erros[1].startsWith("Data inicial do período incompleta"))
         << j.erros[1].toStdString();
 
-    j.w.AdrockDateTimeEdit3->setDate(QDate(2026, 12, 15));
+    j.w.edtDataInicial->setDate(QDate(2026, 12, 15));
     j.w.edtEmpresa->setPlainText("1");
     j.f.exec("ALTER TABLE kelvo_fin.titulo_receber RENAME TO titulo_receber_x");
     j.visualiza();
     EXPECT_EQ(j.erros.size(), 3);
     EXPECT_TRUE(j.paginas.isEmpty());
     EXPECT_EQ(j.w.edtEmpresa->toPlainText(), "1");
-    EXPECT_EQ(j.w.NumEdit1->Value(), test::dinheiro("1000"));
-    EXPECT_EQ(j.w.AdrockDateTimeEdit3->date(), QDate(2026, 12, 15));
+    EXPECT_EQ(j.w.edtSaldoInicial->Value(), test::dinheiro("1000"));
+    EXPECT_EQ(j.w.edtDataInicial->date(), QDate(2026, 12, 15));
     j.f.exec("ALTER TABLE kelvo_fin.titulo_receber_x RENAME TO titulo_receber");
     j.visualiza();  // the guard was released: the next click runs
     EXPECT_FALSE(j.paginas.isEmpty());
@@ -1292,7 +1292,7 @@ TEST(Grafico, ThePreviewsChartShowsTheReportsOwnFiguresAndSavesAsPngOrSvg) {
         quandoPreviewPronto([&](forms::TF_Preview* p) {
             visto = true;
             botao = p->B_Grafico->isVisible();
-            impressos = pontosImpressos(p->ppViewer1->report()->pages(), analitico);
+            impressos = pontosImpressos(p->visualizador->report()->pages(), analitico);
             p->B_Grafico->click();
             auto* g = p->findChild<JanelaGrafico*>();
             if (g) {
@@ -1435,7 +1435,7 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
     bool visto = false;
     quandoPreviewPronto([&](forms::TF_Preview* p) {
         visto = true;
-        const QList<Page> paginas = p->ppViewer1->report()->pages();
+        const QList<Page> paginas = p->visualizador->report()->pages();
         const QList<PontoSaldo> linhas = pontosImpressos(paginas, false);
         for (const Caso& c : casos) {
             Visto v;
@@ -1446,13 +1446,13 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
                 for (const auto* it : pg.findAll("DATA"))
                     if (it->text == c.linha) {
                         item = it;
-                        p->ppViewer1->gotoPage(pg.number);
+                        p->visualizador->gotoPage(pg.number);
                     }
             if (!item) continue;
             // the second preview, looked at and closed once it has laid out the report
             quandoPreviewPronto(
                 [&, p](forms::TF_Preview* d) {
-                    v.detalhe = d->ppViewer1->report()->pages();
+                    v.detalhe = d->visualizador->report()->pages();
                     v.titulo = d->windowTitle();
                     v.exportaEGrafico = d->B_Exportar->isVisible() && d->B_Grafico->isVisible();
                     v.planilha = dir.filePath(QString("detalhe%1.xlsx").arg(vistos.size()));
@@ -1468,8 +1468,8 @@ TEST(Janela, DoubleClickOnASyntheticLineOpensItsDocumentsWithTheLinesTotals) {
                 p);
             // a point of the line away from its day field: the amounts' columns
             const QPointF ponto(item->rect.right() + 40, item->rect.center().y());
-            QTest::mouseDClick(p->ppViewer1->widget(), Qt::LeftButton, {},
-                               p->ppViewer1->widgetPos(ponto));
+            QTest::mouseDClick(p->visualizador->widget(), Qt::LeftButton, {},
+                               p->visualizador->widgetPos(ponto));
             vistos << v;
         }
         p->B_Sair->click();

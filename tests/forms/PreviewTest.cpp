@@ -43,7 +43,7 @@ struct PreviewFixture {
         QApplication::processEvents();
     }
     ~PreviewFixture() { platform::setExceptionHandler(nullptr); }
-    ReportViewer* viewer() { return w.ppViewer1; }
+    ReportViewer* viewer() { return w.visualizador; }
     void tecla(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
         QApplication::processEvents();
@@ -152,7 +152,7 @@ TEST(Preview, CancelKeepsThePagesLaidOutAsAnIncompleteReport) {
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rep.r.pagesReady() >= 3; }, 60000));
-    ASSERT_FALSE(w.ppViewer1->isGenerated());
+    ASSERT_FALSE(w.visualizador->isGenerated());
     w.B_Cancelar->click();
     QApplication::processEvents();
     EXPECT_TRUE(w.isVisible());
@@ -162,7 +162,7 @@ TEST(Preview, CancelKeepsThePagesLaidOutAsAnIncompleteReport) {
     const int n = rep.r.pageCount();
     EXPECT_GE(n, 3);
     EXPECT_LT(n, 3000);
-    EXPECT_TRUE(w.ppViewer1->isIncomplete());
+    EXPECT_TRUE(w.visualizador->isIncomplete());
     EXPECT_EQ(w.L_Status->text(),
               QString("Relatório incompleto: geração cancelada na página %1").arg(n));
     EXPECT_EQ(w.windowTitle(), "Visualização - relatório incompleto");
@@ -176,7 +176,7 @@ TEST(Preview, CancelKeepsThePagesLaidOutAsAnIncompleteReport) {
     QTest::qWait(100);
     EXPECT_EQ(rep.r.pageCount(), n);
     // The pages can be walked; the status line keeps saying what is missing.
-    w.ppViewer1->lastPage();
+    w.visualizador->lastPage();
     EXPECT_EQ(
         w.L_Status->text(),
         QString("Página %1 de %1 (relatório incompleto: geração cancelada na página %1)").arg(n));
@@ -212,9 +212,9 @@ TEST(Preview, CancelKeepsThePagesLaidOutAsAnIncompleteReport) {
     }
     Report::setPrintDialogHandler(nullptr);
     // The search looks through the pages kept.
-    w.ppViewer1->firstPage();
+    w.visualizador->firstPage();
     EXPECT_TRUE(w.localiza("10,50"));
-    EXPECT_EQ(w.ppViewer1->absolutePageNo(), 1);
+    EXPECT_EQ(w.visualizador->absolutePageNo(), 1);
     platform::setExceptionHandler(nullptr);
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
@@ -235,7 +235,7 @@ TEST(Preview, PrintToAFileProposesTheReportsNameInTheLastFolder) {
     w.assignReport(&rep.r);
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ppViewer1->isGenerated(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.visualizador->isGenerated(); }, 30000));
     // The real print dialog: what it proposes, then printing to a file in another folder.
     QTemporaryDir outra;
     const QString escolhido = outra.filePath("escolhido.pdf");

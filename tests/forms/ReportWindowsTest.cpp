@@ -133,8 +133,8 @@ struct PreviewFixture {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         QApplication::processEvents();
     }
-    report::ReportViewer* viewer() { return w.ppViewer1; }
-    QScrollBar* vbar() { return w.ppViewer1->verticalScrollBar(); }
+    report::ReportViewer* viewer() { return w.visualizador; }
+    QScrollBar* vbar() { return w.visualizador->verticalScrollBar(); }
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
         QApplication::processEvents();
@@ -143,8 +143,8 @@ struct PreviewFixture {
 
 TEST(Preview, ShownAgainByTheWindowSystemKeepsThePages) {
     PreviewFixture f;
-    f.w.NumEdit1->selectAll();
-    QTest::keyClicks(f.w.NumEdit1, "3");
+    f.w.edtPagina->selectAll();
+    QTest::keyClicks(f.w.edtPagina, "3");
     f.key(Qt::Key_Return);
     ASSERT_EQ(f.viewer()->absolutePageNo(), 3);
     // restored after a minimise: no new generation, the page stays
@@ -168,22 +168,22 @@ TEST(Preview, OpensGeneratedOnPageOneAndNavigatesByKeys) {
     PreviewFixture f;
     ASSERT_EQ(f.report.r.pageCount(), 5);
     EXPECT_TRUE(f.w.Executed);
-    EXPECT_EQ(QApplication::focusWidget(), f.w.NumEdit1);
+    EXPECT_EQ(QApplication::focusWidget(), f.w.edtPagina);
     EXPECT_EQ(f.viewer()->absolutePageNo(), 1);
-    EXPECT_EQ(f.w.NumEdit1->Value(), Decimal::fromInteger(1));
+    EXPECT_EQ(f.w.edtPagina->Value(), Decimal::fromInteger(1));
     EXPECT_EQ(f.w.L_Status->text(), "Página 1 de 5");
-    EXPECT_EQ(f.w.AdrockComboBox1->currentText(), "Largura da Página");
+    EXPECT_EQ(f.w.cmbZoom->currentText(), "Largura da Página");
 
     // Typing a page number and Enter.
-    f.w.NumEdit1->selectAll();
-    QTest::keyClicks(f.w.NumEdit1, "3");
+    f.w.edtPagina->selectAll();
+    QTest::keyClicks(f.w.edtPagina, "3");
     f.key(Qt::Key_Return);
     EXPECT_EQ(f.viewer()->absolutePageNo(), 3);
     EXPECT_EQ(f.w.L_Status->text(), "Página 3 de 5");
 
     f.key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(f.viewer()->absolutePageNo(), 5);
-    EXPECT_EQ(f.w.NumEdit1->Value(), Decimal::fromInteger(5));
+    EXPECT_EQ(f.w.edtPagina->Value(), Decimal::fromInteger(5));
     f.key(Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(f.viewer()->absolutePageNo(), 1);
 
@@ -214,20 +214,20 @@ TEST(Preview, OpensGeneratedOnPageOneAndNavigatesByKeys) {
 
     // Ctrl+Z goes to the zoom list; a choice there comes back to the page field.
     f.key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::focusWidget(), f.w.AdrockComboBox1);
-    f.w.AdrockComboBox1->setCurrentIndex(1);
-    emit f.w.AdrockComboBox1->activated(1);
+    EXPECT_EQ(QApplication::focusWidget(), f.w.cmbZoom);
+    f.w.cmbZoom->setCurrentIndex(1);
+    emit f.w.cmbZoom->activated(1);
     QApplication::processEvents();
     EXPECT_EQ(f.viewer()->zoomSetting(), ReportViewer::ZoomSetting::WholePage);
-    EXPECT_EQ(QApplication::focusWidget(), f.w.NumEdit1);
+    EXPECT_EQ(QApplication::focusWidget(), f.w.edtPagina);
     EXPECT_EQ(f.vbar()->maximum(), 0);  // the whole page fits
-    f.w.AdrockComboBox1->setCurrentText("50%");
-    emit f.w.AdrockComboBox1->activated(f.w.AdrockComboBox1->currentIndex());
+    f.w.cmbZoom->setCurrentText("50%");
+    emit f.w.cmbZoom->activated(f.w.cmbZoom->currentIndex());
     EXPECT_EQ(f.viewer()->zoomPercentage(), 50);
 
     // Generation happens once per showing.
-    f.w.AdrockComboBox1->setFocus();
-    f.w.NumEdit1->setFocus();
+    f.w.cmbZoom->setFocus();
+    f.w.edtPagina->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(f.viewer()->absolutePageNo(), 1);
 

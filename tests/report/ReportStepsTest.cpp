@@ -192,16 +192,16 @@ TEST(ReportSteps, PreviewShowsPageOneEarlyAndKeepsTheEventLoopTurning) {
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     int readyWhenPainted = -1;
     QStringList statuses;
-    QObject::connect(f.w.ppViewer1, &ReportViewer::pagePainted, [&](int page) {
+    QObject::connect(f.w.visualizador, &ReportViewer::pagePainted, [&](int page) {
         if (page == 1 && readyWhenPainted < 0) readyWhenPainted = f.rep.r.pagesReady();
     });
-    QObject::connect(f.w.ppViewer1, &ReportViewer::statusChanged,
+    QObject::connect(f.w.visualizador, &ReportViewer::statusChanged,
                      [&] { statuses << f.w.L_Status->text(); });
     ticker.start(0);
     f.w.show();
     EXPECT_TRUE(f.w.B_Cancelar->isVisible());
     const int ticksAtStart = ticks;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.w.ppViewer1->isGenerated(); }, 120000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.w.visualizador->isGenerated(); }, 120000));
     const int pages = f.rep.r.pageCount();
     ASSERT_GT(pages, 200);
     EXPECT_GE(ticks - ticksAtStart, 3);  // the event loop turned during the generation
@@ -216,8 +216,8 @@ TEST(ReportSteps, PreviewShowsPageOneEarlyAndKeepsTheEventLoopTurning) {
     EXPECT_EQ(f.w.L_Status->text(), QString("Página 1 de %1").arg(pages));
     EXPECT_FALSE(f.w.B_Cancelar->isVisible());
     // Pages asked for while generating were shown as they came; now every page is there.
-    f.w.ppViewer1->lastPage();
-    EXPECT_EQ(f.w.ppViewer1->absolutePageNo(), pages);
+    f.w.visualizador->lastPage();
+    EXPECT_EQ(f.w.visualizador->absolutePageNo(), pages);
     EXPECT_TRUE(f.errors.isEmpty()) << f.errors.join('\n').toStdString();
 }
 
@@ -233,11 +233,11 @@ TEST(ReportSteps, EscapeOrClosingThePreviewStopsTheLayoutAndDropsThePages) {
         f.w.activateWindow();
         // Wait for some pages, then stop it.
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.rep.r.pagesReady() >= 3; }, 60000));
-        ASSERT_FALSE(f.w.ppViewer1->isGenerated());
+        ASSERT_FALSE(f.w.visualizador->isGenerated());
         if (QString(how) == "close")
             f.w.close();
         else
-            QTest::keyClick(f.w.NumEdit1, Qt::Key_Escape);
+            QTest::keyClick(f.w.edtPagina, Qt::Key_Escape);
         QApplication::processEvents();
         EXPECT_FALSE(f.w.isVisible());
         EXPECT_EQ(handlerRuns, 1);
