@@ -24,10 +24,13 @@
 #include "search/TF_PesquisaGlobal.h"
 #include "search/TF_PesquisaGlobal5.h"
 #include "search/TF_PesquisaGlobal5Report.h"
+#include "support/Ambiente.h"
 #include "support/TestDb.h"
 
 using namespace fluxo;
 using platform::LanguageDispatcher;
+
+using fluxo::test::EnvGuard;
 
 namespace {
 
@@ -67,22 +70,6 @@ struct ModalCloser {
             }
         });
         timer.start();
-    }
-};
-
-// Sets an environment variable for the life of the object.
-struct EnvGuard {
-    QByteArray name, old;
-    bool had;
-    EnvGuard(const char* n, const QByteArray& value) : name(n), had(qEnvironmentVariableIsSet(n)) {
-        old = qgetenv(n);
-        qputenv(n, value);
-    }
-    ~EnvGuard() {
-        if (had)
-            qputenv(name.constData(), old);
-        else
-            qunsetenv(name.constData());
     }
 };
 

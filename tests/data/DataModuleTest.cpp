@@ -15,39 +15,17 @@
 #include "data/Rotinas.h"
 #include "data/U_Datamodule_Library.h"
 #include "platform/LanguageDispatcher.h"
+#include "support/Ambiente.h"
 #include "support/TestDb.h"
 
 using namespace fluxo;
 using data::TDataModule_Library;
 using platform::LanguageDispatcher;
 
-namespace {
+using fluxo::test::EnvGuard;
+using fluxo::test::writeFile;
 
-// Sets an environment variable for the life of the object.
-struct EnvGuard {
-    QByteArray name, old;
-    bool had;
-    EnvGuard(const char* n, const QByteArray& value) : name(n), had(qEnvironmentVariableIsSet(n)) {
-        old = qgetenv(n);
-        qputenv(n, value);
-    }
-    ~EnvGuard() {
-        if (had)
-            qputenv(name.constData(), old);
-        else
-            qunsetenv(name.constData());
-    }
-};
-
-void writeFile(const QString& path, const QByteArray& text, QFile::Permissions perms) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-    f.close();
-    ASSERT_TRUE(f.setPermissions(perms));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(DataModule, TheToolkitTranslationFileChangesTheToolkitsTextsWhenPresent) {
     QTemporaryDir dir;
