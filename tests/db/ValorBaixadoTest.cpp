@@ -46,6 +46,16 @@ QString diferencas(TestDb& db) {
     return db.rows("select * from kelvo_fin.verifica_valor_baixado()").join(';');
 }
 
+// P1 settled for 10 but kept as 9.99, R2 kept as settled for 1 without a settlement.
+void totaisMudadosAMao(TestDb& db) {
+    db.exec(
+        "insert into kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar, data_baixa, valor)"
+        " values (1, '2026-02-01', 10);"
+        " update kelvo_fin.titulo_pagar set valor_baixado = 9.99;"
+        " update kelvo_fin.titulo_receber set valor_baixado = 1"
+        " where sequencial_titulo_receber = 2");
+}
+
 QString dono(TestDb& db) {
     return db.scalar("select nspowner::regrole from pg_namespace where nspname = 'kelvo_fin'");
 }
@@ -174,12 +184,7 @@ TEST(ValorBaixado, CheckFindsATotalChangedByHand) {
     FLUXO_REQUIRE_DB();
     TestDb db;
     titulos(db);
-    db.exec(
-        "insert into kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar, data_baixa, valor)"
-        " values (1, '2026-02-01', 10);"
-        " update kelvo_fin.titulo_pagar set valor_baixado = 9.99;"
-        " update kelvo_fin.titulo_receber set valor_baixado = 1"
-        " where sequencial_titulo_receber = 2");
+    totaisMudadosAMao(db);
     EXPECT_EQ(diferencas(db).toStdString(), "titulo_pagar|1|9.99|10.00;titulo_receber|2|1.00|0");
 }
 
@@ -189,12 +194,7 @@ TEST(ValorBaixado, InitMendsEveryTotalThatDiffers) {
     FLUXO_REQUIRE_DB();
     TestDb db;
     titulos(db);
-    db.exec(
-        "insert into kelvo_fin.baixa_titulo_pagar (sequencial_titulo_pagar, data_baixa, valor)"
-        " values (1, '2026-02-01', 10);"
-        " update kelvo_fin.titulo_pagar set valor_baixado = 9.99;"
-        " update kelvo_fin.titulo_receber set valor_baixado = 1"
-        " where sequencial_titulo_receber = 2");
+    totaisMudadosAMao(db);
     const fluxo::test::SaidaHospedeiro s = fluxo::test::executaHospedeiro(db.uri(), {"db", "init"});
     ASSERT_EQ(s.status, 0) << s.texto.toStdString();
     EXPECT_EQ(diferencas(db).toStdString(), "");
