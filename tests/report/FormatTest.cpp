@@ -74,7 +74,9 @@ TEST(ReportFormat, DecimalFromTheServersBytesReadsAsFromText) {
         const auto viaText = Decimal::fromText(QString::fromUtf8(t));
         const auto viaBytes = Decimal::fromUtf8(QByteArrayView(t));
         ASSERT_EQ(viaBytes.has_value(), viaText.has_value());
-        if (viaText) EXPECT_EQ(viaBytes->toString(), viaText->toString());
+        if (viaText) {
+            EXPECT_EQ(viaBytes->toString(), viaText->toString());
+        }
     }
 }
 
