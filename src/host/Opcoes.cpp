@@ -2,13 +2,13 @@
 #include <cstdio>
 
 #include "host/Commands.h"
-#include "platform/NomeArquivo.h"
+#include "platform/FileName.h"
 
 namespace fluxo::host {
 
 int recusaOpcoes(const QString& prefixo, const QString& comando, const QString& mensagem) {
     std::fprintf(stderr, "%s: %s\nUse '%s --help' para ver as opções.\n", qPrintable(prefixo),
-                 qPrintable(platform::nomeLegivel(mensagem)), qPrintable(comando));
+                 qPrintable(platform::readableFileName(mensagem)), qPrintable(comando));
     return 2;
 }
 

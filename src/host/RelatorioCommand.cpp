@@ -15,7 +15,7 @@
 #include "cashflow/FluxoCaixaCriterios.h"
 #include "cashflow/RelatorioSemTela.h"
 #include "host/Commands.h"
-#include "platform/NomeArquivo.h"
+#include "platform/FileName.h"
 #include "platform/OutputFile.h"
 
 namespace fluxo::host {
@@ -131,15 +131,15 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
         for (const QString& f : {opcoes.pdf, opcoes.csv, opcoes.xlsx})
             if (!f.isEmpty())
                 std::fprintf(stderr, "fluxo relatorio: relatório %s gravado em %s%s\n",
-                             qPrintable(formato), qPrintable(platform::nomeLegivel(f)),
+                             qPrintable(formato), qPrintable(platform::readableFileName(f)),
                              qPrintable(frescor));
         if (!opcoes.grafico.isEmpty())
             std::fprintf(stderr, "fluxo relatorio: gráfico do saldo gravado em %s\n",
-                         qPrintable(platform::nomeLegivel(opcoes.grafico)));
+                         qPrintable(platform::readableFileName(opcoes.grafico)));
         base.unbind();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fluxo relatorio: %s\n",
-                     qPrintable(platform::nomeLegivel(umaLinha(e))));
+                     qPrintable(platform::readableFileName(umaLinha(e))));
         return 1;
     }
     return 0;

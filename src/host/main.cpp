@@ -9,8 +9,8 @@
 #include <exception>
 
 #include "host/Commands.h"
+#include "platform/FileName.h"
 #include "platform/LinhaDeComando.h"
-#include "platform/NomeArquivo.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ void semRuidoDoQt(QtMsgType type, const QMessageLogContext& context, const QStri
 int main(int argc, char** argv) {
     qtHandler = qInstallMessageHandler(semRuidoDoQt);
 
-    // file names pass through as the bytes they are (platform/NomeArquivo.h)
+    // file names pass through as the bytes they are (platform/FileName.h)
     QStringList args;
-    for (int i = 1; i < argc; ++i) args << platform::nomeDoSistema(QByteArray(argv[i]));
+    for (int i = 1; i < argc; ++i) args << platform::fileNameFromBytes(QByteArray(argv[i]));
 
     const QString fluxo = QStringLiteral("fluxo");
     platform::LinhaDeComando linha = linhaDoFluxo();

@@ -1,6 +1,6 @@
 #include "platform/OutputFile.h"
 
-#include "platform/NomeArquivo.h"
+#include "platform/FileName.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -75,15 +75,15 @@ QString reason(int error) {
 }
 
 QString shown(const QString& path) {
-    return nomeLegivel(QDir::toNativeSeparators(path));
+    return readableFileName(QDir::toNativeSeparators(path));
 }
 
 // realpath() of a name given as bytes (Qt's canonicalFilePath() would lose a byte that is not
 // UTF-8); empty when it does not resolve.
 QString canonical(const QString& path) {
-    char* resolved = ::realpath(nomeNativo(path).constData(), nullptr);
+    char* resolved = ::realpath(fileNameBytes(path).constData(), nullptr);
     if (!resolved) return {};
-    const QString name = nomeDoSistema(QByteArray(resolved));
+    const QString name = fileNameFromBytes(QByteArray(resolved));
     std::free(resolved);
     return name;
 }
@@ -102,8 +102,8 @@ QByteArray randomTag() {
 // A unique name beside `path`: ".<name>.<random><suffix>" (the name cut so the whole fits).
 QByteArray besideName(const QString& path, const char* suffix) {
     const QFileInfo info(path);
-    QByteArray name = nomeNativo(info.fileName()).left(100);
-    return nomeNativo(info.absolutePath()) + "/." + name + '.' + randomTag() + suffix;
+    QByteArray name = fileNameBytes(info.fileName()).left(100);
+    return fileNameBytes(info.absolutePath()) + "/." + name + '.' + randomTag() + suffix;
 }
 
 // The first link on the way to `path` (absolute) that the kernel would not follow under
@@ -176,7 +176,7 @@ OutputFile::OutputFile(const QString& target) : target_(target) {
     if (target.trimmed().isEmpty())
         throw OutputError(QStringLiteral("Arquivo de saída não informado."));
     const QString absolute = QFileInfo(target).absoluteFilePath();
-    const QByteArray encoded = nomeNativo(absolute);
+    const QByteArray encoded = fileNameBytes(absolute);
     // Another user's link in /tmp would have root replace whatever file it names.
     const QByteArray link = untrustedLink(encoded);
     if (!link.isEmpty())
@@ -186,7 +186,7 @@ OutputFile::OutputFile(const QString& target) : target_(target) {
                                          "compartilhada")
                         : QStringLiteral("o caminho passa por %1, um link simbólico de outro "
                                          "usuário numa pasta compartilhada")
-                              .arg(shown(nomeDoSistema(link)))));
+                              .arg(shown(fileNameFromBytes(link)))));
     struct stat st;
     if (lstat(encoded.constData(), &st) == 0) {
         if (S_ISLNK(st.st_mode)) {
@@ -205,7 +205,7 @@ OutputFile::OutputFile(const QString& target) : target_(target) {
                                        "uma fila ou um soquete)")));
         // The rename needs no right on the file itself; the caller must be able to write it as
         // the writes would, with the effective ids. Root may write any file whatever its mode.
-        if (faccessat(AT_FDCWD, nomeNativo(final_).constData(), W_OK, AT_EACCESS) != 0) {
+        if (faccessat(AT_FDCWD, fileNameBytes(final_).constData(), W_OK, AT_EACCESS) != 0) {
             if (errno != EACCES && errno != EPERM) fail(errno);
             throw OutputError(cannotWrite(
                 target, QStringLiteral("o arquivo existente está sem permissão de escrita")));
@@ -215,7 +215,7 @@ OutputFile::OutputFile(const QString& target) : target_(target) {
     } else if (errno == ENOENT) {
         const QFileInfo info(absolute);
         struct stat folder;
-        if (stat(nomeNativo(info.absolutePath()).constData(), &folder) != 0 ||
+        if (stat(fileNameBytes(info.absolutePath()).constData(), &folder) != 0 ||
             !S_ISDIR(folder.st_mode))
             throw OutputError(cannotWrite(
                 target, QStringLiteral("a pasta %1 não existe").arg(shown(info.absolutePath()))));
@@ -230,7 +230,7 @@ OutputFile::OutputFile(const QString& target) : target_(target) {
         fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                      existed_ ? 0600 : 0666);
         if (fd_ >= 0) {
-            temp_ = nomeDoSistema(name);
+            temp_ = fileNameFromBytes(name);
             slot_ = registerTemporary(name);
         } else if (errno != EEXIST || attempt >= 100) {
             fail(errno);
@@ -296,7 +296,8 @@ void OutputFile::finish() {
 
 void OutputFile::commit() {
     finish();
-    if (::rename(nomeNativo(temp_).constData(), nomeNativo(final_).constData()) != 0) fail(errno);
+    if (::rename(fileNameBytes(temp_).constData(), fileNameBytes(final_).constData()) != 0)
+        fail(errno);
     committed_ = true;
     unregisterTemporary(slot_);
 }
@@ -307,7 +308,7 @@ void OutputFile::discard() {
         fd_ = -1;
     }
     if (isOpen()) QIODevice::close();
-    if (!temp_.isEmpty() && !committed_ && !discarded_) ::unlink(nomeNativo(temp_).constData());
+    if (!temp_.isEmpty() && !committed_ && !discarded_) ::unlink(fileNameBytes(temp_).constData());
     discarded_ = true;
     unregisterTemporary(slot_);
 }
@@ -331,8 +332,8 @@ OutputFile& OutputSet::add(const QString& target) {
         bool same = other->finalPath() == file->finalPath();
         struct stat a, b;
         if (!same && other->existed_ && file->existed_ &&
-            stat(nomeNativo(other->finalPath()).constData(), &a) == 0 &&
-            stat(nomeNativo(file->finalPath()).constData(), &b) == 0)
+            stat(fileNameBytes(other->finalPath()).constData(), &a) == 0 &&
+            stat(fileNameBytes(file->finalPath()).constData(), &b) == 0)
             same = a.st_dev == b.st_dev && a.st_ino == b.st_ino;  // hard links
         if (same)
             throw OutputError(
@@ -363,7 +364,7 @@ void OutputSet::commitAll() {
     std::vector<QByteArray> backup(files_.size());
     for (size_t i = 0; i < files_.size(); ++i) {
         if (!files_[i]->existed_) continue;
-        const QByteArray target = nomeNativo(files_[i]->finalPath());
+        const QByteArray target = fileNameBytes(files_[i]->finalPath());
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QByteArray name = besideName(files_[i]->finalPath(), ".old");
             if (::link(target.constData(), name.constData()) == 0) {
@@ -385,7 +386,8 @@ void OutputSet::commitAll() {
     };
     for (size_t k = 0; k < order.size(); ++k) {
         OutputFile& f = *files_[order[k]];
-        if (::rename(nomeNativo(f.temp_).constData(), nomeNativo(f.final_).constData()) == 0) {
+        if (::rename(fileNameBytes(f.temp_).constData(), fileNameBytes(f.final_).constData()) ==
+            0) {
             f.committed_ = true;
             unregisterTemporary(f.slot_);
             continue;
@@ -393,7 +395,7 @@ void OutputSet::commitAll() {
         const int error = errno;
         for (size_t j = k; j-- > 0;) {
             OutputFile& done = *files_[order[j]];
-            const QByteArray target = nomeNativo(done.final_);
+            const QByteArray target = fileNameBytes(done.final_);
             if (!backup[order[j]].isEmpty())
                 ::rename(backup[order[j]].constData(), target.constData());
             else if (!done.existed_)

@@ -1,20 +1,20 @@
-#include "platform/NomeArquivo.h"
+#include "platform/FileName.h"
 
 namespace fluxo::platform {
 
 namespace {
 
-bool escapado(char16_t c) {
+bool escaped(char16_t c) {
     return c >= 0xDC80 && c <= 0xDCFF;
 }
 
 // The length of the well-formed UTF-8 character at p (Unicode's table: no overlong forms, no
 // surrogates, nothing above U+10FFFF), 0 when there is none.
-int caractere(const unsigned char* p, qsizetype resta) {
+int utf8Length(const unsigned char* p, qsizetype left) {
     const unsigned char c = p[0];
     if (c < 0x80) return 1;
     auto cont = [&](int i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        return i < resta && p[i] >= lo && p[i] <= hi;
+        return i < left && p[i] >= lo && p[i] <= hi;
     };
     if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
     if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
@@ -28,51 +28,51 @@ int caractere(const unsigned char* p, qsizetype resta) {
 
 }  // namespace
 
-QString nomeDoSistema(const QByteArray& bytes) {
-    QString nome;
-    nome.reserve(bytes.size());
+QString fileNameFromBytes(const QByteArray& bytes) {
+    QString name;
+    name.reserve(bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     qsizetype i = 0;
     while (i < bytes.size()) {
-        const int n = caractere(p + i, bytes.size() - i);
+        const int n = utf8Length(p + i, bytes.size() - i);
         if (n == 0) {
-            nome += QChar(char16_t(0xDC00 + p[i]));
+            name += QChar(char16_t(0xDC00 + p[i]));
             ++i;
         } else {
-            nome += QString::fromUtf8(bytes.constData() + i, n);
+            name += QString::fromUtf8(bytes.constData() + i, n);
             i += n;
         }
     }
-    return nome;
+    return name;
 }
 
-QByteArray nomeNativo(const QString& nome) {
+QByteArray fileNameBytes(const QString& name) {
     QByteArray bytes;
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i <= nome.size(); ++i) {
-        if (i < nome.size() && !escapado(nome[i].unicode())) continue;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !escaped(name[i].unicode())) continue;
         // a lone low surrogate is one only when no high surrogate stands before it
-        if (i < nome.size() && i > 0 && nome[i - 1].isHighSurrogate()) continue;
-        bytes += QStringView(nome).mid(inicio, i - inicio).toUtf8();
-        if (i < nome.size()) bytes += char(nome[i].unicode() - 0xDC00);
-        inicio = i + 1;
+        if (i < name.size() && i > 0 && name[i - 1].isHighSurrogate()) continue;
+        bytes += QStringView(name).mid(start, i - start).toUtf8();
+        if (i < name.size()) bytes += char(name[i].unicode() - 0xDC00);
+        start = i + 1;
     }
     return bytes;
 }
 
-QString nomeLegivel(const QString& nome) {
-    QString texto;
-    for (qsizetype i = 0; i < nome.size(); ++i) {
-        const char16_t c = nome[i].unicode();
-        if (escapado(c) && !(i > 0 && nome[i - 1].isHighSurrogate()))
-            texto += QStringLiteral("\\x%1")
+QString readableFileName(const QString& name) {
+    QString text;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (escaped(c) && !(i > 0 && name[i - 1].isHighSurrogate()))
+            text += QStringLiteral("\\x%1")
                          .arg(int(c - 0xDC00), 2, 16, QLatin1Char('0'))
                          .toUpper()
                          .replace(QLatin1String("\\X"), QLatin1String("\\x"));
         else
-            texto += nome[i];
+            text += name[i];
     }
-    return texto;
+    return text;
 }
 
 }  // namespace fluxo::platform
