@@ -31,20 +31,10 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     platform::LinhaDeComando linha(QStringLiteral("uso: cashflow_bench [URI] [empresa-local]"));
     linha.nota(QStringLiteral("  URI: o banco (senão FLUXO_DB); empresa-local: padrão 1"));
-    QString recusa = linha.le(app.arguments().mid(1));
-    if (linha.ajuda()) {
-        std::fputs(qPrintable(linha.uso()), stdout);
-        return 0;
-    }
+    const QString recusa = linha.le(app.arguments().mid(1));
+    if (const int fim = linha.encerra(recusa, QStringLiteral("cashflow_bench"), 2); fim >= 0)
+        return fim;
     const QStringList argumentos = linha.argumentos();
-    if (recusa.isEmpty() && argumentos.size() > 2)
-        recusa = QStringLiteral("Argumento a mais: %1").arg(argumentos[2]);
-    if (!recusa.isEmpty()) {
-        std::fprintf(stderr,
-                     "cashflow_bench: %s\nUse 'cashflow_bench --help' para ver as opções.\n",
-                     qPrintable(recusa));
-        return 2;
-    }
     const QString uri = argumentos.size() > 0 ? argumentos[0] : qEnvironmentVariable("FLUXO_DB");
     const int empresa = argumentos.size() > 1 ? argumentos[1].toInt() : 1;
     QSqlDatabase db = access::openDatabaseFromUri(uri, QStringLiteral("bench"));

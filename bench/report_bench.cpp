@@ -217,18 +217,8 @@ int main(int argc, char** argv) {
                 QStringLiteral("páginas do relatório longo (padrão 3000)"));
     linha.opcao(QStringLiteral("keep"), QStringLiteral("PASTA"),
                 QStringLiteral("guarda os PDFs nesta pasta"));
-    QString recusa = linha.le(app.arguments().mid(1));
-    if (linha.ajuda()) {
-        std::fputs(qPrintable(linha.uso()), stdout);
-        return 0;
-    }
-    if (recusa.isEmpty() && !linha.argumentos().isEmpty())
-        recusa = QStringLiteral("Argumento a mais: %1").arg(linha.argumentos().first());
-    if (!recusa.isEmpty()) {
-        std::fprintf(stderr, "report_bench: %s\nUse 'report_bench --help' para ver as opções.\n",
-                     qPrintable(recusa));
-        return 2;
-    }
+    const QString recusa = linha.le(app.arguments().mid(1));
+    if (const int fim = linha.encerra(recusa, QStringLiteral("report_bench")); fim >= 0) return fim;
     if (linha.tem(QStringLiteral("rounds")))
         rounds = std::max(1, linha.valor(QStringLiteral("rounds")).toInt());
     if (linha.tem(QStringLiteral("pages")))

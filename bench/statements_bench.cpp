@@ -186,19 +186,9 @@ int main(int argc, char** argv) {
                 QStringLiteral("o dia da demonstração"));
     linha.opcao(QStringLiteral("compare"), QStringLiteral("URI"),
                 QStringLiteral("uma segunda conexão, executada alternadamente"));
-    QString recusa = linha.le(app.arguments().mid(1));
-    if (linha.ajuda()) {
-        std::fputs(qPrintable(linha.uso()), stdout);
-        return 0;
-    }
-    if (recusa.isEmpty() && !linha.argumentos().isEmpty())
-        recusa = QStringLiteral("Argumento a mais: %1").arg(linha.argumentos().first());
-    if (!recusa.isEmpty()) {
-        std::fprintf(stderr,
-                     "statements_bench: %s\nUse 'statements_bench --help' para ver as opções.\n",
-                     qPrintable(recusa));
-        return 2;
-    }
+    const QString recusa = linha.le(app.arguments().mid(1));
+    if (const int fim = linha.encerra(recusa, QStringLiteral("statements_bench")); fim >= 0)
+        return fim;
     if (linha.tem(QStringLiteral("db"))) uri = linha.valor(QStringLiteral("db"));
     if (linha.tem(QStringLiteral("runs")))
         runs = std::max(1, linha.valor(QStringLiteral("runs")).toInt());

@@ -10,10 +10,6 @@
 // reaching the database.
 namespace fluxo::host {
 
-// A refused command line: "<prefixo>: <mensagem>" and where the options are explained
-// ("Use 'fluxo db --help' para ver as opções."), never the whole usage. Returns 2.
-int recusaOpcoes(const QString& prefixo, const QString& comando, const QString& mensagem);
-
 int runDbCommand(const QString& uri, const QStringList& args);   // fluxo db init|demo
 int runGuiCommand(const QString& uri, const QStringList& args);  // fluxo gui
 // The window's command line alone, read before the application object exists (a --help or a

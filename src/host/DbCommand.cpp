@@ -91,7 +91,8 @@ void opcoesDb(platform::LinhaDeComando& linha) {
 }
 
 int recusa(const QString& mensagem) {
-    return recusaOpcoes(QStringLiteral("fluxo"), QStringLiteral("fluxo db"), mensagem);
+    return platform::LinhaDeComando::recusa(QStringLiteral("fluxo"), QStringLiteral("fluxo db"),
+                                            mensagem);
 }
 
 struct OpcoesDemo {

@@ -134,8 +134,8 @@ int leLinha(const QStringList& args, Options& o) {
         if (!recusada.isEmpty()) throw std::invalid_argument(recusada.toStdString());
         o = parseOptions(linha);
     } catch (const std::exception& e) {
-        return recusaOpcoes(QStringLiteral("fluxo gui"), QStringLiteral("fluxo gui"),
-                            QString::fromUtf8(e.what()));
+        return platform::LinhaDeComando::recusa(
+            QStringLiteral("fluxo gui"), QStringLiteral("fluxo gui"), QString::fromUtf8(e.what()));
     }
     return -1;
 }

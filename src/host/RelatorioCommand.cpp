@@ -16,6 +16,7 @@
 #include "cashflow/RelatorioSemTela.h"
 #include "host/Commands.h"
 #include "platform/FileName.h"
+#include "platform/LinhaDeComando.h"
 #include "platform/OutputFile.h"
 
 namespace fluxo::host {
@@ -99,8 +100,8 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
     try {
         opcoes = cashflow::lerOpcoesRelatorio(args, QDate::currentDate());
     } catch (const cashflow::ErroCriterio& e) {
-        return recusaOpcoes(QStringLiteral("fluxo relatorio"), QStringLiteral("fluxo relatorio"),
-                            umaLinha(e));
+        return platform::LinhaDeComando::recusa(QStringLiteral("fluxo relatorio"),
+                                                QStringLiteral("fluxo relatorio"), umaLinha(e));
     }
     if (opcoes.ajuda) {
         std::fputs(qPrintable(cashflow::usoRelatorio()), stdout);

@@ -14,7 +14,8 @@ namespace fluxo::host {
 namespace {
 
 int recusa(const QString& mensagem) {
-    return recusaOpcoes(QStringLiteral("fluxo sql"), QStringLiteral("fluxo sql"), mensagem);
+    return platform::LinhaDeComando::recusa(QStringLiteral("fluxo sql"),
+                                            QStringLiteral("fluxo sql"), mensagem);
 }
 
 }  // namespace

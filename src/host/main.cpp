@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         std::fputs(qPrintable(linha.uso()), stdout);
         return 0;
     }
-    if (!recusa.isEmpty()) return fluxo::host::recusaOpcoes(fluxo, fluxo, recusa);
+    if (!recusa.isEmpty()) return fluxo::platform::LinhaDeComando::recusa(fluxo, fluxo, recusa);
     const QString uri = linha.tem(QStringLiteral("db")) ? linha.valor(QStringLiteral("db"))
                                                         : qEnvironmentVariable("FLUXO_DB");
     args = linha.argumentos();
@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
     }
     const QString command = args.takeFirst();
     if (command != "db" && command != "gui" && command != "relatorio" && command != "sql")
-        return fluxo::host::recusaOpcoes(fluxo, fluxo,
-                                         QStringLiteral("Comando desconhecido: %1").arg(command));
+        return fluxo::platform::LinhaDeComando::recusa(
+            fluxo, fluxo, QStringLiteral("Comando desconhecido: %1").arg(command));
 
     if (command == "gui")
         if (const int status = fluxo::host::verificaLinhaGui(args); status >= 0) return status;

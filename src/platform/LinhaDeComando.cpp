@@ -1,5 +1,9 @@
 #include "platform/LinhaDeComando.h"
 
+#include <cstdio>
+
+#include "platform/FileName.h"
+
 namespace fluxo::platform {
 
 LinhaDeComando::LinhaDeComando(QString sinopse, Argumentos modo) : sinopse_(std::move(sinopse)) {
@@ -92,6 +96,25 @@ QString LinhaDeComando::uso() const {
     }
     for (const QString& n : notas_) texto += n + QLatin1Char('\n');
     return texto;
+}
+
+int LinhaDeComando::encerra(QString motivo, const QString& programa,
+                            qsizetype maximoArgumentos) const {
+    if (ajuda()) {
+        std::fputs(qPrintable(uso()), stdout);
+        return 0;
+    }
+    const QStringList args = argumentos();
+    if (motivo.isEmpty() && args.size() > maximoArgumentos)
+        motivo = QStringLiteral("Argumento a mais: %1").arg(args[maximoArgumentos]);
+    return motivo.isEmpty() ? -1 : recusa(programa, programa, motivo);
+}
+
+int LinhaDeComando::recusa(const QString& prefixo, const QString& comando,
+                           const QString& mensagem) {
+    std::fprintf(stderr, "%s: %s\nUse '%s --help' para ver as opções.\n", qPrintable(prefixo),
+                 qPrintable(readableFileName(mensagem)), qPrintable(comando));
+    return 2;
 }
 
 }  // namespace fluxo::platform

@@ -44,6 +44,16 @@ class LinhaDeComando {
 
     QString uso() const;
 
+    // What a program does once le() has read its line: -1 to go on, else the status to end
+    // with, after printing the usage for --help (0) or, for a refused line or more than
+    // `maximoArgumentos` arguments ("Argumento a mais: X"), the refusal (2, see recusa()).
+    int encerra(QString motivo, const QString& programa, qsizetype maximoArgumentos = 0) const;
+
+    // A refused command line on standard error: "<prefixo>: <mensagem>" (a file name's bytes
+    // that are not UTF-8 written as \xE9) and where the options are explained ("Use 'fluxo db
+    // --help' para ver as opções."), never the whole usage. Returns 2.
+    static int recusa(const QString& prefixo, const QString& comando, const QString& mensagem);
+
   private:
     struct Opcao {
         QString nome, valor, descricao;
