@@ -13,18 +13,14 @@
 #include "access/Configuration.h"
 #include "access/Database.h"
 #include "access/Query.h"
+#include "support/BaseLigada.h"
 #include "support/TestDb.h"
 
 using namespace fluxo::access;
+using fluxo::test::Bound;
 using fluxo::test::TestDb;
 
 namespace {
-
-struct Bound {
-    TestDb tdb;
-    Database db{QStringLiteral("Data_Base")};
-    Bound() { db.bindHandle(tdb.db()); }
-};
 
 // Another program's connection that holds a table locked in an open transaction.
 class Holder {

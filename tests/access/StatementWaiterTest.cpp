@@ -6,18 +6,14 @@
 #include "access/Database.h"
 #include "access/Query.h"
 #include "access/StatementWaiter.h"
+#include "support/BaseLigada.h"
 #include "support/TestDb.h"
 
 using namespace fluxo::access;
+using fluxo::test::Bound;
 using fluxo::test::TestDb;
 
 namespace {
-
-struct Bound {
-    TestDb tdb;
-    Database db{QStringLiteral("Data_Base")};
-    Bound() { db.bindHandle(tdb.db()); }
-};
 
 QString sqlState(const std::function<void()>& run) {
     try {
