@@ -186,6 +186,14 @@ CREATE TABLE IF NOT EXISTS kelvo_fin.movimento_bancario (
     historico varchar(200)
 );
 
+-- The bank movement through which a settlement moved the money, when the settlement was made
+-- through a bank account (a deposit, a transfer, a cheque issued). One movement may carry many
+-- settlements (a deposit of a whole bordero). Empty for a settlement made otherwise (cash, an
+-- offset, a settlement made before the link was recorded).
+ALTER TABLE kelvo_fin.baixa_titulo_receber ADD COLUMN IF NOT EXISTS sequencial_movimento_bancario integer;
+ALTER TABLE kelvo_fin.baixa_titulo_pagar ADD COLUMN IF NOT EXISTS sequencial_movimento_bancario integer;
+ALTER TABLE kelvo_fin.baixa_cheque_pre ADD COLUMN IF NOT EXISTS sequencial_movimento_bancario integer;
+
 -- Electronic payment batches sent to the bank (situacao G generated, E sent, C cancelled).
 CREATE TABLE IF NOT EXISTS kelvo_fin.pagamento_eletronico (
     sequencial_pagamento integer PRIMARY KEY,

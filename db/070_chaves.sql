@@ -70,6 +70,9 @@ BEGIN
         ['kelvo_fin.movimento_bancario', 'movimento_bancario_conta_fk', 'sequencial_conta_corrente', 'kelvo_fin.conta_corrente'],
         ['kelvo_fin.movimento_bancario', 'movimento_bancario_especie_fk', 'codigo_especie_movimento', 'kelvo_fin.especie_movimento'],
         ['kelvo_fin.movimento_bancario', 'movimento_bancario_empenho_fk', 'codigo_empenho', 'kelvo_ger.empenho'],
+        ['kelvo_fin.baixa_titulo_receber', 'baixa_titulo_receber_movimento_fk', 'sequencial_movimento_bancario', 'kelvo_fin.movimento_bancario'],
+        ['kelvo_fin.baixa_titulo_pagar', 'baixa_titulo_pagar_movimento_fk', 'sequencial_movimento_bancario', 'kelvo_fin.movimento_bancario'],
+        ['kelvo_fin.baixa_cheque_pre', 'baixa_cheque_pre_movimento_fk', 'sequencial_movimento_bancario', 'kelvo_fin.movimento_bancario'],
         ['kelvo_fin.pagamento_eletronico', 'pagamento_eletronico_conta_fk', 'sequencial_conta_corrente', 'kelvo_fin.conta_corrente'],
         ['kelvo_fin.item_pagamento_eletronico', 'item_pagamento_eletronico_pagamento_fk', 'sequencial_pagamento', 'kelvo_fin.pagamento_eletronico'],
         ['kelvo_fin.item_pagamento_eletronico', 'item_pagamento_eletronico_titulo_fk', 'sequencial_titulo_pagar', 'kelvo_fin.titulo_pagar'],
@@ -180,6 +183,13 @@ CREATE INDEX IF NOT EXISTS movimento_bancario_conta_idx
 CREATE INDEX IF NOT EXISTS movimento_bancario_especie_vencimento_idx
     ON kelvo_fin.movimento_bancario (codigo_especie_movimento, data_vencimento);
 DROP INDEX IF EXISTS kelvo_fin.movimento_bancario_especie_idx;
+-- The settlements that a bank movement carries.
+CREATE INDEX IF NOT EXISTS baixa_titulo_receber_movimento_idx ON kelvo_fin.baixa_titulo_receber
+    (sequencial_movimento_bancario) WHERE sequencial_movimento_bancario IS NOT NULL;
+CREATE INDEX IF NOT EXISTS baixa_titulo_pagar_movimento_idx ON kelvo_fin.baixa_titulo_pagar
+    (sequencial_movimento_bancario) WHERE sequencial_movimento_bancario IS NOT NULL;
+CREATE INDEX IF NOT EXISTS baixa_cheque_pre_movimento_idx ON kelvo_fin.baixa_cheque_pre
+    (sequencial_movimento_bancario) WHERE sequencial_movimento_bancario IS NOT NULL;
 CREATE INDEX IF NOT EXISTS pagamento_eletronico_conta_idx
     ON kelvo_fin.pagamento_eletronico (sequencial_conta_corrente, data_pagamento);
 CREATE INDEX IF NOT EXISTS item_pagamento_eletronico_pagamento_idx
