@@ -150,6 +150,7 @@ QString compose(const QString& text, const QSet<QString>& words, const NamedValu
 QSet<QString> wordsOf(const QString& statement) {
     if (statement == QLatin1String("Q_Relatorio")) return {"sintetico", statement};
     if (statement == QLatin1String("Q_RelatorioAnalitico")) return {"analitico", statement};
+    if (statement.startsWith(QLatin1String("Q_Realizado"))) return {"realizado", statement};
     return {"resumo", statement};
 }
 
@@ -164,8 +165,9 @@ QString composta(const QString& name, const QSet<QString>& extra) {
 }  // namespace
 
 QStringList nomesInstrucoes() {
-    return {"Q_Relatorio",     "Q_RelatorioAnalitico", "Q_Resumo",    "Q_ResumoFinal",
-            "Q_Saldo_Inicial", "Q_EmpresaLocal",       "Q_ResumoDias"};
+    return {"Q_Relatorio",   "Q_RelatorioAnalitico", "Q_Resumo",
+            "Q_ResumoFinal", "Q_Saldo_Inicial",      "Q_EmpresaLocal",
+            "Q_ResumoDias",  "Q_Realizado",          "Q_RealizadoClasses"};
 }
 
 QString compoeTexto(const QString& text, const QSet<QString>& words) {

@@ -17,8 +17,10 @@
 //     --#endif
 //     --#include NAME              the text :/cashflow/NAME.sql in place of the line
 //     --#include NAME -W +V        the same, composed with the word W taken away and V added
-// Words: the form (sintetico, analitico, resumo), the statement's name (Q_Relatorio,
-// Q_RelatorioAnalitico, Q_Resumo, Q_ResumoFinal, Q_ResumoDias) and detalhe (the analytic
+// Words: the form (sintetico, analitico, resumo; realizado for the realized cash flow's
+// statements, which read settlements and bank movements, not the movement sources), the
+// statement's name (Q_Relatorio, Q_RelatorioAnalitico, Q_Resumo, Q_ResumoFinal, Q_ResumoDias,
+// Q_Realizado, Q_RealizadoClasses) and detalhe (the analytic
 // statement of a drill-down, see textoAnaliticoOrdenado in VinculoCriterios.h). The marker
 // lines never reach the database.
 
@@ -34,7 +36,9 @@ namespace fluxo::cashflow {
 
 // Names of the statements: Q_Relatorio, Q_RelatorioAnalitico, Q_Resumo, Q_ResumoFinal,
 // Q_Saldo_Inicial, Q_EmpresaLocal, and Q_ResumoDias: the day summaries of the whole report in
-// one statement (column DATA besides those of Q_Resumo), which the analytic report splits by day.
+// one statement (column DATA besides those of Q_Resumo), which the analytic report splits by day;
+// Q_Realizado and Q_RealizadoClasses: the realized cash flow, per day and by kind of money (their
+// texts say their columns; FluxoRealizado runs them).
 QStringList nomesInstrucoes();
 
 // The composed text of a statement, with more words in force when given (detalhe). The

@@ -41,7 +41,8 @@ QString textoAnaliticoOrdenado(Ordenacao ordenacao, bool detalhe = false);
 // when the company list holds a code (its codes are the IN-list rows of key 2). Besides the
 // criteria, the run gives the company's pending-payables setting it read, and Q_Resumo the day
 // of its summary (data). Parameters the text does not hold are skipped (the summaries have no
-// saldo_inicial, only Q_Resumo has data).
+// saldo_inicial, only Q_Resumo has data; the realized cash flow's Q_Realizado and
+// Q_RealizadoClasses take only the period, the local company and filtrarEmpresa).
 void vinculaCriterios(access::Query& query, const CriteriosFluxo& criterios,
                       int incluirTituloPendenteFluxo, const QDate& dataResumo = QDate());
 
