@@ -16,6 +16,7 @@
 #include "access/Database.h"
 #include "access/Query.h"
 #include "cashflow/FluxoCaixaCriterios.h"
+#include "cashflow/FluxoRealizado.h"
 #include "cashflow/InstrucoesFluxo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "cashflow/VinculoCriterios.h"
@@ -309,6 +310,58 @@ TEST_P(Invariantes, EveryLineEndsOnItsDrillDownAndEverySummaryOnItsGroup) {
         EXPECT_EQ(soma(demo.roda(cashflow::textoInstrucao("Q_ResumoFinal"), cr), tudo, {"valor"}),
                   liquidoDe(analitico, tudo));
     }
+}
+
+// The realized cash flow of the demo's past month, for all companies and for each one: every day
+// of the period once and in order, the days' columns summing to the kinds' totals and to "Total
+// realizado", each day's running balance the one before plus its net, the last one the opening
+// plus the period's net; and the report of all companies the sum of each company's.
+TEST(InvariantesRealizado, DaysKindsAndTotalsAgreeOnTheDemo) {
+    FLUXO_REQUIRE_DB();
+    Demo demo(1);
+    CriteriosFluxo c;
+    c.dataInicial = kHoje.addDays(-30);
+    c.dataFinal = kHoje;
+    const cashflow::FluxoRealizado realizado(kHoje);
+    Decimal somaEmpresas, somaAbertura;
+    int comMovimento = 0;
+    for (int empresa : QList<int>{0} + demo.empresas()) {
+        c.empresas = empresa ? QString::number(empresa) : QString();
+        const cashflow::ResultadoRealizado r = realizado.executa(c);
+        SCOPED_TRACE(empresa);
+        ASSERT_EQ(r.dias.size(), 31);
+        Decimal colunas, saldo = r.saldoInicial;
+        for (int i = 0; i < r.dias.size(); ++i) {
+            const cashflow::DiaRealizado& d = r.dias[i];
+            EXPECT_EQ(d.data, c.dataInicial.addDays(i));
+            const Decimal liquido =
+                d.receita - d.despesa - d.pecuarista - d.comissao - d.frete + d.outros;
+            EXPECT_EQ(liquido, d.saldoDia) << qPrintable(d.data.toString(Qt::ISODate));
+            EXPECT_EQ(d.saldoAnterior, saldo);
+            saldo += d.saldoDia;
+            EXPECT_EQ(d.saldoFinal, saldo);
+            colunas += liquido;
+        }
+        Decimal classes;
+        for (const auto& k : r.classes) classes += k.valor;
+        EXPECT_EQ(colunas, r.totalRealizado);
+        EXPECT_EQ(classes, r.totalRealizado);
+        EXPECT_EQ(r.dias.last().saldoFinal, r.saldoInicial + r.totalRealizado);
+        EXPECT_EQ(r.diferencaConciliacao,
+                  r.movimentoContas - r.totalRealizado - r.chequesACompensar);
+        if (empresa == 0) {
+            somaEmpresas = -r.totalRealizado;
+            somaAbertura = -r.saldoInicial;
+            for (const auto& k : r.classes)
+                if (!k.valor.isZero()) ++comMovimento;
+        } else {
+            somaEmpresas += r.totalRealizado;
+            somaAbertura += r.saldoInicial;
+        }
+    }
+    EXPECT_TRUE(somaEmpresas.isZero()) << qPrintable(somaEmpresas.toString(2));
+    EXPECT_TRUE(somaAbertura.isZero()) << qPrintable(somaAbertura.toString(2));
+    EXPECT_GE(comMovimento, 3);  // the month has money of several kinds
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, Invariantes, ::testing::Values(1, 10),

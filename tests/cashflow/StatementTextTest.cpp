@@ -93,6 +93,9 @@ TEST(StatementText, ParametersOfEachStatement) {
     EXPECT_EQ(names("Q_Saldo_Inicial"),
               (QStringList{"codigo_empresa_local", "data_base", "data_final", "data_inicial"}));
     EXPECT_TRUE(names("Q_EmpresaLocal").isEmpty());
+    const QStringList realizado = {"data_final", "data_inicial", "empresa_local", "filtrarempresa"};
+    EXPECT_EQ(names("Q_Realizado"), realizado);
+    EXPECT_EQ(names("Q_RealizadoClasses"), realizado);
 }
 
 // A payable of value 0 whose cost row has a value gives no share: no statement fails on it.
