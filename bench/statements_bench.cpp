@@ -68,6 +68,21 @@ SELECT (SELECT coalesce(sum(saldo_inicial), 0) FROM kelvo_fin.conta_corrente)
 
 const char* kFloorCompanies = "SELECT count(*) FROM kelvo_fis.empresa";
 
+// The realized cash flow's base rows: the period's settlements, cheque settlements and bank
+// movements (by date, and the cheques by the day they cleared), read once and summed.
+const char* kFloorRealized = R"(
+SELECT (SELECT coalesce(sum(valor), 0) FROM kelvo_fin.baixa_titulo_receber
+         WHERE data_baixa BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date))
+     + (SELECT coalesce(sum(valor), 0) FROM kelvo_fin.baixa_titulo_pagar
+         WHERE data_baixa BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date))
+     + (SELECT coalesce(sum(valor), 0) FROM kelvo_fin.baixa_cheque_pre
+         WHERE data_baixa BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date))
+     + (SELECT coalesce(sum(valor), 0) FROM kelvo_fin.movimento_bancario
+         WHERE data BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
+            OR data_conciliacao BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date))
+       AS total
+)";
+
 bool fastest = false;  // --min
 long serverPid = 0;    // --cpu: the backend whose CPU time is taken
 long serverPid2 = 0;   // --compare with --cpu: the second connection's backend
@@ -285,6 +300,7 @@ int main(int argc, char** argv) {
             for (const QString& name : cashflow::nomesInstrucoes()) {
                 if (profile == 1 && (name == "Q_Saldo_Inicial" || name == "Q_EmpresaLocal"))
                     continue;
+                if (name.startsWith(QLatin1String("Q_Realizado"))) continue;  // below
                 if (!only.isEmpty() && name != only) continue;
                 access::Query q;
                 q.setSqlText(name == "Q_RelatorioAnalitico"
@@ -332,6 +348,41 @@ int main(int argc, char** argv) {
                 std::printf("%-34s %10.1f %10.1f %7.2f %7d %10.1f %10.1f\n",
                             qPrintable(name + " (" + label + ")"), ms, floor, ms / floor, rows,
                             base, saida);
+                std::fflush(stdout);
+            }
+        }
+        // The realized cash flow of the month up to the demo's day, all companies, with a floor
+        // of its own: the month's settlements, cheques and bank movements read once.
+        if (floors && profileOnly <= 0 && (only.isEmpty() || only.startsWith("Q_Realizado"))) {
+            cashflow::CriteriosFluxo c;
+            c.dataInicial = hoje.addDays(-30);
+            c.dataFinal = hoje;
+            access::Query base;
+            base.setSqlText(kFloorRealized);
+            cashflow::vinculaCriterios(base, c, 0);
+            const double floorReal = medianMs(runs, [&] { openAll(base); });
+            for (const QString name : {"Q_Realizado", "Q_RealizadoClasses"}) {
+                if (!only.isEmpty() && name != only) continue;
+                access::Query q;
+                q.setSqlText(cashflow::textoInstrucao(name));
+                cashflow::aplicaAjustesInstrucao(q);
+                cashflow::vinculaCriterios(q, c, 0);
+                if (explain) {
+                    access::Query plan;
+                    plan.setSqlText("EXPLAIN (ANALYZE, COSTS off) " + q.sqlText());
+                    plan.setRunSettings(q.runSettings());
+                    for (const auto& p : q.params()) plan.paramByName(p.name()) = p;
+                    plan.open();
+                    for (plan.first(); !plan.eof(); plan.next())
+                        std::printf("%s\n", qPrintable(plan.field(0).asString()));
+                }
+                int rows = 0;
+                const double ms = medianMs(runs, [&] { rows = openAll(q); });
+                const double saida = outputMs(q, runs);
+                const double floor = floorReal + saida;
+                std::printf("%-34s %10.1f %10.1f %7.2f %7d %10.1f %10.1f\n",
+                            qPrintable(name + " (month)"), ms, floor, ms / floor, rows, floorReal,
+                            saida);
                 std::fflush(stdout);
             }
         }
