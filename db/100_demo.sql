@@ -8,6 +8,10 @@
 -- that falls on the day of loading or the Monday after it), the other payables smaller; old
 -- titles are nearly all settled. The coming month's running balance therefore falls below zero
 -- on the first cattle payment day and climbs back above it within a week as receivables come in.
+-- The past month went through the bank: its settlements carry the bank movements of the
+-- cash-flow accounts that moved their money, and the accounts' daily totals of those days are the
+-- sums of their movements but for three differences left for the reconciliation (see "The past
+-- month through the bank" below).
 --
 -- Determinism: every random choice is a hash of the seed, a tag and the row number, so the same
 -- seed, scale and day give the same rows and totals whatever the plan or the order of evaluation.
