@@ -8,6 +8,10 @@
 -- that falls on the day of loading or the Monday after it), the other payables smaller; old
 -- titles are nearly all settled. The coming month's running balance therefore falls below zero
 -- on the first cattle payment day and climbs back above it within a week as receivables come in.
+-- The past month went through the bank: its settlements carry the bank movements of the
+-- cash-flow accounts that moved their money, and the accounts' daily totals of those days are the
+-- sums of their movements but for three differences left for the reconciliation (see "The past
+-- month through the bank" below).
 --
 -- Determinism: every random choice is a hash of the seed, a tag and the row number, so the same
 -- seed, scale and day give the same rows and totals whatever the plan or the order of evaluation.
@@ -109,6 +113,15 @@ BEGIN
         UPDATE kelvo_fin.conta_corrente_agente SET sequencial_titulo_pagar = NULL
          WHERE id_conta_corrente_agente <= n AND sequencial_titulo_pagar IS NOT NULL;
     END IF;
+    -- the settlements' bank movements, recorded after the settlements
+    FOR i IN SELECT de, ate FROM kelvo_demo.intervalo WHERE tabela = 'kelvo_fin.movimento_bancario' LOOP
+        UPDATE kelvo_fin.baixa_titulo_receber SET sequencial_movimento_bancario = NULL
+         WHERE sequencial_movimento_bancario BETWEEN i.de AND i.ate;
+        UPDATE kelvo_fin.baixa_titulo_pagar SET sequencial_movimento_bancario = NULL
+         WHERE sequencial_movimento_bancario BETWEEN i.de AND i.ate;
+        UPDATE kelvo_fin.baixa_cheque_pre SET sequencial_movimento_bancario = NULL
+         WHERE sequencial_movimento_bancario BETWEEN i.de AND i.ate;
+    END LOOP;
     FOR i IN SELECT tabela, coluna, de, ate FROM kelvo_demo.intervalo ORDER BY ordem DESC LOOP
         EXECUTE format('DELETE FROM %s WHERE %I BETWEEN %s AND %s', i.tabela, i.coluna, i.de, i.ate);
     END LOOP;
@@ -121,9 +134,11 @@ $$;
 -- Adds p_anos years of settled history before the demo month, as a group that has run the suite
 -- for years holds it: for each year back, a copy of the demo's ordinary receivables, card
 -- receipts (with their coupons), ordinary payables (with their cost rows), post-dated cheques
--- and bank movements, dated that many years earlier, every title settled in full (on its due
--- date; a card receipt at issue), every cheque cleared two days after its due date, every
--- movement reconciled. Year y takes the keys y * n + 1 .. (y + 1) * n of a table whose demo
+-- and the bank movements that carry no settlement (cheques issued, fees, transfers, deposits
+-- with no title, the investments), dated that many years earlier, every title settled in full
+-- (on its due date; a card receipt at issue), every cheque cleared two days after its due date,
+-- every movement reconciled. The history's settlements carry no bank movement (as settlements
+-- made before the link was recorded), so no money of those years counts twice. Year y takes the keys y * n + 1 .. (y + 1) * n of a table whose demo
 -- keys run to n (settlements after the demo's), recorded like the demo's own so that removing
 -- the demo removes them too.
 -- Loaded once, after the demo and in its transaction; deterministic like the demo.
@@ -144,6 +159,7 @@ DECLARE
     n_btr bigint;
     n_btp bigint;
     n_bch bigint;
+    n_mb bigint;
     n bigint;
 BEGIN
     IF p_anos IS NULL OR p_anos < 1 OR p_anos > 30 THEN
@@ -257,7 +273,14 @@ BEGIN
            CAST(greatest(m.data, coalesce(m.data_vencimento, m.data)) - make_interval(years => y) AS date) + 1,
            m.valor, m.documento, m.nominal, m.codigo_empenho, m.historico
       FROM kelvo_fin.movimento_bancario m, generate_series(1, p_anos) y
-     WHERE m.sequencial_movimento_bancario <= k_mb;
+     WHERE m.sequencial_movimento_bancario <= k_mb
+       AND NOT EXISTS (SELECT 1 FROM kelvo_fin.baixa_titulo_receber b
+                        WHERE b.sequencial_movimento_bancario = m.sequencial_movimento_bancario)
+       AND NOT EXISTS (SELECT 1 FROM kelvo_fin.baixa_titulo_pagar b
+                        WHERE b.sequencial_movimento_bancario = m.sequencial_movimento_bancario)
+       AND NOT EXISTS (SELECT 1 FROM kelvo_fin.baixa_cheque_pre b
+                        WHERE b.sequencial_movimento_bancario = m.sequencial_movimento_bancario);
+    GET DIAGNOSTICS n_mb = ROW_COUNT;
     PERFORM kelvo_demo.registra_faixa('kelvo_fin.movimento_bancario', 'sequencial_movimento_bancario', k_mb + 1, k_mb * (p_anos + 1));
 
     ALTER TABLE kelvo_fin.baixa_titulo_receber ENABLE TRIGGER valor_baixado_insere;
@@ -270,7 +293,7 @@ BEGIN
         (2, 'títulos a receber liquidados', CAST((ntr + ncard) * p_anos AS bigint)),
         (3, 'títulos a pagar liquidados', CAST(ntp * p_anos AS bigint)),
         (4, 'cheques pré-datados compensados', CAST(k_ch * p_anos AS bigint)),
-        (5, 'movimentos bancários conciliados', CAST(k_mb * p_anos AS bigint))) x(ordem, item, quantidade)
+        (5, 'movimentos bancários conciliados', n_mb)) x(ordem, item, quantidade)
      ORDER BY x.ordem;
 END
 $$;
@@ -318,6 +341,10 @@ DECLARE
     tr_card constant integer := ntr;               -- first key before the card receipts
     tr_exp constant integer := ntr + ncard;        -- before the export titles
     ntr_total constant integer := ntr + ncard + 2 * nexp;
+    ncard_ant constant integer := 120 * s;         -- card receipts of sales before the past month
+    tr_dinheiro constant integer := ntr_total + ncard_ant + 1;  -- the sale paid in cash
+    mb_juros bigint;                               -- the interest booked a day late
+    mb_ultimo bigint;                              -- the last bank movement
     tp_adv constant integer := ntp;                -- before the advances
     tp_imp constant integer := ntp + nadv;         -- before the import payables
     tp_nota integer;                               -- before the payables of invoiced entries
@@ -560,8 +587,10 @@ BEGIN
 
     INSERT INTO kelvo_fin.especie_movimento VALUES
         (1, 'Depósito', 'C', 0), (2, 'Cheque emitido', 'D', 1), (3, 'Transferência enviada', 'D', 0),
-        (4, 'Tarifa bancária', 'D', 0), (5, 'Crédito de cobrança', 'C', 0), (6, 'Cheque depositado', 'C', 1);
-    PERFORM kelvo_demo.registra('kelvo_fin.especie_movimento', 'codigo_especie_movimento', 6);
+        (4, 'Tarifa bancária', 'D', 0), (5, 'Crédito de cobrança', 'C', 0), (6, 'Cheque depositado', 'C', 1),
+        (7, 'Aplicação financeira', 'D', 0), (8, 'Resgate de aplicação', 'C', 0), (9, 'Pagamento de títulos', 'D', 0),
+        (10, 'Crédito de cartões', 'C', 0), (11, 'Rendimento de aplicação', 'C', 0);
+    PERFORM kelvo_demo.registra('kelvo_fin.especie_movimento', 'codigo_especie_movimento', 11);
 
     INSERT INTO kelvo_mat.forma_pagamento VALUES
         (1, 'À vista', 0), (2, '7 dias', 7), (3, '15 dias', 15), (4, '28 dias', 28), (5, '30 dias', 30),
@@ -599,6 +628,8 @@ BEGIN
            (12, 5, '001', '3003-1', '88990-2', 'Banco do Brasil - conta em dólar', 1, 'S', 2, 0, 180000);
     PERFORM kelvo_demo.registra('kelvo_fin.conta_corrente', 'sequencial_conta_corrente', 12);
 
+    -- drawn daily totals of the last three months; those of the past month are replaced by the sums
+    -- of the accounts' movements further down (what they came to stays in the accounts)
     INSERT INTO kelvo_fin.saldo_conta (sequencial_conta_corrente, data, valor_debito, valor_credito)
     SELECT c, d, kelvo_demo.rv('sd' || c, d - h, 20000, 260000) * CASE WHEN c = 12 THEN 0.05 ELSE 1 END,
            kelvo_demo.rv('sc' || c, d - h, 25000, 270000) * CASE WHEN c = 12 THEN 0.05 ELSE 1 END
@@ -1224,6 +1255,175 @@ BEGIN
        AND (j = 1 OR kelvo_demo.r('pcn', o.numero_ordem_compra) >= 0.5);
     PERFORM kelvo_demo.registra('kelvo_mat.pagamento_compra', 'numero_processo', noc);
 
+    -- The past month through the bank --------------------------------------------------------------
+    -- The settlements of the 30 days before today and today (receivables, payables, cheques
+    -- received) moved their money through the bank movements of the cash-flow accounts of their
+    -- company: a day's receivable settlements of an account in one credit (bank collection of the
+    -- boletos in the collection account, the other receipts deposited in the main account), a
+    -- day's received cheques in one deposit, each payable of 20 000 or more in a transfer of its
+    -- own and the smaller ones of a day in one batch. Card receipts settled at issue come in when
+    -- the card company pays them, on the next business day from their due date (the sales of the
+    -- last days are paid after today, so card receipts of sales before the month, paid within it,
+    -- are added here). Every Friday the surplus of each account goes to (or the shortfall comes
+    -- from) its investment, so that what each account holds today is what it held before these
+    -- movements were recorded: the opening balance of the coming month stays as it was.
+    -- The daily totals of the accounts (saldo_conta) of these days are the sums of their
+    -- movements (the cheques issued on the day they were written), except three differences left
+    -- on purpose for the reconciliation to show:
+    --   a sale at the counter paid in cash on today - 6, R$ 2.345,67 (company 1): a settlement
+    --     with no movement, realized but never in the accounts;
+    --   the interest of R$ 8.765,43 credited to account 1 on today - 12 booked in its daily
+    --     totals on today - 11 (the first day short of it, the next one over by as much);
+    --   a bank charge of R$ 150,00 in the daily totals of account 2 on today - 4 that was never
+    --     recorded as a movement.
+    -- Over the month the accounts therefore hold R$ 2.495,67 less than what was realized.
+    -- Older daily totals keep their drawn figures.
+    CREATE TEMP TABLE demo_conta ON COMMIT DROP AS
+    SELECT * FROM (VALUES (1, 1, 2), (2, 5, 6), (3, 7, 8), (4, 9, 9), (5, 11, 11)) v(empresa, principal, cobranca);
+
+    INSERT INTO kelvo_pdv.cupom_recebimento (id_cupom_recebimento, codigo_empresa, id_cartao_tarifa, numero_cupom, data, valor)
+    SELECT ncard + k, CASE WHEN k % 3 = 0 THEN 2 ELSE 1 END, 1 + floor(kelvo_demo.r('cpat', k) * 2)::integer,
+           50000 + ncard + k, h - kelvo_demo.ri('cpad', k, 36, 50), kelvo_demo.rv('cpav', k, 60, 2400)
+      FROM generate_series(1, ncard_ant) k;
+    PERFORM kelvo_demo.registra_faixa('kelvo_pdv.cupom_recebimento', 'id_cupom_recebimento', ncard + 1, ncard + ncard_ant);
+
+    INSERT INTO kelvo_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, numero_titulo,
+        sequencial_especie_titulo, codigo_cliente, codigo_empenho, sequencial_bordero, id_especie_cobranca,
+        id_cupom_recebimento, origem, data_emissao, data_vencimento, valor)
+    SELECT ntr_total + c.id_cupom_recebimento - ncard, c.codigo_empresa, c.codigo_empresa, 'CUP ' || c.numero_cupom, 3,
+           13 + floor(kelvo_demo.r('cpcli', c.id_cupom_recebimento) * (nc - 12))::integer, 104, CAST(NULL AS integer), 3,
+           c.id_cupom_recebimento, 'P', c.data, c.data + 30, c.valor
+      FROM kelvo_pdv.cupom_recebimento c WHERE c.id_cupom_recebimento BETWEEN ncard + 1 AND ncard + ncard_ant
+    UNION ALL
+    SELECT tr_dinheiro, 1, 1, 'BAL ' || to_char(h - 6, 'YYYYMMDD'), 1, 13, 101, NULL, 3, NULL, 'V', h - 6, h - 6, 2345.67;
+    PERFORM kelvo_demo.registra_faixa('kelvo_fin.titulo_receber', 'sequencial_titulo_receber', ntr_total + 1, tr_dinheiro);
+
+    SELECT max(ate) INTO n FROM kelvo_demo.intervalo WHERE tabela = 'kelvo_fin.baixa_titulo_receber';
+    INSERT INTO kelvo_fin.baixa_titulo_receber (sequencial_baixa_titulo_receber, sequencial_titulo_receber, data_baixa, valor)
+    SELECT n + row_number() OVER (ORDER BY t.sequencial_titulo_receber), t.sequencial_titulo_receber, t.data_emissao, t.valor
+      FROM kelvo_fin.titulo_receber t WHERE t.sequencial_titulo_receber BETWEEN ntr_total + 1 AND tr_dinheiro;
+    PERFORM kelvo_demo.registra_faixa('kelvo_fin.baixa_titulo_receber', 'sequencial_baixa_titulo_receber', n + 1,
+                                      n + ncard_ant + 1);
+
+    -- each settlement with its account, kind of movement and day; avulso: the settlement moved
+    -- alone (its key), else 0 (with the others of its account, kind and day)
+    CREATE TEMP TABLE demo_liquidacao ON COMMIT DROP AS
+    SELECT * FROM (
+        SELECT 'R' AS fonte, b.sequencial_baixa_titulo_receber AS baixa,
+               CASE WHEN t.id_cupom_recebimento IS NULL AND t.id_especie_cobranca = 1 THEN k.cobranca ELSE k.principal END AS conta,
+               CASE WHEN t.id_cupom_recebimento IS NOT NULL THEN 10 WHEN t.id_especie_cobranca = 1 THEN 5 ELSE 1 END AS especie,
+               CASE WHEN t.id_cupom_recebimento IS NOT NULL
+                    THEN pkg_financeiro.vencimento_prorrogado(t.codigo_empresa_local,
+                                                              t.data_vencimento + coalesce(ec.floating, 0))
+                    ELSE b.data_baixa END AS data,
+               b.valor, 0 AS avulso, CAST(NULL AS varchar(100)) AS nominal
+          FROM kelvo_fin.baixa_titulo_receber b
+          JOIN kelvo_fin.titulo_receber t ON t.sequencial_titulo_receber = b.sequencial_titulo_receber
+          JOIN demo_conta k ON k.empresa = t.codigo_empresa
+          LEFT JOIN kelvo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
+         WHERE t.sequencial_titulo_receber <> tr_dinheiro
+           AND (b.data_baixa >= h - 30 OR t.id_cupom_recebimento IS NOT NULL)
+        UNION ALL
+        SELECT 'P', b.sequencial_baixa_titulo_pagar, k.principal, CASE WHEN b.valor >= 20000 THEN 3 ELSE 9 END,
+               b.data_baixa, b.valor, CASE WHEN b.valor >= 20000 THEN b.sequencial_baixa_titulo_pagar ELSE 0 END,
+               CASE WHEN b.valor >= 20000 THEN left(f.razao_social, 100) END
+          FROM kelvo_fin.baixa_titulo_pagar b
+          JOIN kelvo_fin.titulo_pagar t ON t.sequencial_titulo_pagar = b.sequencial_titulo_pagar
+          JOIN demo_conta k ON k.empresa = t.codigo_empresa
+          JOIN kelvo_mat.fornecedor f ON f.codigo_fornecedor = coalesce(t.codigo_favorecido, t.codigo_fornecedor)
+         WHERE b.data_baixa >= h - 30
+        UNION ALL
+        SELECT 'C', b.sequencial_baixa_cheque_pre, k.principal, 6, b.data_baixa, b.valor, 0, NULL
+          FROM kelvo_fin.baixa_cheque_pre b
+          JOIN kelvo_fin.cheque_pre c ON c.sequencial_cheque_pre = b.sequencial_cheque_pre
+          JOIN demo_conta k ON k.empresa = c.codigo_empresa
+         WHERE b.data_baixa >= h - 30
+      ) x
+     WHERE x.data BETWEEN h - 30 AND h;
+
+    CREATE TEMP TABLE demo_movimento ON COMMIT DROP AS
+    SELECT nmov + row_number() OVER (ORDER BY g.data, g.conta, g.especie, g.avulso) AS id, g.*
+      FROM (SELECT l.conta, l.especie, l.data, l.avulso, max(l.nominal) AS nominal, sum(l.valor) AS valor
+              FROM demo_liquidacao l GROUP BY l.conta, l.especie, l.data, l.avulso) g;
+    SELECT nmov + count(*) + 1 INTO mb_juros FROM demo_movimento;
+
+    -- the interest booked a day late, then the movements the settlements went through
+    INSERT INTO kelvo_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente,
+        codigo_especie_movimento, data, data_vencimento, situacao, data_conciliacao, valor, documento, nominal,
+        codigo_empenho, historico)
+    SELECT m.id, m.conta, m.especie, m.data, CAST(NULL AS date), 'C',
+           CASE WHEN m.especie = 6 THEN least(h, m.data + 1) ELSE m.data END,
+           m.valor, lpad(CAST(100000 + m.id AS text), 6, '0'), m.nominal, CAST(NULL AS integer),
+           CASE m.especie WHEN 1 THEN 'Depósito dos recebimentos do dia' WHEN 5 THEN 'Crédito de cobrança'
+                          WHEN 6 THEN 'Depósito de cheques pré-datados' WHEN 10 THEN 'Crédito da administradora de cartões'
+                          WHEN 3 THEN 'Pagamento a fornecedor' ELSE 'Pagamento de títulos do dia' END
+      FROM demo_movimento m
+    UNION ALL
+    SELECT mb_juros, 1, 11, h - 12, NULL, 'C', h - 12, 8765.43, lpad(CAST(100000 + mb_juros AS text), 6, '0'),
+           NULL, NULL, 'Rendimento de aplicação';
+    mb_ultimo := mb_juros;
+
+    UPDATE kelvo_fin.baixa_titulo_receber b SET sequencial_movimento_bancario = m.id
+      FROM demo_liquidacao l JOIN demo_movimento m USING (conta, especie, data, avulso)
+     WHERE l.fonte = 'R' AND b.sequencial_baixa_titulo_receber = l.baixa;
+    UPDATE kelvo_fin.baixa_titulo_pagar b SET sequencial_movimento_bancario = m.id
+      FROM demo_liquidacao l JOIN demo_movimento m USING (conta, especie, data, avulso)
+     WHERE l.fonte = 'P' AND b.sequencial_baixa_titulo_pagar = l.baixa;
+    UPDATE kelvo_fin.baixa_cheque_pre b SET sequencial_movimento_bancario = m.id
+      FROM demo_liquidacao l JOIN demo_movimento m USING (conta, especie, data, avulso)
+     WHERE l.fonte = 'C' AND b.sequencial_baixa_cheque_pre = l.baixa;
+
+    -- the Friday transfers to and from the investments: what each account's drawn daily totals
+    -- of these days came to, less what its movements and the unrecorded charge come to
+    CREATE TEMP TABLE demo_aplicacao ON COMMIT DROP AS
+    SELECT x.conta, x.sexta, x.n, x.ordem,
+           CASE WHEN x.ordem < x.n THEN round(x.falta / x.n, 2)
+                ELSE x.falta - (x.n - 1) * round(x.falta / x.n, 2) END AS valor
+      FROM (SELECT a.conta, a.falta, s.sexta, count(*) OVER (PARTITION BY a.conta) AS n,
+                   row_number() OVER (PARTITION BY a.conta ORDER BY s.sexta) AS ordem
+              FROM (SELECT c.sequencial_conta_corrente AS conta,
+                           coalesce((SELECT sum(sc.valor_credito - sc.valor_debito) FROM kelvo_fin.saldo_conta sc
+                                      WHERE sc.sequencial_conta_corrente = c.sequencial_conta_corrente
+                                        AND sc.data BETWEEN h - 30 AND h), 0)
+                           - coalesce((SELECT sum(CASE e.tipo WHEN 'C' THEN mb.valor ELSE -mb.valor END)
+                                         FROM kelvo_fin.movimento_bancario mb
+                                         JOIN kelvo_fin.especie_movimento e USING (codigo_especie_movimento)
+                                        WHERE mb.sequencial_conta_corrente = c.sequencial_conta_corrente
+                                          AND mb.data BETWEEN h - 30 AND h), 0)
+                           + CASE c.sequencial_conta_corrente WHEN 2 THEN 150.00 ELSE 0 END AS falta
+                      FROM kelvo_fin.conta_corrente c
+                     WHERE c.sequencial_conta_corrente <= 12 AND c.ativa = 'S') a,
+                   (SELECT d AS sexta FROM generate_series(h - 30, h, interval '1 day') g, LATERAL (SELECT CAST(g AS date) AS d) y
+                     WHERE extract(isodow FROM d) = 5) s) x;
+    INSERT INTO kelvo_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente,
+        codigo_especie_movimento, data, data_vencimento, situacao, data_conciliacao, valor, documento, nominal,
+        codigo_empenho, historico)
+    SELECT mb_ultimo + row_number() OVER (ORDER BY a.sexta, a.conta), a.conta,
+           CASE WHEN a.valor < 0 THEN 7 ELSE 8 END, a.sexta, CAST(NULL AS date), 'C', a.sexta, abs(a.valor),
+           lpad(CAST(100000 + mb_ultimo + row_number() OVER (ORDER BY a.sexta, a.conta) AS text), 6, '0'),
+           CAST(NULL AS varchar), CAST(NULL AS integer),
+           CASE WHEN a.valor < 0 THEN 'Aplicação do saldo da semana' ELSE 'Resgate para cobrir o saldo da semana' END
+      FROM demo_aplicacao a WHERE a.valor <> 0;
+    GET DIAGNOSTICS n = ROW_COUNT;
+    mb_ultimo := mb_ultimo + n;
+    PERFORM kelvo_demo.registra_faixa('kelvo_fin.movimento_bancario', 'sequencial_movimento_bancario', nmov + 1, mb_ultimo);
+
+    -- the daily totals of the month from the movements, with the two differences on the books
+    DELETE FROM kelvo_fin.saldo_conta WHERE sequencial_conta_corrente <= 12 AND data BETWEEN h - 30 AND h;
+    INSERT INTO kelvo_fin.saldo_conta (sequencial_conta_corrente, data, valor_debito, valor_credito)
+    SELECT x.conta, x.dia, sum(x.debito), sum(x.credito)
+      FROM (SELECT mb.sequencial_conta_corrente AS conta,
+                   CASE WHEN mb.sequencial_movimento_bancario = mb_juros THEN mb.data + 1 ELSE mb.data END AS dia,
+                   CASE e.tipo WHEN 'D' THEN mb.valor ELSE 0 END AS debito,
+                   CASE e.tipo WHEN 'C' THEN mb.valor ELSE 0 END AS credito
+              FROM kelvo_fin.movimento_bancario mb
+              JOIN kelvo_fin.especie_movimento e USING (codigo_especie_movimento)
+             WHERE mb.sequencial_movimento_bancario <= mb_ultimo AND mb.sequencial_conta_corrente <= 12
+               AND mb.data BETWEEN h - 30 AND h
+            UNION ALL
+            SELECT 2, h - 4, 150.00, 0) x
+     GROUP BY x.conta, x.dia;
+
     -- What was loaded -----------------------------------------------------------------------------
     RETURN QUERY
     SELECT x.item, x.quantidade FROM (VALUES
@@ -1231,10 +1431,10 @@ BEGIN
         (2, 'contas correntes', (SELECT count(*) FROM kelvo_fin.conta_corrente WHERE sequencial_conta_corrente <= 12)),
         (3, 'clientes', CAST(nc AS bigint)),
         (4, 'fornecedores (inclui pecuaristas, transportadoras e agentes)', CAST(ne - nc AS bigint)),
-        (5, 'títulos a receber', CAST(ntr_total AS bigint)),
+        (5, 'títulos a receber', CAST(tr_dinheiro AS bigint)),
         (6, 'títulos a pagar', CAST(ntp_total AS bigint)),
         (7, 'cheques pré-datados recebidos', CAST(nchq AS bigint)),
-        (8, 'movimentos bancários', CAST(nmov AS bigint)),
+        (8, 'movimentos bancários', mb_ultimo),
         (9, 'pagamentos eletrônicos', CAST(npe AS bigint)),
         (10, 'notas de saída', CAST(nns AS bigint)),
         (11, 'notas de entrada', CAST(nne AS bigint)),

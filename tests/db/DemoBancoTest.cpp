@@ -397,8 +397,9 @@ TEST(DemoBanco, RunningBalanceDipsBelowZeroOnAFewDaysAndCattleLeadsThePayments) 
 }
 
 // Years of settled history before the demo month: each year a settled copy of the month's
-// ordinary and card receivables, payables with their cost rows, cheques received and bank
-// movements; no report line changes, and loading the demo again removes them.
+// ordinary and card receivables, payables with their cost rows, cheques received and the bank
+// movements that carry no settlement (the history's settlements carry none); no report line
+// changes, and loading the demo again removes them.
 TEST(DemoBanco, HistoryAddsSettledYearsAndChangesNoReportLine) {
     FLUXO_REQUIRE_DB();
     TestDb db;
@@ -445,13 +446,148 @@ TEST(DemoBanco, HistoryAddsSettledYearsAndChangesNoReportLine) {
               where t.data_vencimento < h.limite) > 0,
             (select bool_and(valor_baixado = valor) and count(*) = 240 from kelvo_fin.cheque_pre, h
               where vencimento < h.limite),
-            (select bool_and(situacao = 'C') and count(*) = 120 from kelvo_fin.movimento_bancario, h
-              where data < h.limite))
+            (select bool_and(situacao = 'C') and count(*) = 2 * (
+                        select count(*) from kelvo_fin.movimento_bancario m, h
+                         where m.data >= h.limite
+                           and not exists (select 1 from kelvo_fin.baixa_titulo_receber b where
+                                   b.sequencial_movimento_bancario = m.sequencial_movimento_bancario)
+                           and not exists (select 1 from kelvo_fin.baixa_titulo_pagar b where
+                                   b.sequencial_movimento_bancario = m.sequencial_movimento_bancario)
+                           and not exists (select 1 from kelvo_fin.baixa_cheque_pre b where
+                                   b.sequencial_movimento_bancario = m.sequencial_movimento_bancario))
+               from kelvo_fin.movimento_bancario, h where data < h.limite),
+            (select count(*) = 0 from kelvo_fin.baixa_titulo_receber b, h
+              where b.data_baixa < h.limite and b.sequencial_movimento_bancario is not null))
     )");
-    EXPECT_EQ(contagens.toStdString(), "t t t t t t t");
+    EXPECT_EQ(contagens.toStdString(), "t t t t t t t t");
     EXPECT_EQ(executa(db.uri(), {"db", "verificar"}).status, 0);
     EXPECT_EQ(relatorios("2"), antes);
 
     ASSERT_EQ(executa(db.uri(), {"db", "demo", "--replace"}).status, 0);
     EXPECT_EQ(impressaoDigital(db), semHistorico);
+}
+
+// The past month of the demo through the bank: on the 30 days before the day of loading and on
+// that day, the daily totals of every account are the sums of its movements but for the
+// differences left on purpose (the interest of account 1 booked a day late, an unrecorded charge
+// of 150.00 on account 2); every settlement of those days went through a movement of a
+// cash-flow account of its company on its day (a card receipt on the day the card company pays
+// it), but the sale paid in cash and the card receipts paid after today; no movement carries
+// settlements of two companies; what the accounts hold today is what their drawn daily totals
+// gave; and two loads with the same seed hold the same rows.
+TEST(DemoBanco, PastMonthGoesThroughTheBankButForThePlantedDifferences) {
+    FLUXO_REQUIRE_DB();
+    TestDb db;
+    db.exec("select count(*) from kelvo_demo.carregar(1, 1, '2026-12-15')");
+    const QString mes = "between date '2026-12-15' - 30 and date '2026-12-15'";
+    const QString saldoLivre = R"(
+        with m as (select mb.sequencial_conta_corrente as conta, mb.data,
+                          sum(case e.tipo when 'C' then mb.valor else -mb.valor end) as v
+                     from kelvo_fin.movimento_bancario mb
+                     join kelvo_fin.especie_movimento e using (codigo_especie_movimento)
+                    where mb.data :mes group by 1, 2),
+             s as (select sequencial_conta_corrente as conta, data,
+                          sum(valor_credito - valor_debito) as v
+                     from kelvo_fin.saldo_conta where data :mes group by 1, 2)
+        select conta || ' ' || (data - date '2026-12-15') || ' ' || (coalesce(s.v, 0) - coalesce(m.v, 0))
+          from m full join s using (conta, data)
+         where coalesce(s.v, 0) <> coalesce(m.v, 0) order by conta, data)";
+    EXPECT_EQ(db.rows(QString(saldoLivre).replace(":mes", mes)),
+              QStringList({"1 -12 -8765.43", "1 -11 8765.43", "2 -4 -150.00"}));
+
+    // every settlement of the month with the day its money moved (a card receipt settled at
+    // issue: the card company's payment day), its company and its movement
+    const QString liquidacoes = R"(
+        select 'R' as fonte, b.sequencial_baixa_titulo_receber as baixa, b.valor, b.codigo_empresa,
+               b.sequencial_movimento_bancario as movimento,
+               case when t.id_cupom_recebimento is not null
+                    then pkg_financeiro.vencimento_prorrogado(t.codigo_empresa_local,
+                                                              t.data_vencimento)
+                    else b.data_baixa end as dia
+          from kelvo_fin.baixa_titulo_receber b join kelvo_fin.titulo_receber t
+         using (sequencial_titulo_receber)
+        union all
+        select 'P', sequencial_baixa_titulo_pagar, valor, codigo_empresa,
+               sequencial_movimento_bancario, data_baixa from kelvo_fin.baixa_titulo_pagar
+        union all
+        select 'C', sequencial_baixa_cheque_pre, valor, codigo_empresa,
+               sequencial_movimento_bancario, data_baixa from kelvo_fin.baixa_cheque_pre)";
+    // the settlements of the month without a movement: the sale paid in cash on today - 6
+    EXPECT_EQ(db.rows("select fonte || ' ' || (dia - date '2026-12-15') || ' ' || valor from (" +
+                      liquidacoes + ") l where movimento is null and dia " + mes),
+              QStringList{"R -6 2345.67"});
+    // the others: through a movement of their day, of a cash-flow account of their company; the
+    // card receipts the card company pays after today have none yet
+    const QString desencontros = db.scalar(
+        "select count(*) filter (where l.dia " + mes +
+        " and l.movimento is not null and (mb.data <> l.dia"
+        " or c.codigo_empresa <> l.codigo_empresa or c.incide_fluxo <> 1 or c.ativa <> 'S'))"
+        " || ' ' || count(*) filter (where l.dia > date '2026-12-15' and l.movimento is not null)"
+        " || ' ' || count(*) filter (where l.dia > date '2026-12-15' and l.fonte = 'R')"
+        " from (" +
+        liquidacoes +
+        ") l left join kelvo_fin.movimento_bancario mb"
+        " on mb.sequencial_movimento_bancario = l.movimento"
+        " left join kelvo_fin.conta_corrente c using (sequencial_conta_corrente)"
+        " where l.dia " +
+        mes + " or l.dia > date '2026-12-15'");
+    EXPECT_TRUE(desencontros.startsWith("0 0 ")) << desencontros.toStdString();
+    EXPECT_NE(desencontros, "0 0 0");
+    // a movement carries the settlements of one company, and carries them whole
+    EXPECT_EQ(db.scalar("select count(*) from (select l.movimento from (" + liquidacoes +
+                        ") l join kelvo_fin.movimento_bancario mb"
+                        " on mb.sequencial_movimento_bancario = l.movimento"
+                        " group by l.movimento, mb.valor"
+                        " having count(distinct l.codigo_empresa) > 1 or sum(l.valor) <> mb.valor)"
+                        " x"),
+              "0");
+    // over the month the cash-flow accounts hold 2 495.67 less than the money that moved: the
+    // cash sale (2 345.67) and the unrecorded charge (150.00)
+    EXPECT_EQ(db.scalar(QString(R"(
+        select (select sum(s.valor_credito - s.valor_debito) from kelvo_fin.saldo_conta s
+                  join kelvo_fin.conta_corrente c using (sequencial_conta_corrente)
+                 where c.incide_fluxo = 1 and c.ativa = 'S' and s.data :mes)
+             - (select sum(case e.tipo when 'C' then mb.valor else -mb.valor end)
+                  from kelvo_fin.movimento_bancario mb
+                  join kelvo_fin.especie_movimento e using (codigo_especie_movimento)
+                  join kelvo_fin.conta_corrente c using (sequencial_conta_corrente)
+                 where c.incide_fluxo = 1 and c.ativa = 'S' and mb.data :mes)
+             - (select sum(valor) from kelvo_fin.baixa_titulo_receber
+                 where sequencial_movimento_bancario is null and data_baixa :mes
+                   and sequencial_titulo_receber not in (select sequencial_titulo_receber
+                         from kelvo_fin.titulo_receber where id_cupom_recebimento is not null)))")
+                            .replace(":mes", mes)),
+              "-2495.67");
+    // each account's month adds up to its drawn daily totals of those days, so the opening
+    // balance of the coming month is the one the drawn totals gave
+    db.exec("set kelvo_demo.semente = '1'");
+    EXPECT_EQ(db.scalar(QString(R"(
+        select count(*) from kelvo_fin.conta_corrente c
+         where c.ativa = 'S' and coalesce((select sum(valor_credito - valor_debito)
+                 from kelvo_fin.saldo_conta s where s.sequencial_conta_corrente =
+                      c.sequencial_conta_corrente and s.data :mes), 0)
+             <> (select sum(round(kelvo_demo.rv('sc' || c.sequencial_conta_corrente, g, 25000, 270000) * f, 2)
+                            - round(kelvo_demo.rv('sd' || c.sequencial_conta_corrente, g, 20000, 260000) * f, 2))
+                   from generate_series(-30, 0) g,
+                        lateral (select case c.sequencial_conta_corrente when 12 then 0.05 else 1 end as f) x
+                  where extract(isodow from date '2026-12-15' + g) < 6))")
+                            .replace(":mes", mes)),
+              "0");
+
+    // the same seed, the same rows
+    const QString linhas = R"(
+        select md5(concat_ws('|',
+            (select string_agg(m::text, ',' order by sequencial_movimento_bancario)
+               from kelvo_fin.movimento_bancario m),
+            (select string_agg(s::text, ',' order by sequencial_conta_corrente, data)
+               from kelvo_fin.saldo_conta s),
+            (select string_agg(sequencial_baixa_titulo_receber || ':' || coalesce(sequencial_movimento_bancario, 0),
+                               ',' order by sequencial_baixa_titulo_receber) from kelvo_fin.baixa_titulo_receber),
+            (select string_agg(sequencial_baixa_titulo_pagar || ':' || coalesce(sequencial_movimento_bancario, 0),
+                               ',' order by sequencial_baixa_titulo_pagar) from kelvo_fin.baixa_titulo_pagar),
+            (select string_agg(sequencial_baixa_cheque_pre || ':' || coalesce(sequencial_movimento_bancario, 0),
+                               ',' order by sequencial_baixa_cheque_pre) from kelvo_fin.baixa_cheque_pre))))";
+    TestDb outro;
+    outro.exec("select count(*) from kelvo_demo.carregar(1, 1, '2026-12-15')");
+    EXPECT_EQ(outro.scalar(linhas), db.scalar(linhas));
 }
