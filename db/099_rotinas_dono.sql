@@ -19,10 +19,12 @@ $$;
 
 -- The connection's key (read by the views of its scratch rows), the granted companies (read by
 -- the policies), the accounting inconsistencies of the current company and the checks of
--- "fluxo db verificar" (each user's granted companies only).
+-- "fluxo db verificar" (each user's granted companies only), and the companies of a stored
+-- forecast that the user is not granted (to refuse it by name).
 GRANT EXECUTE ON FUNCTION kelvo.chave_sessao(), kelvo.empresas_concedidas(),
                           kelvo.empresas_plano_concedidas(), kelvo.le_todas_empresas(),
                           pkg_inconsistencia_contabil.grava_inconsistencia(),
                           pkg_inconsistencia_contabil.zera_inconsistencia(),
-                          kelvo_fin.verifica_valor_baixado(), kelvo.verifica_empresa_documento()
+                          kelvo_fin.verifica_valor_baixado(), kelvo.verifica_empresa_documento(),
+                          kelvo_fin.previsao_fluxo_empresas_faltantes(text)
   TO kelvo_user;

@@ -95,13 +95,17 @@ RETURNS boolean LANGUAGE sql STABLE AS $$
     SELECT EXISTS (SELECT 1 FROM kelvo_demo.carga)
 $$;
 
--- Deletes the demo rows (the recorded key ranges, newest table first).
+-- Deletes the demo rows (the recorded key ranges, newest table first), the forecasts that
+-- "fluxo db demo" stored after the load among them.
 CREATE OR REPLACE FUNCTION kelvo_demo.remover()
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
     i record;
     n bigint;
 BEGIN
+    -- the stored forecasts of the demo go too: their trigger lets the owner remove them while
+    -- this setting is on (db/098_previsao_guardada.sql)
+    PERFORM set_config('kelvo_demo.removendo', 'on', true);
     -- links that point forward in the order of loading
     SELECT ate INTO n FROM kelvo_demo.intervalo WHERE tabela = 'kelvo_ven.conta_corrente_entidade';
     IF n IS NOT NULL THEN
@@ -128,6 +132,7 @@ BEGIN
     DELETE FROM kelvo.usuario_empresa WHERE usuario IN ('demo_gerente', 'demo_filial');
     DELETE FROM kelvo_demo.intervalo;
     DELETE FROM kelvo_demo.carga;
+    PERFORM set_config('kelvo_demo.removendo', '', true);
 END
 $$;
 

@@ -236,6 +236,11 @@ void Database::reestablish(const QString& why) {
     if (!conn || PQstatus(conn) != CONNECTION_OK) throw DatabaseError::connectionLost(why);
 }
 
+bool Database::inTransaction() const {
+    PGconn* c = currentConnection();
+    return c && PQtransactionStatus(c) == PQTRANS_INTRANS;
+}
+
 PGconn* Database::handle() {
     // A connection found lost (closed, or broken by a statement that failed on it) is opened
     // again before anything runs on it.

@@ -93,6 +93,9 @@ class Database {
     // host's connection opened anew. Without reconnectHost, or when it fails, the error is
     // DatabaseError::connectionLost. Throws DatabaseError.
     PGconn* handle();
+    // Whether the connection is inside a transaction block (BEGIN ... not yet ended); false
+    // while nothing is connected.
+    bool inTransaction() const;
 
     // Seconds a statement of this database waits for a lock that another connection holds
     // before it fails with a message naming the wait; set as lock_timeout only while each

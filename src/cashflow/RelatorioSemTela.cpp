@@ -1,10 +1,12 @@
 #include "cashflow/RelatorioSemTela.h"
 
 #include <array>
+#include <optional>
 
 #include "cashflow/GraficoSaldo.h"
 #include "cashflow/LinhasRelatorio.h"
 #include "cashflow/PlanilhaFluxo.h"
+#include "cashflow/PrevisaoGuardada.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "data/Rotinas.h"
 #include "platform/LanguageDispatcher.h"
@@ -34,6 +36,7 @@ void opcoesRelatorio(platform::LinhaDeComando& linha) {
         {"csv", "ARQUIVO", "grava as linhas do relatório em CSV"},
         {"xlsx", "ARQUIVO", "grava as linhas do relatório em planilha xlsx"},
         {"grafico", "ARQUIVO", "grava o gráfico do saldo (.png ou .svg)"},
+        {"guardar", "NOME", "guarda o relatório sintético como previsão com este nome"},
     };
     for (const auto& [nome, valor, descricao] : opcoes)
         linha.opcao(QString::fromUtf8(nome), QString::fromUtf8(valor),
@@ -44,7 +47,8 @@ platform::LinhaDeComando linhaRelatorio() {
     platform::LinhaDeComando linha(QStringLiteral(
         "uso: fluxo [--db URI] relatorio [opções] --pdf ARQUIVO | --csv ARQUIVO | --xlsx "
         "ARQUIVO |\n"
-        "                                          --grafico ARQUIVO.png|ARQUIVO.svg"));
+        "                                          --grafico ARQUIVO.png|ARQUIVO.svg |\n"
+        "                                          --guardar NOME"));
     opcoesRelatorio(linha);
     return linha;
 }
@@ -170,12 +174,26 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
     if (c.resumoGrupoFinanceiro && c.formato != Formato::Analitico)
         throw ErroCriterio(QStringLiteral(
             "--resumo vale só para o formato analítico (acrescente --formato analitico)."));
+    if (linha.tem(QStringLiteral("guardar"))) {
+        o.guardar = linha.valor(QStringLiteral("guardar"));
+        if (o.guardar.isNull()) o.guardar = QLatin1String("");
+        try {
+            PrevisaoGuardada::validaNome(o.guardar);
+        } catch (const ErroCriterio& e) {
+            throw ErroCriterio(QStringLiteral("--guardar: ") + e.mensagem());
+        }
+        if (c.formato != Formato::Sintetico)
+            throw ErroCriterio(QStringLiteral(
+                "--guardar vale só para o formato sintético (a previsão guarda as linhas do "
+                "relatório sintético)."));
+    }
     if (saldoInformado && o.saldoAutomatico)
         throw ErroCriterio(
             QStringLiteral("Use --saldo-inicial ou --saldo-automatico, não os dois."));
-    if (o.pdf.isEmpty() && o.csv.isEmpty() && o.xlsx.isEmpty() && o.grafico.isEmpty())
-        throw ErroCriterio(
-            QStringLiteral("Informe ao menos uma saída: --pdf, --csv, --xlsx ou --grafico."));
+    if (o.pdf.isEmpty() && o.csv.isEmpty() && o.xlsx.isEmpty() && o.grafico.isEmpty() &&
+        o.guardar.isNull())
+        throw ErroCriterio(QStringLiteral(
+            "Informe ao menos uma saída: --pdf, --csv, --xlsx, --grafico ou --guardar."));
     validaCriterios(c);
     return o;
 }
@@ -198,16 +216,26 @@ QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
     rel.avisa = saidas.avisa;
     if (o.saldoAutomatico) c.saldoInicial = rel.BuscaSaldo(c);
     report::Report& layout = rel.preparaExecucao(c);
+    // The lines of the run's statement, opened once for the forecast and the outputs alike.
+    std::optional<LinhasRelatorio> linhas;
+    if (!o.guardar.isNull()) {
+        linhas = rel.linhas();
+        const PrevisaoGuardada::Guardada g = PrevisaoGuardada().guarda(o.guardar, c, *linhas);
+        if (saidas.guardou)
+            saidas.guardou(QStringLiteral("Previsão \"%1\" guardada: %2 linhas.")
+                               .arg(o.guardar)
+                               .arg(g.linhas));
+    }
     if (saidas.pdf) {
         layout.generate();
         layout.writePdf(*saidas.pdf);
     }
     if (saidas.xlsx) escrevePlanilha(planilhaDoRelatorio(rel), *saidas.xlsx);
     if (saidas.csv || saidas.grafico) {
-        const LinhasRelatorio linhas = rel.linhas();
-        if (saidas.csv) escreveCsv(linhas, *saidas.csv);
+        if (!linhas) linhas = rel.linhas();
+        if (saidas.csv) escreveCsv(*linhas, *saidas.csv);
         if (saidas.grafico)
-            gravaGrafico(SerieSaldo::dasLinhas(linhas), tituloGrafico(c.dataInicial, c.dataFinal),
+            gravaGrafico(SerieSaldo::dasLinhas(*linhas), tituloGrafico(c.dataInicial, c.dataFinal),
                          *saidas.grafico);
     }
     rel.terminaExecucao();

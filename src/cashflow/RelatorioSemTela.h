@@ -9,6 +9,7 @@
 //   --saldo-inicial VALOR | --saldo-automatico
 //   --vencidos   --previsoes compras,gado,comissao,frete   --resumo   --idioma 1|2|3
 //   --pdf FILE   --csv FILE   --xlsx FILE   --grafico FILE.png|FILE.svg
+//   --guardar NOME (the synthetic run stored as a forecast, PrevisaoGuardada.h)
 
 #include <QDate>
 #include <QString>
@@ -28,6 +29,8 @@ struct OpcoesRelatorio {
     int idioma = 1;
     bool ajuda = false;  // --help: nothing else was read
     QString pdf, csv, xlsx, grafico;
+    // --guardar: the name the synthetic run is stored under as a forecast (null: not stored).
+    QString guardar;
 };
 
 // Reads the options (--name VALUE or --name=VALUE) over the defaults of a window opened on `hoje`
@@ -48,12 +51,17 @@ struct SaidasRelatorio {
     std::function<void(const QString&)> avisa;
     // After the run: "Dados até dd/mm/aaaa hh:mm" when it ran on a standby, else "".
     QString dadosAte;
+    // Told, once the run is stored as a forecast (--guardar), what was stored: "Previsão \"X\"
+    // guardada: 31 linhas.". The forecast stays stored whatever happens to the files after it.
+    std::function<void(const QString&)> guardou;
 };
 // Throws platform::OutputError.
 std::unique_ptr<SaidasRelatorio> abreSaidas(const OpcoesRelatorio& opcoes);
 
-// Runs the report on the database registered as "Data_Base", writes the outputs and puts them in
-// place. Returns the name of the layout used. Raises ErroCriterio, database and file errors.
+// Runs the report on the database registered as "Data_Base", stores it as a forecast when asked
+// (--guardar; from the lines of the run itself, before the outputs), writes the outputs and puts
+// them in place. Returns the name of the layout used. Raises ErroCriterio, database and file
+// errors.
 QString executaRelatorio(OpcoesRelatorio& opcoes, SaidasRelatorio& saidas);
 
 // The usage printed by --help, in Portuguese.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QIcon>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -123,9 +124,54 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     defineOrdemTab();
     instalaFiltroMemo();
     defineSaidas();
+    montaGuardarPrevisao();
 
     // FormCreate
     relatorio_->instrucao(QStringLiteral("Q_Relatorio")).close();
+}
+
+void TF_RFluxoCaixaFrigorifico::montaGuardarPrevisao() {
+    // After the toolbar's last item, so that every button keeps its place; wider than the
+    // others for its caption.
+    B_GuardarPrevisao =
+        addToolButton(QStringLiteral("B_GuardarPrevisao"), QStringLiteral("&Guardar previsão"),
+                      QStringLiteral("Guardar o último relatório sintético como "
+                                     "previsão"),
+                      QStringLiteral("detalhes.png"));
+    B_GuardarPrevisao->setFixedSize(110, 26);
+    traducao().add(QStringLiteral("B_GuardarPrevisao"), "text",
+                   {QStringLiteral("&Guardar previsão"), QStringLiteral("&Guardar previsión"),
+                    QStringLiteral("Save &forecast")});
+    anexaTraducao();
+    bindClick(B_GuardarPrevisao, [this] { GuardarPrevisaoClick(); });
+    pedeNomePrevisao = [this](QString& nome) {
+        bool ok = false;
+        const QString texto =
+            QInputDialog::getText(this, QStringLiteral("Guardar previsão"),
+                                  QStringLiteral("Nome da previsão (até %1 caracteres):")
+                                      .arg(PrevisaoGuardada::kTamanhoNome),
+                                  QLineEdit::Normal, nome, &ok);
+        if (ok) nome = texto;
+        return ok;
+    };
+}
+
+void TF_RFluxoCaixaFrigorifico::GuardarPrevisaoClick() {
+    if (!ultimaSintetica_)
+        throw ErroCriterio(QStringLiteral(
+            "Visualize ou imprima o relatório sintético antes de guardar a previsão."));
+    QString nome = nomePrevisao_;
+    if (!pedeNomePrevisao(nome)) return;
+    nomePrevisao_ = nome;  // kept until it is stored
+    PrevisaoGuardada::Guardada g;
+    {
+        platform::BusyCursor ocupado;
+        g = PrevisaoGuardada().guarda(nome, ultimaSintetica_->criterios, ultimaSintetica_->linhas);
+    }
+    nomePrevisao_.clear();
+    mensagem(this, QMessageBox::Information, windowTitle(),
+             QStringLiteral("Previsão \"%1\" guardada: %2 linhas.").arg(nome).arg(g.linhas),
+             QMessageBox::Ok);
 }
 
 void TF_RFluxoCaixaFrigorifico::montaEmpresaLocal(QWidget* area) {
@@ -566,6 +612,7 @@ void TF_RFluxoCaixaFrigorifico::Impressao(QObject* sender) {
                                                           c.dataFinal, c.saldoInicial))
         c.saldoInicial = buscaSaldo(c);
     report::Report* layout = nullptr;
+    ultimaSintetica_.reset();
     {
         platform::BusyCursor ocupado;
         layout = &relatorio_->preparaExecucao(c);
@@ -577,6 +624,12 @@ void TF_RFluxoCaixaFrigorifico::Impressao(QObject* sender) {
         layout->setDeviceType(QStringLiteral("Printer"));
         imprimeLayout(*layout);
     }
+    // The synthetic run's lines for "Guardar previsão", from the statement the layout read
+    // (not run again: a run cancelled before its statement finished leaves none).
+    if (relatorio_->layoutEscolhido() != Layout::ppReport3 &&
+        relatorio_->instrucao(QStringLiteral("Q_Relatorio")).isActive())
+        ultimaSintetica_ =
+            ExecucaoSintetica{c, PrevisaoGuardada::linhasSinteticas(relatorio_->linhas())};
     relatorio_->terminaExecucao();
 }
 

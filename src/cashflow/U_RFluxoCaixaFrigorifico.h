@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "cashflow/FluxoCaixaCriterios.h"
+#include "cashflow/PrevisaoGuardada.h"
 #include "forms/Print_Form5.h"
 
 namespace fluxo::forms {
@@ -107,6 +108,11 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     QCheckBox* cbPrevisoesComissao;
     QCheckBox* cbPrevisoesFrete;
 
+    // At the end of the toolbar, after the existing buttons (none of them moves): stores the
+    // last synthetic run of the window (its criteria and lines as the run gave them) as a
+    // forecast under a name asked for.
+    QToolButton* B_GuardarPrevisao;
+
     RelatorioFluxoCaixa& relatorio() { return *relatorio_; }
 
     // Handlers
@@ -126,6 +132,18 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     // A run (B_Visualiza or B_Imprime): the criteria are read from the controls once, checked,
     // and that value is the run's from the first statement to the last.
     void Impressao(QObject* sender);
+    // "Guardar previsão": asks for a name (pedeNomePrevisao, starting from the name typed last
+    // when it was not stored) and stores the last synthetic run (PrevisaoGuardada). Refused
+    // with a message when no synthetic run finished yet, for a blank or too long name, and by
+    // the database; the name typed is kept for the next try.
+    void GuardarPrevisaoClick();
+    // The synthetic run the button stores: the criteria and lines of the last run of the
+    // synthetic layouts whose statement finished (none after an analytic run or a failed one).
+    struct ExecucaoSintetica {
+        CriteriosFluxo criterios;
+        QList<LinhaPrevisao> linhas;
+    };
+    const std::optional<ExecucaoSintetica>& ultimaSintetica() const { return ultimaSintetica_; }
 
     // The criteria as the controls hold them, each control read once. A date typed
     // incompletely raises ErroCriterio naming its field; nothing else is checked here
@@ -160,6 +178,9 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     // The company search; returns the codes picked, or false when cancelled. Tests put their
     // own in place; the default opens the multiple-selection search dialog.
     std::function<bool(const QString& sql, QStringList& escolhidos)> pesquisaEmpresas;
+    // Asks for the forecast's name, `nome` holding the text to start from; false when cancelled.
+    // Tests put their own in place; the default is a QInputDialog.
+    std::function<bool(QString& nome)> pedeNomePrevisao;
 
   private:
     // The constructor's steps, top to bottom of the window.
@@ -171,6 +192,7 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     void defineOrdemTab();
     void instalaFiltroMemo();
     void defineSaidas();
+    void montaGuardarPrevisao();
 
     void mostraSaldoDesatualizado();
     void mostraNomesEmpresas();
@@ -191,6 +213,8 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     std::optional<SaldoBuscado> saldoBuscado_;
     std::unique_ptr<RelatorioFluxoCaixa> relatorio_;
     QObject* filtroMemo_ = nullptr;
+    std::optional<ExecucaoSintetica> ultimaSintetica_;
+    QString nomePrevisao_;  // typed and not stored yet
 };
 
 }  // namespace fluxo::cashflow

@@ -2,6 +2,7 @@
 // check of the settled amounts kept with the titles.
 #include <libpq-fe.h>
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +15,10 @@
 #include <vector>
 
 #include "access/ConnectionUri.h"
+#include "access/Database.h"
+#include "access/Query.h"
+#include "cashflow/PrevisaoGuardada.h"
+#include "cashflow/RelatorioFluxoCaixa.h"
 #include "host/Commands.h"
 #include "platform/LinhaDeComando.h"
 
@@ -132,6 +137,48 @@ int lerOpcoesDemo(const platform::LinhaDeComando& linha, OpcoesDemo& o) {
     return 0;
 }
 
+// The demo's stored forecast: the synthetic report of all local companies a week before the day
+// of loading (base date and period start), its period up to that day, with overdue values, every
+// forecast and the opening balance of the bank accounts, stored as "Previsão de demonstração"
+// through the report's own classes, as the window and "fluxo relatorio --guardar" store one,
+// and recorded among the demo's rows, so that removing the demo removes it. It covers the
+// companies the loading user may see (a superuser: the whole group). Returns the lines stored.
+int guardaPrevisaoDemo(QSqlDatabase& db, PGconn* conn, const QDate& hoje) {
+    access::Database base(QStringLiteral("Data_Base"));
+    base.bindHandle(db);
+    struct Solta {
+        access::Database& b;
+        ~Solta() { b.unbind(); }
+    } solta{base};
+    PQclear(execParams(conn, "SELECT kelvo.set_nls_parameters()"));
+    PQclear(execParams(conn,
+                       "SELECT pkg_kelvo.set_empresa((SELECT min(codigo_empresa) FROM "
+                       "kelvo.empresas_permitidas))"));
+    cashflow::CriteriosFluxo c = cashflow::CriteriosFluxo::padrao(hoje.addDays(-7), 0);
+    c.dataFinal = hoje;
+    c.incluiVencidos = true;
+    c.previsaoCompras = c.previsaoGado = c.previsaoComissao = c.previsaoFrete = true;
+    cashflow::RelatorioFluxoCaixa rel;
+    c.saldoInicial = rel.BuscaSaldo(c);
+    rel.preparaExecucao(c);
+    const cashflow::LinhasRelatorio linhas = rel.linhas();
+    rel.terminaExecucao();
+    PQclear(execParams(conn, "BEGIN"));
+    try {
+        const cashflow::PrevisaoGuardada::Guardada g = cashflow::PrevisaoGuardada().guarda(
+            QStringLiteral("Previsão de demonstração"), c, linhas);
+        PQclear(execParams(conn,
+                           "SELECT kelvo_demo.registra_faixa('kelvo_fin.previsao_fluxo', 'id', "
+                           "$1, $1)",
+                           {QByteArray::number(g.id)}));
+        PQclear(execParams(conn, "COMMIT"));
+        return g.linhas;
+    } catch (...) {
+        PQclear(PQexec(conn, "ROLLBACK"));
+        throw;
+    }
+}
+
 // fluxo db demo [--scale N] [--seed S] [--historico ANOS] [--replace]: loads the demo group,
 // and the years of settled history asked for, in one transaction.
 int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
@@ -167,6 +214,7 @@ int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
                 : nullptr;
         const QString hoje =
             scalar(conn, "SELECT to_char(hoje, 'DD/MM/YYYY') FROM kelvo_demo.carga");
+        const QDate dia = QDate::fromString(hoje, QStringLiteral("dd/MM/yyyy"));
         PQclear(execParams(conn, "COMMIT"));
         // statistics for the new rows, so that the first report after a load is planned on
         // them rather than on the empty tables' (a run could take minutes instead of seconds);
@@ -180,10 +228,25 @@ int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
                          "coletadas (%s); rode ANALYZE antes do primeiro relatório\n",
                          e.what());
         }
+        // the forecast after the statistics, so that its report is planned on them; the load
+        // is committed whatever happens here
+        int linhasPrevisao = -1;
+        try {
+            linhasPrevisao = guardaPrevisaoDemo(db, conn, dia);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr,
+                         "fluxo: a demonstração foi carregada, mas a previsão de demonstração não "
+                         "foi guardada (%s)\n",
+                         qPrintable(access::oneLine(QString::fromUtf8(e.what()))));
+        }
         std::printf(
             "fluxo: grupo de demonstração carregado (escala %d, semente %d, datado em torno de "
             "%s)\n",
             o.scale, o.seed, qPrintable(hoje));
+        if (linhasPrevisao >= 0)
+            std::printf("fluxo: previsão de demonstração guardada (base %s, %d linhas)\n",
+                        qPrintable(dia.addDays(-7).toString(QStringLiteral("dd/MM/yyyy"))),
+                        linhasPrevisao);
         for (PGresult* res : {r, h}) {
             for (int i = 0; res && i < PQntuples(res); ++i) {
                 const QString item = QString::fromUtf8(PQgetvalue(res, i, 0)).leftJustified(62);

@@ -113,6 +113,9 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
         saidas->avisa = [](const QString& aviso) {
             std::fprintf(stderr, "fluxo relatorio: %s\n", qPrintable(aviso));
         };
+        saidas->guardou = [](const QString& texto) {
+            std::fprintf(stderr, "fluxo relatorio: %s\n", qPrintable(texto));
+        };
         QSqlDatabase db = access::openDatabaseFromUri(uri, QStringLiteral("fluxo_relatorio"));
         access::Database base(QStringLiteral("Data_Base"));
         base.bindHandle(db);

@@ -1187,7 +1187,7 @@ TEST(RelatorioSemTela, BadInputIsRefusedWithAClearMessage) {
         {{"--empresas", "1,12a", "--csv", csv}, 2, "\"12a\""},
         {{"--formato", "diario", "--csv", csv}, 2, "--formato"},
         {{"--saldo-inicial", "10", "--saldo-automatico", "--csv", csv}, 2, "não os dois"},
-        {{"--de", "15/12/2026"}, 2, "--pdf, --csv, --xlsx ou --grafico"},
+        {{"--de", "15/12/2026"}, 2, "--pdf, --csv, --xlsx, --grafico ou --guardar"},
         {{"--grafico", dir.filePath("x.pdf")},
          2,
          "--grafico: O gráfico é gravado como .png ou .svg"},

@@ -225,6 +225,17 @@ TEST(PermissoesBanco, UserGrantedOneCompanyReadsNothingElse) {
     db.exec(QStringLiteral("create role %1 login in role kelvo_user;"
                            "insert into kelvo.usuario_empresa values ('%1', 3)")
                 .arg(caio));
+    // two stored forecasts, of company 3 and of companies 2 and 3
+    for (const char* empresas : {"{3}", "{2,3}"})
+        db.exec(QStringLiteral(
+                    "begin; insert into kelvo_fin.previsao_fluxo (nome, empresa_local,"
+                    " empresas_informadas, empresas, data_base, data_inicial, data_final,"
+                    " saldo_inicial, inclui_vencidos, previsao_compras, previsao_gado,"
+                    " previsao_comissao, previsao_frete) values ('p', 0, '', '%1', current_date,"
+                    " current_date, current_date, 0, true, true, true, true, true);"
+                    " insert into kelvo_fin.previsao_fluxo_linha select max(id), 1, null,"
+                    " 'RECEBER', 1 from kelvo_fin.previsao_fluxo; commit")
+                    .arg(empresas));
     const QStringList tabelas = db.rows(
         "select distinct schemaname || '.' || tablename from pg_policies"
         " where policyname = 'empresas_concedidas' order by 1");
@@ -236,6 +247,11 @@ TEST(PermissoesBanco, UserGrantedOneCompanyReadsNothingElse) {
             : t == "kelvo_fin.calendario_util" || t == "kelvo_fin.calendario_util_maior_prorrogacao"
                 ? "chave in (0, 3)"
             : t == "kelvo_fin.feriado" ? "coalesce(codigo_empresa, 0) in (0, 3)"
+            // a stored forecast and its lines: only one whose companies caio all has
+            : t == "kelvo_fin.previsao_fluxo" ? "empresas <@ array[3]"
+            : t == "kelvo_fin.previsao_fluxo_linha"
+                ? "(select p.empresas <@ array[3] from kelvo_fin.previsao_fluxo p"
+                  " where p.id = id_previsao)"
             : t == "kelvo_fis.conta_contabil"
                 ? "codigo_empresa in (3, (select codigo_empresa from kelvo_fis.filial"
                   " where codigo_empresa_filial = 3))"
