@@ -19,7 +19,13 @@
 --#if Q_RelatorioAnalitico Q_ResumoFinal Q_ResumoDias
 --#if !detalhe
    AND v.data <= CAST(:data_final AS date)
-   AND t.data_vencimento <= (SELECT pkg_titulo_receber.vencimento_maximo(CAST(:data_final AS date)))
+   -- the upper bound as a one-element list: the bounds' values are unknown when the statement is
+   -- planned, and a lower and an upper bound on the same column would be taken for a range of a
+   -- few rows (a two-hundredth of the titles), planning nested loops for the tens of thousands
+   -- of titles the period holds; written so, each bound counts as a third, as in the synthetic
+   -- statement, and the index still reads the range
+   AND t.data_vencimento
+       <= ANY (ARRAY[(SELECT pkg_titulo_receber.vencimento_maximo(CAST(:data_final AS date)))])
 --#endif
 --#endif
 --#include filtro_empresa empresa=t.codigo_empresa local=t.codigo_empresa_local

@@ -21,16 +21,44 @@ SELECT r.grupo_empenho,
                      gr.descricao AS grupo,
 --#if Q_ResumoDias
 --#include grupo_data
-                     -- the day of a day's group; none for the groups of several days
-                     CASE WHEN m.tipo_data IN ('VC', 'V5', 'AV') THEN NULL ELSE m.data END AS data,
+                     m.data,
 --#endif
                      m.codigo_empenho,
                      m.conta_contabil,
---#include coluna_fluxo +somas
+                     SUM(m.valor_receita) AS valor_receita,
+                     SUM(m.valor_despesa) AS valor_despesa,
+                     SUM(m.valor_pecuarista) AS valor_pecuarista,
+                     SUM(m.valor_comissao) AS valor_comissao,
+                     SUM(m.valor_frete) AS valor_frete
                 FROM (
+                     -- the lines summed by company, item and account (and date group) before
+                     -- the financial group is looked up: a few thousand rows meet it instead
+                     -- of every document line
+                     SELECT m.codigo_empresa,
+--#if Q_ResumoDias
+                            m.tipo_data,
+                            -- the day of a day's group; none for the groups of several days
+                            CASE WHEN m.tipo_data IN ('VC', 'V5', 'AV') THEN NULL ELSE m.data END
+                                AS data,
+--#endif
+                            m.codigo_empenho,
+                            m.conta_contabil,
+--#include coluna_fluxo +somas
+                       FROM (
 --#movimentos
-                     ) m
+                            ) m
 --#include coluna_fluxo +linha
+                      WHERE m.valor > 0
+                        AND m.data <= CAST(:data_final AS date)
+                        AND (CAST(:inclui_vencidos AS numeric) = 1 OR m.tipo_data NOT IN ('VC', 'V5'))
+--#if Q_Resumo
+                        AND m.data = CAST(:data AS date)
+--#endif
+                      GROUP BY m.codigo_empresa, m.codigo_empenho, m.conta_contabil
+--#if Q_ResumoDias
+                               , m.tipo_data, 3
+--#endif
+                     ) m
                 LEFT JOIN (
                      -- the financial group of an account in the chart of the company's chart
                      -- company (the company itself, or the group it is a branch of); should a
@@ -76,12 +104,6 @@ SELECT r.grupo_empenho,
                       ORDER BY p.codigo_empresa_filial, cc.conta, p.codigo_empresa
                      ) gr ON gr.codigo_empresa_filial = m.codigo_empresa
                          AND gr.conta = m.conta_contabil
-               WHERE m.valor > 0
-                 AND m.data <= CAST(:data_final AS date)
-                 AND (CAST(:inclui_vencidos AS numeric) = 1 OR m.tipo_data NOT IN ('VC', 'V5'))
---#if Q_Resumo
-                 AND m.data = CAST(:data AS date)
---#endif
                GROUP BY gr.descricao, m.codigo_empenho, m.conta_contabil
 --#if Q_ResumoDias
                         -- the date group: its order, heading and day (columns 2 to 4)
