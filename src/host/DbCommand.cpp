@@ -15,7 +15,7 @@
 
 #include "access/ConnectionUri.h"
 #include "host/Commands.h"
-#include "platform/LinhaDeComando.h"
+#include "platform/CommandLine.h"
 
 namespace fluxo::host {
 
@@ -78,21 +78,21 @@ const char* const kSinopse =
     "documentos";
 
 // The usage, and the options of db demo.
-void opcoesDb(platform::LinhaDeComando& linha) {
-    linha.opcao(QStringLiteral("scale"), QStringLiteral("N"),
+void opcoesDb(platform::CommandLine& line) {
+    line.option(QStringLiteral("scale"), QStringLiteral("N"),
                 QStringLiteral("demo: multiplica os documentos, de 1 a 1000 (1)"));
-    linha.opcao(QStringLiteral("seed"), QStringLiteral("S"),
+    line.option(QStringLiteral("seed"), QStringLiteral("S"),
                 QStringLiteral("demo: outra semente dá outros dados (1)"));
-    linha.opcao(QStringLiteral("historico"), QStringLiteral("ANOS"),
+    line.option(QStringLiteral("historico"), QStringLiteral("ANOS"),
                 QStringLiteral("demo: acrescenta ANOS anos de títulos liquidados antes do mês, "
                                "de 1 a 30 (nenhum)"));
-    linha.opcao(QStringLiteral("replace"), QString(),
+    line.option(QStringLiteral("replace"), QString(),
                 QStringLiteral("demo: carrega de novo sobre uma demonstração já carregada"));
 }
 
 int recusa(const QString& mensagem) {
-    return platform::LinhaDeComando::recusa(QStringLiteral("fluxo"), QStringLiteral("fluxo db"),
-                                            mensagem);
+    return platform::CommandLine::refuse(QStringLiteral("fluxo"), QStringLiteral("fluxo db"),
+                                         mensagem);
 }
 
 struct OpcoesDemo {
@@ -103,25 +103,25 @@ struct OpcoesDemo {
 };
 
 // The options of db demo, read before the database is reached. Returns 0, or 2 when refused.
-int lerOpcoesDemo(const platform::LinhaDeComando& linha, OpcoesDemo& o) {
-    if (!linha.argumentos().value(1).isEmpty())
-        return recusa(QStringLiteral("Argumento desconhecido de db demo: %1")
-                          .arg(linha.argumentos().value(1)));
-    o.replace = linha.tem(QStringLiteral("replace"));
-    for (const QString& value : linha.valores(QStringLiteral("scale"))) {
+int lerOpcoesDemo(const platform::CommandLine& line, OpcoesDemo& o) {
+    if (!line.arguments().value(1).isEmpty())
+        return recusa(
+            QStringLiteral("Argumento desconhecido de db demo: %1").arg(line.arguments().value(1)));
+    o.replace = line.has(QStringLiteral("replace"));
+    for (const QString& value : line.values(QStringLiteral("scale"))) {
         bool ok = false;
         o.scale = value.toInt(&ok);
         if (!ok || o.scale < 1 || o.scale > 1000)
             return recusa(QStringLiteral("--scale: use um número inteiro de 1 a 1000 (não \"%1\").")
                               .arg(value));
     }
-    for (const QString& value : linha.valores(QStringLiteral("seed"))) {
+    for (const QString& value : line.values(QStringLiteral("seed"))) {
         bool ok = false;
         o.seed = value.toInt(&ok);
         if (!ok)
             return recusa(QStringLiteral("--seed: use um número inteiro (não \"%1\").").arg(value));
     }
-    for (const QString& value : linha.valores(QStringLiteral("historico"))) {
+    for (const QString& value : line.values(QStringLiteral("historico"))) {
         bool ok = false;
         o.historico = value.toInt(&ok);
         if (!ok || o.historico < 1 || o.historico > 30)
@@ -330,23 +330,23 @@ int dbVerificar(QSqlDatabase& db) {
 }  // namespace
 
 int runDbCommand(const QString& uri, const QStringList& args) {
-    platform::LinhaDeComando linha{QString::fromUtf8(kSinopse)};
-    opcoesDb(linha);
-    const QString recusada = linha.le(args);
-    if (linha.ajuda()) {
-        std::fputs(qPrintable(linha.uso()), stdout);
+    platform::CommandLine line{QString::fromUtf8(kSinopse)};
+    opcoesDb(line);
+    const QString refusal = line.read(args);
+    if (line.help()) {
+        std::fputs(qPrintable(line.usage()), stdout);
         return 0;
     }
     if (args.isEmpty()) {
-        std::fputs(qPrintable(linha.uso()), stderr);
+        std::fputs(qPrintable(line.usage()), stderr);
         return 2;
     }
     // the whole command line is checked before the database is reached
     const QString sub = args.first();
     OpcoesDemo demo;
     if (sub == "demo") {
-        if (!recusada.isEmpty()) return recusa(recusada);
-        if (const int status = lerOpcoesDemo(linha, demo)) return status;
+        if (!refusal.isEmpty()) return recusa(refusal);
+        if (const int status = lerOpcoesDemo(line, demo)) return status;
     } else if (sub != "init" && sub != "verificar") {
         return recusa(QStringLiteral("Comando desconhecido: db %1").arg(sub));
     } else if (args.size() > 1) {

@@ -16,7 +16,7 @@
 #include "host/Commands.h"
 #include "host/JanelaConexao.h"
 #include "host/SessaoHospedeiro.h"
-#include "platform/LinhaDeComando.h"
+#include "platform/CommandLine.h"
 
 namespace fluxo::host {
 
@@ -28,23 +28,23 @@ struct Options {
 };
 
 // The window's options over the usage; throws std::invalid_argument with the reason of a refusal.
-Options parseOptions(const platform::LinhaDeComando& linha) {
+Options parseOptions(const platform::CommandLine& line) {
     Options o;
-    for (const QString& v : linha.valores(QStringLiteral("lang"))) {
+    for (const QString& v : line.values(QStringLiteral("lang"))) {
         bool ok = false;
         o.language = v.toInt(&ok);
         if (!ok || o.language < 1 || o.language > 3)
             throw std::invalid_argument("--lang: use 1 (português), 2 (espanhol) ou 3 (inglês).");
     }
-    for (const QString& v : linha.valores(QStringLiteral("empresa"))) {
+    for (const QString& v : line.values(QStringLiteral("empresa"))) {
         bool ok = false;
         o.empresa = v.toInt(&ok);
         if (!ok || o.empresa <= 0)
             throw std::invalid_argument("--empresa: informe o código de uma empresa.");
     }
-    if (!linha.argumentos().isEmpty())
+    if (!line.arguments().isEmpty())
         throw std::invalid_argument(
-            QStringLiteral("Argumento a mais: %1").arg(linha.argumentos().first()).toStdString());
+            QStringLiteral("Argumento a mais: %1").arg(line.arguments().first()).toStdString());
     return o;
 }
 
@@ -119,22 +119,22 @@ QSqlDatabase* reabreSessao(void* contexto, const char** motivo) {
 // The command line of the window: -1 when it is good (the options in o), else the exit status
 // after the usage (0) or the refusal (2).
 int leLinha(const QStringList& args, Options& o) {
-    platform::LinhaDeComando linha(
+    platform::CommandLine line(
         QStringLiteral("uso: fluxo [--db URI] gui [--lang 1|2|3] [--empresa N]"));
-    linha.opcao(QStringLiteral("lang"), QStringLiteral("1|2|3"),
+    line.option(QStringLiteral("lang"), QStringLiteral("1|2|3"),
                 QStringLiteral("idioma da janela: 1 português (padrão), 2 espanhol, 3 inglês"));
-    linha.opcao(QStringLiteral("empresa"), QStringLiteral("N"),
+    line.option(QStringLiteral("empresa"), QStringLiteral("N"),
                 QStringLiteral("a empresa com que trabalhar (a primeira que o usuário vê)"));
-    const QString recusada = linha.le(args);
-    if (linha.ajuda()) {
-        std::fputs(qPrintable(linha.uso()), stdout);
+    const QString refusal = line.read(args);
+    if (line.help()) {
+        std::fputs(qPrintable(line.usage()), stdout);
         return 0;
     }
     try {
-        if (!recusada.isEmpty()) throw std::invalid_argument(recusada.toStdString());
-        o = parseOptions(linha);
+        if (!refusal.isEmpty()) throw std::invalid_argument(refusal.toStdString());
+        o = parseOptions(line);
     } catch (const std::exception& e) {
-        return platform::LinhaDeComando::recusa(
+        return platform::CommandLine::refuse(
             QStringLiteral("fluxo gui"), QStringLiteral("fluxo gui"), QString::fromUtf8(e.what()));
     }
     return -1;

@@ -15,8 +15,8 @@
 #include "cashflow/FluxoCaixaCriterios.h"
 #include "cashflow/RelatorioSemTela.h"
 #include "host/Commands.h"
+#include "platform/CommandLine.h"
 #include "platform/FileName.h"
-#include "platform/LinhaDeComando.h"
 #include "platform/OutputFile.h"
 
 namespace fluxo::host {
@@ -100,8 +100,8 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
     try {
         opcoes = cashflow::lerOpcoesRelatorio(args, QDate::currentDate());
     } catch (const cashflow::ErroCriterio& e) {
-        return platform::LinhaDeComando::recusa(QStringLiteral("fluxo relatorio"),
-                                                QStringLiteral("fluxo relatorio"), umaLinha(e));
+        return platform::CommandLine::refuse(QStringLiteral("fluxo relatorio"),
+                                             QStringLiteral("fluxo relatorio"), umaLinha(e));
     }
     if (opcoes.ajuda) {
         std::fputs(qPrintable(cashflow::usoRelatorio()), stdout);

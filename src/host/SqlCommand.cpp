@@ -7,41 +7,41 @@
 #include "cashflow/InstrucoesFluxo.h"
 #include "cashflow/VinculoCriterios.h"
 #include "host/Commands.h"
-#include "platform/LinhaDeComando.h"
+#include "platform/CommandLine.h"
 
 namespace fluxo::host {
 
 namespace {
 
 int recusa(const QString& mensagem) {
-    return platform::LinhaDeComando::recusa(QStringLiteral("fluxo sql"),
-                                            QStringLiteral("fluxo sql"), mensagem);
+    return platform::CommandLine::refuse(QStringLiteral("fluxo sql"), QStringLiteral("fluxo sql"),
+                                         mensagem);
 }
 
 }  // namespace
 
 int runSqlCommand(const QString&, const QStringList& args) {
     const QStringList names = cashflow::nomesInstrucoes();
-    platform::LinhaDeComando linha(QStringLiteral("uso: fluxo sql NOME [--ordem 0|1|2]\n"
-                                                  "  NOME: %1")
-                                       .arg(names.join(QStringLiteral(", "))));
-    linha.opcao(QStringLiteral("ordem"), QStringLiteral("N"),
+    platform::CommandLine line(QStringLiteral("uso: fluxo sql NOME [--ordem 0|1|2]\n"
+                                              "  NOME: %1")
+                                   .arg(names.join(QStringLiteral(", "))));
+    line.option(QStringLiteral("ordem"), QStringLiteral("N"),
                 QStringLiteral("ordenação de Q_RelatorioAnalitico: 0 documento (padrão),\n"
                                "1 entidade, 2 data e entidade"));
-    const QString recusada = linha.le(args);
-    if (linha.ajuda() || args.isEmpty()) {
-        std::fputs(qPrintable(linha.uso()), args.isEmpty() ? stderr : stdout);
+    const QString refusal = line.read(args);
+    if (line.help() || args.isEmpty()) {
+        std::fputs(qPrintable(line.usage()), args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
     }
-    if (!recusada.isEmpty()) return recusa(recusada);
-    const QStringList argumentos = linha.argumentos();
+    if (!refusal.isEmpty()) return recusa(refusal);
+    const QStringList argumentos = line.arguments();
     if (argumentos.isEmpty()) return recusa(QStringLiteral("Informe o nome da instrução."));
     if (!names.contains(argumentos.first()))
         return recusa(QStringLiteral("Instrução desconhecida: %1").arg(argumentos.first()));
     if (argumentos.size() > 1)
         return recusa(QStringLiteral("Argumento a mais: %1").arg(argumentos[1]));
     int ordering = 0;
-    for (const QString& value : linha.valores(QStringLiteral("ordem"))) {
+    for (const QString& value : line.values(QStringLiteral("ordem"))) {
         bool ok = false;
         ordering = value.toInt(&ok);
         if (!ok || ordering < 0 || ordering > 2)

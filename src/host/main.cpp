@@ -9,15 +9,15 @@
 #include <exception>
 
 #include "host/Commands.h"
+#include "platform/CommandLine.h"
 #include "platform/FileName.h"
-#include "platform/LinhaDeComando.h"
 
 namespace {
 
 namespace platform = fluxo::platform;
 
-platform::LinhaDeComando linhaDoFluxo() {
-    platform::LinhaDeComando linha(
+platform::CommandLine linhaDoFluxo() {
+    platform::CommandLine line(
         QStringLiteral(
             "uso: fluxo [--db URI] <comando> [opções]\n"
             "Comandos:\n"
@@ -29,12 +29,12 @@ platform::LinhaDeComando linhaDoFluxo() {
             "  gui [--lang 1|2|3] [--empresa N] abre a janela do fluxo de caixa\n"
             "  relatorio [opções]               grava o relatório do fluxo de caixa sem tela\n"
             "  sql NOME [--ordem N]             mostra o texto de uma instrução (para o psql)"),
-        platform::LinhaDeComando::ArgumentosAPartirDoPrimeiro);
-    linha.opcao(QStringLiteral("db"), QStringLiteral("URI"),
+        platform::CommandLine::ArgumentsFromTheFirst);
+    line.option(QStringLiteral("db"), QStringLiteral("URI"),
                 QStringLiteral("o banco, como URI de conexão da libpq (senão FLUXO_DB,\n"
                                "senão os padrões da libpq)"));
-    linha.nota(QStringLiteral("Cada comando aceita --help."));
-    return linha;
+    line.note(QStringLiteral("Cada comando aceita --help."));
+    return line;
 }
 
 // Qt's notice that it made up a runtime folder because XDG_RUNTIME_DIR is unset (root without a
@@ -59,23 +59,23 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args << platform::fileNameFromBytes(QByteArray(argv[i]));
 
     const QString fluxo = QStringLiteral("fluxo");
-    platform::LinhaDeComando linha = linhaDoFluxo();
-    const QString recusa = linha.le(args);
-    if (linha.ajuda()) {
-        std::fputs(qPrintable(linha.uso()), stdout);
+    platform::CommandLine line = linhaDoFluxo();
+    const QString recusa = line.read(args);
+    if (line.help()) {
+        std::fputs(qPrintable(line.usage()), stdout);
         return 0;
     }
-    if (!recusa.isEmpty()) return fluxo::platform::LinhaDeComando::recusa(fluxo, fluxo, recusa);
-    const QString uri = linha.tem(QStringLiteral("db")) ? linha.valor(QStringLiteral("db"))
-                                                        : qEnvironmentVariable("FLUXO_DB");
-    args = linha.argumentos();
+    if (!recusa.isEmpty()) return fluxo::platform::CommandLine::refuse(fluxo, fluxo, recusa);
+    const QString uri = line.has(QStringLiteral("db")) ? line.value(QStringLiteral("db"))
+                                                       : qEnvironmentVariable("FLUXO_DB");
+    args = line.arguments();
     if (args.isEmpty()) {
-        std::fputs(qPrintable(linha.uso()), stderr);
+        std::fputs(qPrintable(line.usage()), stderr);
         return 2;
     }
     const QString command = args.takeFirst();
     if (command != "db" && command != "gui" && command != "relatorio" && command != "sql")
-        return fluxo::platform::LinhaDeComando::recusa(
+        return fluxo::platform::CommandLine::refuse(
             fluxo, fluxo, QStringLiteral("Comando desconhecido: %1").arg(command));
 
     if (command == "gui")

@@ -45,7 +45,7 @@ Execucao executa(const QStringList& args) {
 
 }  // namespace
 
-TEST(LinhaDeComando, RefusalsHelpAndUnreachableDatabasesSayTheirPieceInOneLine) {
+TEST(CommandLine, RefusalsHelpAndUnreachableDatabasesSayTheirPieceInOneLine) {
     FLUXO_REQUIRE_DB();
     // a server that is not there: whatever is refused or answered before it is reached says so
     // by its status and its words
@@ -244,7 +244,7 @@ Execucao executaBytes(const QList<QByteArray>& args, const QString& lang) {
 
 // Runs that reach a database: what they print (Portuguese, one line per outcome, nothing of
 // Qt's in a bare environment) and the files they write.
-TEST(LinhaDeComando, RunsOnADatabaseSpeakPortugueseAndKeepFileNamesAsGiven) {
+TEST(CommandLine, RunsOnADatabaseSpeakPortugueseAndKeepFileNamesAsGiven) {
     FLUXO_REQUIRE_DB();
     TestDb db;
     db.exec(
