@@ -69,7 +69,7 @@ QString scalar(PGconn* conn, const char* sql) {
     return v;
 }
 
-const char* const kSinopse =
+const char* const kSynopsis =
     "uso: fluxo [--db URI] db init | db demo [--scale N] [--seed S] [--historico ANOS] [--replace]"
     " | db verificar\n"
     "  init       cria ou atualiza os objetos do banco da suíte\n"
@@ -78,7 +78,7 @@ const char* const kSinopse =
     "documentos";
 
 // The usage, and the options of db demo.
-void opcoesDb(platform::CommandLine& line) {
+void dbOptions(platform::CommandLine& line) {
     line.option(QStringLiteral("scale"), QStringLiteral("N"),
                 QStringLiteral("demo: multiplica os documentos, de 1 a 1000 (1)"));
     line.option(QStringLiteral("seed"), QStringLiteral("S"),
@@ -90,42 +90,42 @@ void opcoesDb(platform::CommandLine& line) {
                 QStringLiteral("demo: carrega de novo sobre uma demonstração já carregada"));
 }
 
-int recusa(const QString& mensagem) {
+int refuse(const QString& message) {
     return platform::CommandLine::refuse(QStringLiteral("fluxo"), QStringLiteral("fluxo db"),
-                                         mensagem);
+                                         message);
 }
 
-struct OpcoesDemo {
+struct DemoOptions {
     int scale = 1;
     int seed = 1;
-    int historico = 0;  // years of settled history before the demo month
+    int history = 0;  // years of settled history before the demo month
     bool replace = false;
 };
 
 // The options of db demo, read before the database is reached. Returns 0, or 2 when refused.
-int lerOpcoesDemo(const platform::CommandLine& line, OpcoesDemo& o) {
+int readDemoOptions(const platform::CommandLine& line, DemoOptions& o) {
     if (!line.arguments().value(1).isEmpty())
-        return recusa(
+        return refuse(
             QStringLiteral("Argumento desconhecido de db demo: %1").arg(line.arguments().value(1)));
     o.replace = line.has(QStringLiteral("replace"));
     for (const QString& value : line.values(QStringLiteral("scale"))) {
         bool ok = false;
         o.scale = value.toInt(&ok);
         if (!ok || o.scale < 1 || o.scale > 1000)
-            return recusa(QStringLiteral("--scale: use um número inteiro de 1 a 1000 (não \"%1\").")
+            return refuse(QStringLiteral("--scale: use um número inteiro de 1 a 1000 (não \"%1\").")
                               .arg(value));
     }
     for (const QString& value : line.values(QStringLiteral("seed"))) {
         bool ok = false;
         o.seed = value.toInt(&ok);
         if (!ok)
-            return recusa(QStringLiteral("--seed: use um número inteiro (não \"%1\").").arg(value));
+            return refuse(QStringLiteral("--seed: use um número inteiro (não \"%1\").").arg(value));
     }
     for (const QString& value : line.values(QStringLiteral("historico"))) {
         bool ok = false;
-        o.historico = value.toInt(&ok);
-        if (!ok || o.historico < 1 || o.historico > 30)
-            return recusa(
+        o.history = value.toInt(&ok);
+        if (!ok || o.history < 1 || o.history > 30)
+            return refuse(
                 QStringLiteral("--historico: use um número inteiro de anos de 1 a 30 (não \"%1\").")
                     .arg(value));
     }
@@ -134,7 +134,7 @@ int lerOpcoesDemo(const platform::CommandLine& line, OpcoesDemo& o) {
 
 // fluxo db demo [--scale N] [--seed S] [--historico ANOS] [--replace]: loads the demo group,
 // and the years of settled history asked for, in one transaction.
-int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
+int dbDemo(QSqlDatabase& db, const DemoOptions& o) {
     PGconn* conn = handleOf(db);
     if (scalar(conn,
                "SELECT to_regclass('kelvo_fis.empresa') IS NOT NULL AND "
@@ -161,11 +161,11 @@ int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
         PGresult* r = execParams(conn, "SELECT item, quantidade FROM kelvo_demo.carregar($1, $2)",
                                  {QByteArray::number(o.scale), QByteArray::number(o.seed)});
         PGresult* h =
-            o.historico > 0
+            o.history > 0
                 ? execParams(conn, "SELECT item, quantidade FROM kelvo_demo.carregar_historico($1)",
-                             {QByteArray::number(o.historico)})
+                             {QByteArray::number(o.history)})
                 : nullptr;
-        const QString hoje =
+        const QString today =
             scalar(conn, "SELECT to_char(hoje, 'DD/MM/YYYY') FROM kelvo_demo.carga");
         PQclear(execParams(conn, "COMMIT"));
         // statistics for the new rows, so that the first report after a load is planned on
@@ -183,7 +183,7 @@ int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
         std::printf(
             "fluxo: grupo de demonstração carregado (escala %d, semente %d, datado em torno de "
             "%s)\n",
-            o.scale, o.seed, qPrintable(hoje));
+            o.scale, o.seed, qPrintable(today));
         for (PGresult* res : {r, h}) {
             for (int i = 0; res && i < PQntuples(res); ++i) {
                 const QString item = QString::fromUtf8(PQgetvalue(res, i, 0)).leftJustified(62);
@@ -284,7 +284,7 @@ int dbInit(QSqlDatabase& db) {
 // and lists the titles where they differ, then lists the rows of a document's tables whose
 // company is not their document's; status 1 when anything is listed. A user who does not read
 // every company sees his granted companies only.
-int dbVerificar(QSqlDatabase& db) {
+int dbVerify(QSqlDatabase& db) {
     PGconn* conn = handleOf(db);
     if (scalar(conn, "SELECT to_regprocedure('kelvo_fin.verifica_valor_baixado()') IS NOT NULL") !=
         "t") {
@@ -299,14 +299,14 @@ int dbVerificar(QSqlDatabase& db) {
         std::printf("  %s %s: guardado %s, baixas %s\n", PQgetvalue(r, i, 0), PQgetvalue(r, i, 1),
                     PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
     PQclear(r);
-    int empresas = 0;
+    int companies = 0;
     if (scalar(conn, "SELECT to_regprocedure('kelvo.verifica_empresa_documento()') IS NOT NULL") ==
         "t") {
         r = execParams(conn,
                        "SELECT tabela, documento, empresa, empresa_documento"
                        " FROM kelvo.verifica_empresa_documento()");
-        empresas = PQntuples(r);
-        for (int i = 0; i < empresas; ++i)
+        companies = PQntuples(r);
+        for (int i = 0; i < companies; ++i)
             std::printf("  %s %s: empresa %s, a do documento %s\n", PQgetvalue(r, i, 0),
                         PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
         PQclear(r);
@@ -316,12 +316,12 @@ int dbVerificar(QSqlDatabase& db) {
                      "fluxo: o valor baixado guardado difere das baixas em %d título(s) "
                      "('fluxo db init' o recalcula)\n",
                      n);
-    if (empresas > 0)
+    if (companies > 0)
         std::fprintf(stderr,
                      "fluxo: %d linha(s) das tabelas de um documento trazem outra empresa que a do "
                      "documento ('fluxo db init' devolve a do documento)\n",
-                     empresas);
-    if (n > 0 || empresas > 0) return 1;
+                     companies);
+    if (n > 0 || companies > 0) return 1;
     std::puts("fluxo: os valores baixados guardados nos títulos conferem com as baixas");
     std::puts("fluxo: toda linha das tabelas de um documento traz a empresa do documento");
     return 0;
@@ -330,8 +330,8 @@ int dbVerificar(QSqlDatabase& db) {
 }  // namespace
 
 int runDbCommand(const QString& uri, const QStringList& args) {
-    platform::CommandLine line{QString::fromUtf8(kSinopse)};
-    opcoesDb(line);
+    platform::CommandLine line{QString::fromUtf8(kSynopsis)};
+    dbOptions(line);
     const QString refusal = line.read(args);
     if (line.help()) {
         std::fputs(qPrintable(line.usage()), stdout);
@@ -343,14 +343,14 @@ int runDbCommand(const QString& uri, const QStringList& args) {
     }
     // the whole command line is checked before the database is reached
     const QString sub = args.first();
-    OpcoesDemo demo;
+    DemoOptions demo;
     if (sub == "demo") {
-        if (!refusal.isEmpty()) return recusa(refusal);
-        if (const int status = lerOpcoesDemo(line, demo)) return status;
+        if (!refusal.isEmpty()) return refuse(refusal);
+        if (const int status = readDemoOptions(line, demo)) return status;
     } else if (sub != "init" && sub != "verificar") {
-        return recusa(QStringLiteral("Comando desconhecido: db %1").arg(sub));
+        return refuse(QStringLiteral("Comando desconhecido: db %1").arg(sub));
     } else if (args.size() > 1) {
-        return recusa(QStringLiteral("db %1 não leva argumentos (recebeu \"%2\").")
+        return refuse(QStringLiteral("db %1 não leva argumentos (recebeu \"%2\").")
                           .arg(sub, args.mid(1).join(QLatin1Char(' '))));
     }
     QSqlDatabase db = access::openDatabaseFromUri(uri, QStringLiteral("fluxo_db_command"));
@@ -369,7 +369,7 @@ int runDbCommand(const QString& uri, const QStringList& args) {
     }
     if (sub == "init") return dbInit(db);
     if (sub == "demo") return dbDemo(db, demo);
-    return dbVerificar(db);
+    return dbVerify(db);
 }
 
 }  // namespace fluxo::host

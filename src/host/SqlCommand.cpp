@@ -13,9 +13,9 @@ namespace fluxo::host {
 
 namespace {
 
-int recusa(const QString& mensagem) {
+int refuse(const QString& message) {
     return platform::CommandLine::refuse(QStringLiteral("fluxo sql"), QStringLiteral("fluxo sql"),
-                                         mensagem);
+                                         message);
 }
 
 }  // namespace
@@ -33,21 +33,21 @@ int runSqlCommand(const QString&, const QStringList& args) {
         std::fputs(qPrintable(line.usage()), args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
     }
-    if (!refusal.isEmpty()) return recusa(refusal);
-    const QStringList argumentos = line.arguments();
-    if (argumentos.isEmpty()) return recusa(QStringLiteral("Informe o nome da instrução."));
-    if (!names.contains(argumentos.first()))
-        return recusa(QStringLiteral("Instrução desconhecida: %1").arg(argumentos.first()));
-    if (argumentos.size() > 1)
-        return recusa(QStringLiteral("Argumento a mais: %1").arg(argumentos[1]));
+    if (!refusal.isEmpty()) return refuse(refusal);
+    const QStringList arguments = line.arguments();
+    if (arguments.isEmpty()) return refuse(QStringLiteral("Informe o nome da instrução."));
+    if (!names.contains(arguments.first()))
+        return refuse(QStringLiteral("Instrução desconhecida: %1").arg(arguments.first()));
+    if (arguments.size() > 1)
+        return refuse(QStringLiteral("Argumento a mais: %1").arg(arguments[1]));
     int ordering = 0;
     for (const QString& value : line.values(QStringLiteral("ordem"))) {
         bool ok = false;
         ordering = value.toInt(&ok);
         if (!ok || ordering < 0 || ordering > 2)
-            return recusa(QStringLiteral("--ordem: use 0, 1 ou 2 (não \"%1\").").arg(value));
+            return refuse(QStringLiteral("--ordem: use 0, 1 ou 2 (não \"%1\").").arg(value));
     }
-    const QString& name = argumentos.first();
+    const QString& name = arguments.first();
     const QString text =
         name == QLatin1String("Q_RelatorioAnalitico")
             ? cashflow::textoAnaliticoOrdenado(cashflow::ordenacaoDoIndice(ordering))

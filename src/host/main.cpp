@@ -16,7 +16,7 @@ namespace {
 
 namespace platform = fluxo::platform;
 
-platform::CommandLine linhaDoFluxo() {
+platform::CommandLine programCommandLine() {
     platform::CommandLine line(
         QStringLiteral(
             "uso: fluxo [--db URI] <comando> [opções]\n"
@@ -42,7 +42,7 @@ platform::CommandLine linhaDoFluxo() {
 // /tmp/runtime-<user> all the same. Every other message goes to Qt's own handler.
 QtMessageHandler qtHandler = nullptr;
 
-void semRuidoDoQt(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void withoutQtNotice(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtWarningMsg &&
         message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
@@ -52,20 +52,20 @@ void semRuidoDoQt(QtMsgType type, const QMessageLogContext& context, const QStri
 }  // namespace
 
 int main(int argc, char** argv) {
-    qtHandler = qInstallMessageHandler(semRuidoDoQt);
+    qtHandler = qInstallMessageHandler(withoutQtNotice);
 
     // file names pass through as the bytes they are (platform/FileName.h)
     QStringList args;
     for (int i = 1; i < argc; ++i) args << platform::fileNameFromBytes(QByteArray(argv[i]));
 
     const QString fluxo = QStringLiteral("fluxo");
-    platform::CommandLine line = linhaDoFluxo();
-    const QString recusa = line.read(args);
+    platform::CommandLine line = programCommandLine();
+    const QString refusal = line.read(args);
     if (line.help()) {
         std::fputs(qPrintable(line.usage()), stdout);
         return 0;
     }
-    if (!recusa.isEmpty()) return fluxo::platform::CommandLine::refuse(fluxo, fluxo, recusa);
+    if (!refusal.isEmpty()) return fluxo::platform::CommandLine::refuse(fluxo, fluxo, refusal);
     const QString uri = line.has(QStringLiteral("db")) ? line.value(QStringLiteral("db"))
                                                        : qEnvironmentVariable("FLUXO_DB");
     args = line.arguments();
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
             fluxo, fluxo, QStringLiteral("Comando desconhecido: %1").arg(command));
 
     if (command == "gui")
-        if (const int status = fluxo::host::verificaLinhaGui(args); status >= 0) return status;
+        if (const int status = fluxo::host::checkGuiCommandLine(args); status >= 0) return status;
     // Windows need a display; everything else runs on the offscreen platform.
     if (command != "gui" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
