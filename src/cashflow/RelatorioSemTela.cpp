@@ -80,18 +80,7 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
             throw ErroCriterio(
                 QStringLiteral("--formato: use sintetico ou analitico (não \"%1\").").arg(v));
     }
-    for (const QString& v : valores("ordenacao")) {
-        if (v == QLatin1String("documento"))
-            c.ordenacao = Ordenacao::Documento;
-        else if (v == QLatin1String("entidade"))
-            c.ordenacao = Ordenacao::Entidade;
-        else if (v == QLatin1String("data"))
-            c.ordenacao = Ordenacao::DataEntidade;
-        else
-            throw ErroCriterio(
-                QStringLiteral("--ordenacao: use documento, entidade ou data (não \"%1\").")
-                    .arg(v));
-    }
+    for (const QString& v : valores("ordenacao")) c.ordenacao = ordenacaoDoNome(v);
     for (const QString& v : valores("empresa-local")) {
         bool ok = false;
         c.empresaLocal = v.trimmed().toInt(&ok);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "cashflow/FluxoCaixaCriterios.h"
 #include "cashflow/InstrucoesFluxo.h"
 #include "cashflow/VinculoCriterios.h"
 #include "host/Commands.h"
@@ -22,12 +23,12 @@ int refuse(const QString& message) {
 
 int runSqlCommand(const QString&, const QStringList& args) {
     const QStringList names = cashflow::nomesInstrucoes();
-    platform::CommandLine line(QStringLiteral("uso: fluxo sql NOME [--ordem 0|1|2]\n"
-                                              "  NOME: %1")
-                                   .arg(names.join(QStringLiteral(", "))));
-    line.option(QStringLiteral("ordem"), QStringLiteral("N"),
-                QStringLiteral("ordenação de Q_RelatorioAnalitico: 0 documento (padrão),\n"
-                               "1 entidade, 2 data e entidade"));
+    platform::CommandLine line(
+        QStringLiteral("uso: fluxo sql NOME [--ordenacao documento|entidade|data]\n"
+                       "  NOME: %1")
+            .arg(names.join(QStringLiteral(", "))));
+    line.option(QStringLiteral("ordenacao"), QStringLiteral("documento|entidade|data"),
+                QStringLiteral("ordenação de Q_RelatorioAnalitico (documento)"));
     const QString refusal = line.read(args);
     if (line.help() || args.isEmpty()) {
         std::fputs(qPrintable(line.usage()), args.isEmpty() ? stderr : stdout);
@@ -40,18 +41,18 @@ int runSqlCommand(const QString&, const QStringList& args) {
         return refuse(QStringLiteral("Instrução desconhecida: %1").arg(arguments.first()));
     if (arguments.size() > 1)
         return refuse(QStringLiteral("Argumento a mais: %1").arg(arguments[1]));
-    int ordering = 0;
-    for (const QString& value : line.values(QStringLiteral("ordem"))) {
-        bool ok = false;
-        ordering = value.toInt(&ok);
-        if (!ok || ordering < 0 || ordering > 2)
-            return refuse(QStringLiteral("--ordem: use 0, 1 ou 2 (não \"%1\").").arg(value));
+    // every value given is checked, the last one counts, as in fluxo relatorio
+    cashflow::Ordenacao ordering = cashflow::Ordenacao::Documento;
+    try {
+        for (const QString& value : line.values(QStringLiteral("ordenacao")))
+            ordering = cashflow::ordenacaoDoNome(value);
+    } catch (const cashflow::ErroCriterio& e) {
+        return refuse(e.mensagem());
     }
     const QString& name = arguments.first();
-    const QString text =
-        name == QLatin1String("Q_RelatorioAnalitico")
-            ? cashflow::textoAnaliticoOrdenado(cashflow::ordenacaoDoIndice(ordering))
-            : cashflow::textoInstrucao(name);
+    const QString text = name == QLatin1String("Q_RelatorioAnalitico")
+                             ? cashflow::textoAnaliticoOrdenado(ordering)
+                             : cashflow::textoInstrucao(name);
     std::fputs(text.toUtf8().constData(), stdout);
     std::fputs(";\n", stdout);
     return 0;

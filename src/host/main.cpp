@@ -2,7 +2,7 @@
 //   fluxo [--db URI] db init | db demo [--scale N] [--seed S] [--replace] | db verificar
 //   fluxo [--db URI] gui [--lang 1|2|3] [--empresa N]
 //   fluxo [--db URI] relatorio [options]
-//   fluxo sql NAME [--ordem N]
+//   fluxo sql NAME [--ordenacao documento|entidade|data]
 #include <QApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -28,7 +28,7 @@ platform::CommandLine programCommandLine() {
             "documentos\n"
             "  gui [--lang 1|2|3] [--empresa N] abre a janela do fluxo de caixa\n"
             "  relatorio [opções]               grava o relatório do fluxo de caixa sem tela\n"
-            "  sql NOME [--ordem N]             mostra o texto de uma instrução (para o psql)"),
+            "  sql NOME [--ordenacao ORDEM]     mostra o texto de uma instrução (para o psql)"),
         platform::CommandLine::ArgumentsFromTheFirst);
     line.option(QStringLiteral("db"), QStringLiteral("URI"),
                 QStringLiteral("o banco, como URI de conexão da libpq (senão FLUXO_DB,\n"

@@ -99,9 +99,9 @@ TEST(CommandLine, RefusalsHelpAndUnreachableDatabasesSayTheirPieceInOneLine) {
          "fluxo: A opção --seed precisa de um valor.",
          ajudaDb},
         {{"sql", "Q_Nada"}, 2, "fluxo sql: Instrução desconhecida: Q_Nada", ajudaSql},
-        {{"sql", "Q_RelatorioAnalitico", "--ordem", "3"},
+        {{"sql", "Q_RelatorioAnalitico", "--ordenacao", "2"},
          2,
-         "fluxo sql: --ordem: use 0, 1 ou 2 (não \"3\").",
+         "fluxo sql: --ordenacao: use documento, entidade ou data (não \"2\").",
          ajudaSql},
         {{"--db", longe, "gui", "--lang", "4"},
          2,
@@ -111,9 +111,9 @@ TEST(CommandLine, RefusalsHelpAndUnreachableDatabasesSayTheirPieceInOneLine) {
         {{"--db"}, 2, "fluxo: A opção --db precisa de um valor.", ajudaFluxo},
         {{"relatorios"}, 2, "fluxo: Comando desconhecido: relatorios", ajudaFluxo},
         // a command without what it needs shows its usage, on the error output
-        {{"sql", "Q_RelatorioAnalitico", "--ordem"},
+        {{"sql", "Q_RelatorioAnalitico", "--ordenacao"},
          2,
-         "fluxo sql: A opção --ordem precisa de um valor.",
+         "fluxo sql: A opção --ordenacao precisa de um valor.",
          ajudaSql},
         {{"--db", longe, "relatorio", "--vencidos=sim", "--csv", csv},
          2,
@@ -178,7 +178,7 @@ TEST(CommandLine, RefusalsHelpAndUnreachableDatabasesSayTheirPieceInOneLine) {
          "",
          "banco_que_nao_existe"},
         // and a run that goes well prints what it did, nothing of Qt's
-        {{"sql", "Q_RelatorioAnalitico", "--ordem=2"}, 0, "", "", "select"},
+        {{"sql", "Q_RelatorioAnalitico", "--ordenacao=data"}, 0, "", "", "select"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
