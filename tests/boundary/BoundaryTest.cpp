@@ -63,7 +63,7 @@ struct ModalCloser {
                 box->button(QMessageBox::Ok)->click();
             } else if (auto* erro = qobject_cast<erro::TF_Erro*>(w)) {
                 seen << "erro:" + erro->sMensagemTecnica;
-                erro->SpeedButton1->click();
+                erro->btnOk->click();
             } else {
                 seen << "window:" + w->windowTitle();
                 w->close();
