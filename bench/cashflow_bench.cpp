@@ -19,7 +19,7 @@
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 #include "forms/Preview.h"
-#include "platform/LinhaDeComando.h"
+#include "platform/CommandLine.h"
 #include "report/Report.h"
 #include "report/ReportViewer.h"
 
@@ -29,12 +29,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    platform::LinhaDeComando linha(QStringLiteral("uso: cashflow_bench [URI] [empresa-local]"));
-    linha.nota(QStringLiteral("  URI: o banco (senão FLUXO_DB); empresa-local: padrão 1"));
-    const QString recusa = linha.le(app.arguments().mid(1));
-    if (const int fim = linha.encerra(recusa, QStringLiteral("cashflow_bench"), 2); fim >= 0)
+    platform::CommandLine linha(QStringLiteral("uso: cashflow_bench [URI] [empresa-local]"));
+    linha.note(QStringLiteral("  URI: o banco (senão FLUXO_DB); empresa-local: padrão 1"));
+    const QString recusa = linha.read(app.arguments().mid(1));
+    if (const int fim = linha.finish(recusa, QStringLiteral("cashflow_bench"), 2); fim >= 0)
         return fim;
-    const QStringList argumentos = linha.argumentos();
+    const QStringList argumentos = linha.arguments();
     const QString uri = argumentos.size() > 0 ? argumentos[0] : qEnvironmentVariable("FLUXO_DB");
     const int empresa = argumentos.size() > 1 ? argumentos[1].toInt() : 1;
     QSqlDatabase db = access::openDatabaseFromUri(uri, QStringLiteral("bench"));

@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/LinhaDeComando.h"
+#include "platform/CommandLine.h"
 #include "report/Report.h"
 
 using namespace fluxo::report;
@@ -209,21 +209,21 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int rounds = 3, longPages = 3000;
     QString keep;
-    fluxo::platform::LinhaDeComando linha(
+    fluxo::platform::CommandLine linha(
         QStringLiteral("uso: report_bench [--rounds N] [--pages N] [--keep PASTA]"));
-    linha.opcao(QStringLiteral("rounds"), QStringLiteral("N"),
-                QStringLiteral("rodadas do motor e do gravador direto (padrão 3)"));
-    linha.opcao(QStringLiteral("pages"), QStringLiteral("N"),
-                QStringLiteral("páginas do relatório longo (padrão 3000)"));
-    linha.opcao(QStringLiteral("keep"), QStringLiteral("PASTA"),
-                QStringLiteral("guarda os PDFs nesta pasta"));
-    const QString recusa = linha.le(app.arguments().mid(1));
-    if (const int fim = linha.encerra(recusa, QStringLiteral("report_bench")); fim >= 0) return fim;
-    if (linha.tem(QStringLiteral("rounds")))
-        rounds = std::max(1, linha.valor(QStringLiteral("rounds")).toInt());
-    if (linha.tem(QStringLiteral("pages")))
-        longPages = linha.valor(QStringLiteral("pages")).toInt();
-    keep = linha.valor(QStringLiteral("keep"));
+    linha.option(QStringLiteral("rounds"), QStringLiteral("N"),
+                 QStringLiteral("rodadas do motor e do gravador direto (padrão 3)"));
+    linha.option(QStringLiteral("pages"), QStringLiteral("N"),
+                 QStringLiteral("páginas do relatório longo (padrão 3000)"));
+    linha.option(QStringLiteral("keep"), QStringLiteral("PASTA"),
+                 QStringLiteral("guarda os PDFs nesta pasta"));
+    const QString recusa = linha.read(app.arguments().mid(1));
+    if (const int fim = linha.finish(recusa, QStringLiteral("report_bench")); fim >= 0) return fim;
+    if (linha.has(QStringLiteral("rounds")))
+        rounds = std::max(1, linha.value(QStringLiteral("rounds")).toInt());
+    if (linha.has(QStringLiteral("pages")))
+        longPages = linha.value(QStringLiteral("pages")).toInt();
+    keep = linha.value(QStringLiteral("keep"));
     QTemporaryDir tmp;
     const QDir dir(keep.isEmpty() ? tmp.path() : keep);
     const Setup s = setupFor(500);

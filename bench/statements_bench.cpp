@@ -33,7 +33,7 @@
 #include "access/Query.h"
 #include "cashflow/InstrucoesFluxo.h"
 #include "cashflow/VinculoCriterios.h"
-#include "platform/LinhaDeComando.h"
+#include "platform/CommandLine.h"
 
 using namespace fluxo;
 
@@ -181,41 +181,42 @@ int main(int argc, char** argv) {
     int profileOnly = -1;  // one profile alone
     bool explain = false;  // prints the plan of each statement run
     QDate hojeDado;        // the demo's day, when given
-    platform::LinhaDeComando linha(QStringLiteral(
+    platform::CommandLine linha(QStringLiteral(
         "uso: statements_bench [--db URI] [--runs N] [--only NOME] [--profile 0|1] [--explain] "
         "[--min] [--cpu] [--hoje AAAA-MM-DD] [--compare URI]"));
-    linha.opcao(QStringLiteral("db"), QStringLiteral("URI"),
-                QStringLiteral("o banco (senão FLUXO_DB)"));
-    linha.opcao(QStringLiteral("runs"), QStringLiteral("N"),
-                QStringLiteral("execuções de cada instrução"));
-    linha.opcao(QStringLiteral("only"), QStringLiteral("NOME"),
-                QStringLiteral("só esta instrução"));
-    linha.opcao(QStringLiteral("profile"), QStringLiteral("0|1"), QStringLiteral("só este perfil"));
-    linha.opcao(QStringLiteral("explain"), QString(),
-                QStringLiteral("mostra o plano de cada instrução"));
-    linha.opcao(QStringLiteral("min"), QString(),
-                QStringLiteral("a execução mais rápida em vez da mediana"));
-    linha.opcao(QStringLiteral("cpu"), QString(),
-                QStringLiteral("o tempo de CPU do servidor em vez do relógio"));
-    linha.opcao(QStringLiteral("hoje"), QStringLiteral("AAAA-MM-DD"),
-                QStringLiteral("o dia da demonstração"));
-    linha.opcao(QStringLiteral("compare"), QStringLiteral("URI"),
-                QStringLiteral("uma segunda conexão, executada alternadamente"));
-    const QString recusa = linha.le(app.arguments().mid(1));
-    if (const int fim = linha.encerra(recusa, QStringLiteral("statements_bench")); fim >= 0)
+    linha.option(QStringLiteral("db"), QStringLiteral("URI"),
+                 QStringLiteral("o banco (senão FLUXO_DB)"));
+    linha.option(QStringLiteral("runs"), QStringLiteral("N"),
+                 QStringLiteral("execuções de cada instrução"));
+    linha.option(QStringLiteral("only"), QStringLiteral("NOME"),
+                 QStringLiteral("só esta instrução"));
+    linha.option(QStringLiteral("profile"), QStringLiteral("0|1"),
+                 QStringLiteral("só este perfil"));
+    linha.option(QStringLiteral("explain"), QString(),
+                 QStringLiteral("mostra o plano de cada instrução"));
+    linha.option(QStringLiteral("min"), QString(),
+                 QStringLiteral("a execução mais rápida em vez da mediana"));
+    linha.option(QStringLiteral("cpu"), QString(),
+                 QStringLiteral("o tempo de CPU do servidor em vez do relógio"));
+    linha.option(QStringLiteral("hoje"), QStringLiteral("AAAA-MM-DD"),
+                 QStringLiteral("o dia da demonstração"));
+    linha.option(QStringLiteral("compare"), QStringLiteral("URI"),
+                 QStringLiteral("uma segunda conexão, executada alternadamente"));
+    const QString recusa = linha.read(app.arguments().mid(1));
+    if (const int fim = linha.finish(recusa, QStringLiteral("statements_bench")); fim >= 0)
         return fim;
-    if (linha.tem(QStringLiteral("db"))) uri = linha.valor(QStringLiteral("db"));
-    if (linha.tem(QStringLiteral("runs")))
-        runs = std::max(1, linha.valor(QStringLiteral("runs")).toInt());
-    only = linha.valor(QStringLiteral("only"));
-    if (linha.tem(QStringLiteral("profile")))
-        profileOnly = linha.valor(QStringLiteral("profile")).toInt();
-    compare = linha.valor(QStringLiteral("compare"));
-    explain = linha.tem(QStringLiteral("explain"));
-    if (linha.tem(QStringLiteral("min"))) fastest = true;
-    if (linha.tem(QStringLiteral("cpu"))) serverPid = -1;
-    if (linha.tem(QStringLiteral("hoje")))
-        hojeDado = QDate::fromString(linha.valor(QStringLiteral("hoje")), Qt::ISODate);
+    if (linha.has(QStringLiteral("db"))) uri = linha.value(QStringLiteral("db"));
+    if (linha.has(QStringLiteral("runs")))
+        runs = std::max(1, linha.value(QStringLiteral("runs")).toInt());
+    only = linha.value(QStringLiteral("only"));
+    if (linha.has(QStringLiteral("profile")))
+        profileOnly = linha.value(QStringLiteral("profile")).toInt();
+    compare = linha.value(QStringLiteral("compare"));
+    explain = linha.has(QStringLiteral("explain"));
+    if (linha.has(QStringLiteral("min"))) fastest = true;
+    if (linha.has(QStringLiteral("cpu"))) serverPid = -1;
+    if (linha.has(QStringLiteral("hoje")))
+        hojeDado = QDate::fromString(linha.value(QStringLiteral("hoje")), Qt::ISODate);
     try {
         QSqlDatabase sql = access::openDatabaseFromUri(uri, QStringLiteral("bench"));
         access::Database database(QStringLiteral("Data_Base"));

@@ -74,7 +74,6 @@ PGresult* StatementWaiter::exec(PGconn* conn, const char* statement, int nParams
 
 PGresult* StatementWaiter::wait(PGconn* conn, const StatementCanceller& canceller) {
     canceller_ = &canceller;
-    running_ = true;
     if (onRunning_) onRunning_(true);
     // A statement that was cancelled before it was sent (by a handler of onRunning) is cancelled
     // on the server now.
@@ -99,7 +98,6 @@ PGresult* StatementWaiter::wait(PGconn* conn, const StatementCanceller& cancelle
         result = r;
     }
     canceller_ = nullptr;
-    running_ = false;
     if (onRunning_) onRunning_(false);
     return result;
 }

@@ -58,7 +58,6 @@ class StatementWaiter {
     StatementWaiter* outer_ = nullptr;
     const StatementCanceller* canceller_ = nullptr;  // while a statement runs
     bool cancelled_ = false;
-    bool running_ = false;
 };
 
 }  // namespace fluxo::access

@@ -84,7 +84,7 @@ void reattach(access::Database&) {
 void setHostReconnect(HostReconnect reconnect) {
     hostReconnect() = std::move(reconnect);
     if (data::DataModule_Library)
-        data::DataModule_Library->Database1->reconnectHost =
+        data::DataModule_Library->baseDados->reconnectHost =
             hostReconnect() ? &reattach : std::function<void(access::Database&)>();
 }
 
@@ -95,7 +95,7 @@ void attachToHost(const QSqlDatabase& host) {
     LibraryApplication::instance().mainWindow();
     installErrorHandler();
 
-    access::Database& db = *data::DataModule_Library->Database1;
+    access::Database& db = *data::DataModule_Library->baseDados;
     db.disconnect();
     db.bindHandle(host);
     const QString text = LeParametrosSessao();

@@ -21,13 +21,13 @@ QStringList parameterLines(const QString& text);
 // The language of a parameter list: "LANGUAGE" as an integer, 1 when absent or not one.
 int languageFromParams(const QStringList& params);
 
-// Binds Database1 to the host's connection, takes over the hand-off rows as its parameter list
-// and switches the library's language. Throws on failure (after the first binding the
-// database stays bound and its parameter list unchanged).
+// Binds the data module's database (baseDados) to the host's connection, takes over the hand-off
+// rows as its parameter list and switches the library's language. Throws on failure (after the
+// first binding the database stays bound and its parameter list unchanged).
 void attachToHost(const QSqlDatabase& host);
 
 // The host's part of a lost connection (FluxoSetReconnect): opens the host's connection again and
-// returns its handle (null with a reason on failure). Every attachToHost hands it to Database1,
+// returns its handle (null with a reason on failure). Every attachToHost hands it to baseDados,
 // whose next statement after a loss calls it and is attached anew to the handle it returns.
 using HostReconnect = std::function<QSqlDatabase*(QString* why)>;
 void setHostReconnect(HostReconnect reconnect);

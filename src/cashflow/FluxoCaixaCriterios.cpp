@@ -27,6 +27,14 @@ Ordenacao ordenacaoDoIndice(int indice) {
                          : Ordenacao::DataEntidade;
 }
 
+Ordenacao ordenacaoDoNome(const QString& nome) {
+    if (nome == QLatin1String("documento")) return Ordenacao::Documento;
+    if (nome == QLatin1String("entidade")) return Ordenacao::Entidade;
+    if (nome == QLatin1String("data")) return Ordenacao::DataEntidade;
+    throw ErroCriterio(
+        QStringLiteral("--ordenacao: use documento, entidade ou data (não \"%1\").").arg(nome));
+}
+
 CriteriosFluxo CriteriosFluxo::padrao(const QDate& hoje, int empresaCorrente) {
     CriteriosFluxo c;
     c.empresaLocal = empresaCorrente;

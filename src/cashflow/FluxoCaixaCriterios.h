@@ -31,6 +31,9 @@ enum class Ordenacao { Documento = 0, Entidade = 1, DataEntidade = 2 };
 // The ordering of an index of the ordering choice: 0 document, 1 entity, anything else date and
 // entity.
 Ordenacao ordenacaoDoIndice(int indice);
+// The ordering as the command lines name it (documento, entidade, data); anything else raises
+// ErroCriterio "--ordenacao: use documento, entidade ou data (não \"...\").".
+Ordenacao ordenacaoDoNome(const QString& nome);
 enum class Layout { ppReport1, ppReport2, ppReport3 };
 
 QString nomeLayout(Layout layout);

@@ -13,25 +13,26 @@ namespace {
 
 using platform::readResource;
 
-const QString kPrefix = QStringLiteral(":/cashflow/");
+const QString kPrefixo = QStringLiteral(":/cashflow/");
 
 // The marker word of a line ("--#if", "--#else", ...) and its argument, or an empty word.
-bool parseMarker(const QString& line, QString& word, QString& arg) {
-    const QString t = line.trimmed();
+bool leMarcador(const QString& linha, QString& palavra, QString& argumento) {
+    const QString t = linha.trimmed();
     if (!t.startsWith(QStringLiteral("--#"))) return false;
-    const qsizetype sp = t.indexOf(QLatin1Char(' '));
-    word = t.mid(3, sp < 0 ? -1 : sp - 3);
-    arg = sp < 0 ? QString() : t.mid(sp + 1).trimmed();
+    const qsizetype espaco = t.indexOf(QLatin1Char(' '));
+    palavra = t.mid(3, espaco < 0 ? -1 : espaco - 3);
+    argumento = espaco < 0 ? QString() : t.mid(espaco + 1).trimmed();
     return true;
 }
 
-bool conditionHolds(const QString& arg, const QSet<QString>& words) {
-    const QStringList alternatives = arg.split(QRegularExpression("[\\s|,]+"), Qt::SkipEmptyParts);
-    if (alternatives.isEmpty()) throw std::runtime_error("--#if without a condition");
-    for (const QString& a : alternatives) {
+bool condicaoVale(const QString& argumento, const QSet<QString>& palavras) {
+    const QStringList alternativas =
+        argumento.split(QRegularExpression("[\\s|,]+"), Qt::SkipEmptyParts);
+    if (alternativas.isEmpty()) throw std::runtime_error("--#if without a condition");
+    for (const QString& a : alternativas) {
         if (a.startsWith(QLatin1Char('!'))) {
-            if (!words.contains(a.mid(1))) return true;
-        } else if (words.contains(a)) {
+            if (!palavras.contains(a.mid(1))) return true;
+        } else if (palavras.contains(a)) {
             return true;
         }
     }
@@ -39,126 +40,129 @@ bool conditionHolds(const QString& arg, const QSet<QString>& words) {
 }
 
 // The values an included text takes: "{{name}}" and what stands for it.
-using NamedValues = QList<std::pair<QString, QString>>;
+using ValoresNomeados = QList<std::pair<QString, QString>>;
 
-QString compose(const QString& text, const QSet<QString>& words, const NamedValues& values,
-                int depth);
+QString compoe(const QString& texto, const QSet<QString>& palavras, const ValoresNomeados& valores,
+               int profundidade);
 
 // The line with every {{name}} replaced by its value; throws for a name without a value.
-QString withValues(QString line, const NamedValues& values) {
-    for (const auto& [name, value] : values) line.replace(name, value);
-    static const QRegularExpression unnamed(QStringLiteral("\\{\\{(\\w+)\\}\\}"));
-    if (const auto m = unnamed.match(line); m.hasMatch())
+QString comValores(QString linha, const ValoresNomeados& valores) {
+    for (const auto& [nome, valor] : valores) linha.replace(nome, valor);
+    static const QRegularExpression semValor(QStringLiteral("\\{\\{(\\w+)\\}\\}"));
+    if (const auto m = semValor.match(linha); m.hasMatch())
         throw std::runtime_error(("no value for " + m.captured(1)).toStdString());
-    return line;
+    return linha;
 }
 
 // The union of every movement source, each in parentheses, in the order of their names.
-QString movements(const QSet<QString>& words, int depth) {
-    const QStringList files = QDir(kPrefix + QStringLiteral("fontes"))
-                                  .entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    if (files.isEmpty()) throw std::runtime_error("no movement sources under :/cashflow/fontes");
-    QStringList parts;
-    for (const QString& f : files) {
-        QString body =
-            compose(readResource(kPrefix + "fontes/" + f), words, {}, depth + 1).trimmed();
-        parts << QStringLiteral("(\n%1\n)").arg(body);
+QString movimentos(const QSet<QString>& palavras, int profundidade) {
+    const QStringList arquivos = QDir(kPrefixo + QStringLiteral("fontes"))
+                                     .entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    if (arquivos.isEmpty()) throw std::runtime_error("no movement sources under :/cashflow/fontes");
+    QStringList partes;
+    for (const QString& arquivo : arquivos) {
+        QString corpo =
+            compoe(readResource(kPrefixo + "fontes/" + arquivo), palavras, {}, profundidade + 1)
+                .trimmed();
+        partes << QStringLiteral("(\n%1\n)").arg(corpo);
     }
-    return parts.join(QStringLiteral("\nUNION ALL\n"));
+    return partes.join(QStringLiteral("\nUNION ALL\n"));
 }
 
-QString compose(const QString& text, const QSet<QString>& words, const NamedValues& values,
-                int depth) {
-    if (depth > 8) throw std::runtime_error("statement texts include each other too deeply");
-    struct Level {
-        bool parentKeeps;
-        bool holds;
-        bool inElse;
+QString compoe(const QString& texto, const QSet<QString>& palavras, const ValoresNomeados& valores,
+               int profundidade) {
+    if (profundidade > 8) throw std::runtime_error("statement texts include each other too deeply");
+    struct Nivel {
+        bool paiMantem;
+        bool vale;
+        bool noElse;
     };
-    QList<Level> stack;
-    auto keeping = [&] {
-        if (stack.isEmpty()) return true;
-        const Level& l = stack.last();
-        return l.parentKeeps && (l.inElse ? !l.holds : l.holds);
+    QList<Nivel> pilha;
+    auto mantendo = [&] {
+        if (pilha.isEmpty()) return true;
+        const Nivel& nivel = pilha.last();
+        return nivel.paiMantem && (nivel.noElse ? !nivel.vale : nivel.vale);
     };
-    QStringList out;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString& rawLine : lines) {
-        QString line = rawLine;
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        QString word, arg;
-        if (!parseMarker(line, word, arg)) {
-            if (keeping()) out << withValues(line, values);
+    QStringList saida;
+    const QStringList linhas = texto.split(QLatin1Char('\n'));
+    for (const QString& linhaLida : linhas) {
+        QString linha = linhaLida;
+        if (linha.endsWith(QLatin1Char('\r'))) linha.chop(1);
+        QString palavra, argumento;
+        if (!leMarcador(linha, palavra, argumento)) {
+            if (mantendo()) saida << comValores(linha, valores);
             continue;
         }
-        if (word == QLatin1String("if")) {
-            const bool parent = keeping();
-            stack.append({parent, conditionHolds(arg, words), false});
-        } else if (word == QLatin1String("else")) {
-            if (stack.isEmpty() || stack.last().inElse)
+        if (palavra == QLatin1String("if")) {
+            const bool pai = mantendo();
+            pilha.append({pai, condicaoVale(argumento, palavras), false});
+        } else if (palavra == QLatin1String("else")) {
+            if (pilha.isEmpty() || pilha.last().noElse)
                 throw std::runtime_error("--#else without --#if");
-            stack.last().inElse = true;
-        } else if (word == QLatin1String("endif")) {
-            if (stack.isEmpty()) throw std::runtime_error("--#endif without --#if");
-            stack.removeLast();
-        } else if (word == QLatin1String("include")) {
-            if (keeping()) {
+            pilha.last().noElse = true;
+        } else if (palavra == QLatin1String("endif")) {
+            if (pilha.isEmpty()) throw std::runtime_error("--#endif without --#if");
+            pilha.removeLast();
+        } else if (palavra == QLatin1String("include")) {
+            if (mantendo()) {
                 // "--#include NAME +word -word name=value": the included text is composed with
                 // those words added or taken away (e.g. a filter of another statement's form),
                 // and every {{name}} in it stands for its value (a column, an alias, a code); a
                 // value may itself be a {{name}} of the including text
-                const QString args = withValues(arg, values);
-                QStringList parts = args.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
-                if (parts.isEmpty()) throw std::runtime_error("--#include without a name");
-                QSet<QString> included = words;
-                NamedValues own;
-                for (qsizetype i = 1; i < parts.size(); ++i) {
-                    const QString& w = parts[i];
-                    const qsizetype eq = w.indexOf(QLatin1Char('='));
-                    if (eq > 0) {
-                        own.append({"{{" + w.left(eq) + "}}", w.mid(eq + 1)});
+                const QString argumentos = comValores(argumento, valores);
+                QStringList partes =
+                    argumentos.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+                if (partes.isEmpty()) throw std::runtime_error("--#include without a name");
+                QSet<QString> incluidas = palavras;
+                ValoresNomeados proprios;
+                for (qsizetype i = 1; i < partes.size(); ++i) {
+                    const QString& p = partes[i];
+                    const qsizetype igual = p.indexOf(QLatin1Char('='));
+                    if (igual > 0) {
+                        proprios.append({"{{" + p.left(igual) + "}}", p.mid(igual + 1)});
                         continue;
                     }
-                    if (w.size() < 2 || (w[0] != QLatin1Char('+') && w[0] != QLatin1Char('-')))
+                    if (p.size() < 2 || (p[0] != QLatin1Char('+') && p[0] != QLatin1Char('-')))
                         throw std::runtime_error(
-                            ("--#include " + args +
+                            ("--#include " + argumentos +
                              ": a word must begin with + or -, a value be name=value")
                                 .toStdString());
-                    if (w[0] == QLatin1Char('+'))
-                        included.insert(w.mid(1));
+                    if (p[0] == QLatin1Char('+'))
+                        incluidas.insert(p.mid(1));
                     else
-                        included.remove(w.mid(1));
+                        incluidas.remove(p.mid(1));
                 }
                 try {
-                    out << compose(readResource(kPrefix + parts[0] + ".sql"), included, own,
-                                   depth + 1);
+                    saida << compoe(readResource(kPrefixo + partes[0] + ".sql"), incluidas,
+                                    proprios, profundidade + 1);
                 } catch (const std::runtime_error& e) {
-                    throw std::runtime_error(("--#include " + args + ": ").toStdString() +
+                    throw std::runtime_error(("--#include " + argumentos + ": ").toStdString() +
                                              e.what());
                 }
             }
-        } else if (word == QLatin1String("movimentos")) {
-            if (keeping()) out << movements(words, depth);
+        } else if (palavra == QLatin1String("movimentos")) {
+            if (mantendo()) saida << movimentos(palavras, profundidade);
         } else {
-            throw std::runtime_error(("unknown marker --#" + word).toStdString());
+            throw std::runtime_error(("unknown marker --#" + palavra).toStdString());
         }
     }
-    if (!stack.isEmpty()) throw std::runtime_error("--#if without --#endif");
-    return out.join(QLatin1Char('\n'));
+    if (!pilha.isEmpty()) throw std::runtime_error("--#if without --#endif");
+    return saida.join(QLatin1Char('\n'));
 }
 
-QSet<QString> wordsOf(const QString& statement) {
-    if (statement == QLatin1String("Q_Relatorio")) return {"sintetico", statement};
-    if (statement == QLatin1String("Q_RelatorioAnalitico")) return {"analitico", statement};
-    if (statement.startsWith(QLatin1String("Q_Realizado"))) return {"realizado", statement};
-    return {"resumo", statement};
+QSet<QString> palavrasDe(const QString& instrucao) {
+    if (instrucao == QLatin1String("Q_Relatorio")) return {"sintetico", instrucao};
+    if (instrucao == QLatin1String("Q_RelatorioAnalitico")) return {"analitico", instrucao};
+    if (instrucao.startsWith(QLatin1String("Q_Realizado"))) return {"realizado", instrucao};
+    return {"resumo", instrucao};
 }
 
 // The composed text of a statement with more words in force.
-QString composta(const QString& name, const QSet<QString>& extra) {
-    if (!nomesInstrucoes().contains(name))
-        throw std::invalid_argument(("unknown cash-flow statement " + name).toStdString());
-    return compose(readResource(kPrefix + name + ".sql"), wordsOf(name) | extra, {}, 0).trimmed() +
+QString composta(const QString& nome, const QSet<QString>& extra) {
+    if (!nomesInstrucoes().contains(nome))
+        throw std::invalid_argument(("unknown cash-flow statement " + nome).toStdString());
+    return compoe(readResource(kPrefixo + nome + ".sql"), palavrasDe(nome) | extra, {}, 0)
+               .trimmed() +
            "\n";
 }
 
@@ -170,12 +174,12 @@ QStringList nomesInstrucoes() {
             "Q_ResumoDias",  "Q_Realizado",          "Q_RealizadoClasses"};
 }
 
-QString compoeTexto(const QString& text, const QSet<QString>& words) {
-    return compose(text, words, {}, 0);
+QString compoeTexto(const QString& texto, const QSet<QString>& palavras) {
+    return compoe(texto, palavras, {}, 0);
 }
 
-QString textoInstrucao(const QString& name, const QSet<QString>& palavras) {
-    return composta(name, palavras);
+QString textoInstrucao(const QString& nome, const QSet<QString>& palavras) {
+    return composta(nome, palavras);
 }
 
 void aplicaAjustesInstrucao(access::Query& q) {

@@ -45,7 +45,7 @@ QStringList nomesInstrucoes();
 // analytic statement comes with its three ordering blocks DOCUMENTO, ENTIDADE and DATA all on
 // ("/*NAME(I)*/ ... /*NAME(F)*/"): run it in one ordering (ordenaAnalitico). Throws
 // std::invalid_argument for an unknown name, std::runtime_error for a broken text.
-QString textoInstrucao(const QString& name, const QSet<QString>& palavras = {});
+QString textoInstrucao(const QString& nome, const QSet<QString>& palavras = {});
 
 // Gives a query of one of the movement statements (Q_Relatorio, Q_RelatorioAnalitico, Q_Resumo,
 // Q_ResumoFinal, Q_ResumoDias) the server settings it runs under. No JIT compilation: the
@@ -56,9 +56,9 @@ QString textoInstrucao(const QString& name, const QSet<QString>& palavras = {});
 // server's default 4 for spinning disks): the open documents are found by key among years of
 // settled ones, and at 4 the planner reads every cost row ever written instead of looking up
 // the open titles' own. The session's own values come back after each run.
-void aplicaAjustesInstrucao(access::Query& query);
+void aplicaAjustesInstrucao(access::Query& consulta);
 
 // Composes a text with the given words in force (exposed for tests and tools).
-QString compoeTexto(const QString& text, const QSet<QString>& words);
+QString compoeTexto(const QString& texto, const QSet<QString>& palavras);
 
 }  // namespace fluxo::cashflow

@@ -9,15 +9,15 @@
 #include "cashflow/PrevisaoGuardada.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "data/Rotinas.h"
+#include "platform/CommandLine.h"
 #include "platform/LanguageDispatcher.h"
-#include "platform/LinhaDeComando.h"
 #include "report/Report.h"
 
 namespace fluxo::cashflow {
 
 namespace {
 
-void opcoesRelatorio(platform::LinhaDeComando& linha) {
+void opcoesRelatorio(platform::CommandLine& linha) {
     const QList<std::array<const char*, 3>> opcoes = {
         {"formato", "sintetico|analitico", "formato (sintetico)"},
         {"ordenacao", "documento|entidade|data", "ordenação (documento; só no analítico)"},
@@ -39,12 +39,12 @@ void opcoesRelatorio(platform::LinhaDeComando& linha) {
         {"guardar", "NOME", "guarda o relatório sintético como previsão com este nome"},
     };
     for (const auto& [nome, valor, descricao] : opcoes)
-        linha.opcao(QString::fromUtf8(nome), QString::fromUtf8(valor),
-                    QString::fromUtf8(descricao));
+        linha.option(QString::fromUtf8(nome), QString::fromUtf8(valor),
+                     QString::fromUtf8(descricao));
 }
 
-platform::LinhaDeComando linhaRelatorio() {
-    platform::LinhaDeComando linha(QStringLiteral(
+platform::CommandLine linhaRelatorio() {
+    platform::CommandLine linha(QStringLiteral(
         "uso: fluxo [--db URI] relatorio [opções] --pdf ARQUIVO | --csv ARQUIVO | --xlsx "
         "ARQUIVO |\n"
         "                                          --grafico ARQUIVO.png|ARQUIVO.svg |\n"
@@ -56,25 +56,25 @@ platform::LinhaDeComando linhaRelatorio() {
 }  // namespace
 
 QString usoRelatorio() {
-    return linhaRelatorio().uso();
+    return linhaRelatorio().usage();
 }
 
 OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
     OpcoesRelatorio o;
     o.criterios = CriteriosFluxo::padrao(hoje, 0);
     CriteriosFluxo& c = o.criterios;
-    platform::LinhaDeComando linha = linhaRelatorio();
-    const QString recusa = linha.le(args);
-    if (linha.ajuda()) {
+    platform::CommandLine linha = linhaRelatorio();
+    const QString recusa = linha.read(args);
+    if (linha.help()) {
         o.ajuda = true;
         return o;
     }
     if (!recusa.isEmpty()) throw ErroCriterio(recusa);
-    if (!linha.argumentos().isEmpty())
+    if (!linha.arguments().isEmpty())
         throw ErroCriterio(QStringLiteral("Argumento a mais: %1 (as opções começam com --).")
-                               .arg(linha.argumentos().first()));
+                               .arg(linha.arguments().first()));
     // every value given is checked; the last one counts
-    auto valores = [&](const char* nome) { return linha.valores(QString::fromUtf8(nome)); };
+    auto valores = [&](const char* nome) { return linha.values(QString::fromUtf8(nome)); };
     for (const QString& v : valores("formato")) {
         if (v == QLatin1String("sintetico"))
             c.formato = Formato::Sintetico;
@@ -84,18 +84,7 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
             throw ErroCriterio(
                 QStringLiteral("--formato: use sintetico ou analitico (não \"%1\").").arg(v));
     }
-    for (const QString& v : valores("ordenacao")) {
-        if (v == QLatin1String("documento"))
-            c.ordenacao = Ordenacao::Documento;
-        else if (v == QLatin1String("entidade"))
-            c.ordenacao = Ordenacao::Entidade;
-        else if (v == QLatin1String("data"))
-            c.ordenacao = Ordenacao::DataEntidade;
-        else
-            throw ErroCriterio(
-                QStringLiteral("--ordenacao: use documento, entidade ou data (não \"%1\").")
-                    .arg(v));
-    }
+    for (const QString& v : valores("ordenacao")) c.ordenacao = ordenacaoDoNome(v);
     for (const QString& v : valores("empresa-local")) {
         bool ok = false;
         c.empresaLocal = v.trimmed().toInt(&ok);
@@ -130,13 +119,13 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
         c.dataFinal = lerData(v, QStringLiteral("--ate: data final"));
     for (const QString& v : valores("data-base"))
         c.dataBase = lerData(v, QStringLiteral("--data-base: data base"));
-    const bool saldoInformado = linha.tem(QStringLiteral("saldo-inicial"));
+    const bool saldoInformado = linha.has(QStringLiteral("saldo-inicial"));
     for (const QString& v : valores("saldo-inicial"))
         c.saldoInicial =
             core::Decimal::fromCents(lerValorCents(v, QStringLiteral("--saldo-inicial: valor")));
-    o.saldoAutomatico = linha.tem(QStringLiteral("saldo-automatico"));
-    c.incluiVencidos = c.incluiVencidos || linha.tem(QStringLiteral("vencidos"));
-    c.resumoGrupoFinanceiro = c.resumoGrupoFinanceiro || linha.tem(QStringLiteral("resumo"));
+    o.saldoAutomatico = linha.has(QStringLiteral("saldo-automatico"));
+    c.incluiVencidos = c.incluiVencidos || linha.has(QStringLiteral("vencidos"));
+    c.resumoGrupoFinanceiro = c.resumoGrupoFinanceiro || linha.has(QStringLiteral("resumo"));
     for (const QString& lista : valores("previsoes")) {
         for (const QString& p : lista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QString t = p.trimmed();
@@ -160,10 +149,10 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
         if (!ok || o.idioma < 1 || o.idioma > 3)
             throw ErroCriterio(QStringLiteral("--idioma: use 1, 2 ou 3 (não \"%1\").").arg(v));
     }
-    o.pdf = linha.valor(QStringLiteral("pdf"));
-    o.csv = linha.valor(QStringLiteral("csv"));
-    o.xlsx = linha.valor(QStringLiteral("xlsx"));
-    o.grafico = linha.valor(QStringLiteral("grafico"));
+    o.pdf = linha.value(QStringLiteral("pdf"));
+    o.csv = linha.value(QStringLiteral("csv"));
+    o.xlsx = linha.value(QStringLiteral("xlsx"));
+    o.grafico = linha.value(QStringLiteral("grafico"));
     if (!o.grafico.isEmpty()) {
         try {
             formatoGrafico(o.grafico);
@@ -174,8 +163,8 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
     if (c.resumoGrupoFinanceiro && c.formato != Formato::Analitico)
         throw ErroCriterio(QStringLiteral(
             "--resumo vale só para o formato analítico (acrescente --formato analitico)."));
-    if (linha.tem(QStringLiteral("guardar"))) {
-        o.guardar = linha.valor(QStringLiteral("guardar"));
+    if (linha.has(QStringLiteral("guardar"))) {
+        o.guardar = linha.value(QStringLiteral("guardar"));
         if (o.guardar.isNull()) o.guardar = QLatin1String("");
         try {
             PrevisaoGuardada::validaNome(o.guardar);

@@ -24,14 +24,14 @@ QString& translationFolderOverride() {
 
 TDataModule_Library::TDataModule_Library(QObject* owner)
     : QObject(owner),
-      Database1(std::make_unique<Database>(QStringLiteral("Data_Base"))),
+      baseDados(std::make_unique<Database>(QStringLiteral("Data_Base"))),
       siLangDispatcher_Main(&platform::LanguageDispatcher::instance()),
       cxLocalizer(new platform::ToolkitTranslation(this)),
       qtTraducao(new platform::QtTranslation(this)) {
     setObjectName(QStringLiteral("DataModule_Library"));
     cxLocalizer->setObjectName(QStringLiteral("cxLocalizer"));
-    Database1->setParams(storedParams());
-    Database1->afterConnect = [this](Database& db) { Database1AfterConnect(db); };
+    baseDados->setParams(storedParams());
+    baseDados->afterConnect = [this](Database& db) { Database1AfterConnect(db); };
     DataModuleCreate(this);
     siLangDispatcher_Main->subscribe(this, [this](int language) { aplicaTraducaoQt(language); });
 }
@@ -40,7 +40,7 @@ TDataModule_Library::~TDataModule_Library() {
     QCoreApplication::removeTranslator(cxLocalizer);
     QCoreApplication::removeTranslator(qtTraducao);
     QLocale::setDefault(localeAnterior_);
-    Database1.reset();  // unbinds; a host's connection stays open
+    baseDados.reset();  // unbinds; a host's connection stays open
 }
 
 QStringList TDataModule_Library::storedParams() {

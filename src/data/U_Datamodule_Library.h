@@ -22,7 +22,7 @@ class TDataModule_Library : public QObject {
     ~TDataModule_Library() override;
 
     // Components.
-    std::unique_ptr<access::Database> Database1;          // alias "Data_Base"
+    std::unique_ptr<access::Database> baseDados;          // Database1, alias "Data_Base"
     platform::LanguageDispatcher* siLangDispatcher_Main;  // the library's dispatcher
     platform::ToolkitTranslation* cxLocalizer;            // installed only when a file was found
     // Qt's own texts in the active language, loaded at every switch of the dispatcher; the

@@ -69,41 +69,41 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent) {
     setAutoFillBackground(true);
     mostraModal = [](QDialog* d) { d->exec(); };
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 479, 208);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/erro/erro_fundo.png")));
-    Image1->setScaledContents(true);
+    imgFundo = new QLabel(this);
+    imgFundo->setObjectName(QStringLiteral("Image1"));
+    imgFundo->setGeometry(0, 0, 479, 208);
+    imgFundo->setPixmap(QPixmap(QStringLiteral(":/erro/erro_fundo.png")));
+    imgFundo->setScaledContents(true);
 
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(16, 22, 53, 57);
-    Image2->setPixmap(QPixmap(QStringLiteral(":/erro/erro_icone.png")));
+    imgIcone = new QLabel(this);
+    imgIcone->setObjectName(QStringLiteral("Image2"));
+    imgIcone->setGeometry(16, 22, 53, 57);
+    imgIcone->setPixmap(QPixmap(QStringLiteral(":/erro/erro_icone.png")));
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(82, 22, 381, 134);
-    ajustaTexto(Memo1);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setFont(fonte(true));
-    QPalette mp = Memo1->palette();
+    memoMensagem = new QPlainTextEdit(this);
+    memoMensagem->setObjectName(QStringLiteral("Memo1"));
+    memoMensagem->setGeometry(82, 22, 381, 134);
+    ajustaTexto(memoMensagem);
+    memoMensagem->setFrameShape(QFrame::NoFrame);
+    memoMensagem->setFont(fonte(true));
+    QPalette mp = memoMensagem->palette();
     mp.setColor(QPalette::Text, kNavy);
     mp.setColor(QPalette::Base, Qt::transparent);
-    Memo1->setPalette(mp);
-    Memo1->viewport()->setAutoFillBackground(false);
-    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    memoMensagem->setPalette(mp);
+    memoMensagem->viewport()->setAutoFillBackground(false);
+    memoMensagem->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("&OK"));
-    SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setFont(fonte(true));
-    SpeedButton1->setGeometry(388, 166, 75, 27);
-    QPalette bp = SpeedButton1->palette();
+    btnOk = new QToolButton(this);
+    btnOk->setObjectName(QStringLiteral("SpeedButton1"));
+    btnOk->setText(QStringLiteral("&OK"));
+    btnOk->setAutoRaise(true);
+    btnOk->setFont(fonte(true));
+    btnOk->setGeometry(388, 166, 75, 27);
+    QPalette bp = btnOk->palette();
     bp.setColor(QPalette::ButtonText, kNavy);
-    SpeedButton1->setPalette(bp);
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { platform::guard(SpeedButton1, [this] { SpeedButton1Click(SpeedButton1); }); });
+    btnOk->setPalette(bp);
+    connect(btnOk, &QToolButton::clicked, this,
+            [this] { platform::guard(btnOk, [this] { SpeedButton1Click(btnOk); }); });
 
     btnDetalhes = new QToolButton(this);
     btnDetalhes->setObjectName(QStringLiteral("btnDetalhes"));
@@ -123,12 +123,12 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent) {
     ajustaTexto(MemoDetalhes);
     MemoDetalhes->hide();
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    menuMensagem = new QMenu(this);
+    menuMensagem->setObjectName(QStringLiteral("PopupMenu1"));
     Copiarinformaestcnicas1 =
-        PopupMenu1->addAction(QString::fromUtf8("Copiar informações técnicas"));
+        menuMensagem->addAction(QString::fromUtf8("Copiar informações técnicas"));
     Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
-    Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
+    Fechar1 = menuMensagem->addAction(QStringLiteral("Fechar"));
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
     Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     Fechar1->setShortcutContext(Qt::WindowShortcut);
@@ -139,8 +139,8 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent) {
     });
     connect(Fechar1, &QAction::triggered, this,
             [this] { platform::guard(Fechar1, [this] { SpeedButton1Click(Fechar1); }); });
-    connect(Memo1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(Memo1->mapToGlobal(p)); });
+    connect(memoMensagem, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { menuMensagem->popup(memoMensagem->mapToGlobal(p)); });
 
     if (!F_Erro) F_Erro = this;
 }
@@ -162,7 +162,7 @@ void TF_Erro::mostraDetalhes(bool visiveis) {
     MemoDetalhes->setVisible(visiveis);
     const int altura = visiveis ? kAltura + kAlturaDetalhes : kAltura;
     setFixedSize(kLargura, altura);
-    Image1->setGeometry(0, 0, kLargura, altura);
+    imgFundo->setGeometry(0, 0, kLargura, altura);
 }
 
 QString TF_Erro::informacoesTecnicas() const {
@@ -174,7 +174,7 @@ QString TF_Erro::informacoesTecnicas() const {
     };
     // The shown text enters as one item holding its own lines, each ended by a line break.
     QString memo;
-    const QString shown = Memo1->toPlainText();
+    const QString shown = memoMensagem->toPlainText();
     if (!shown.isEmpty()) memo = normaliza(shown) + crlf;
     return QStringLiteral("****** Mensagem Exibida ******") + crlf + memo + crlf + crlf +
            QString::fromUtf8("****** Mensagem Técnica ******") + crlf +
@@ -217,7 +217,7 @@ void TF_Erro::mostraMensagem(const QString& message) {
             shown = message;
         }
     }
-    Memo1->setPlainText(shown);
+    memoMensagem->setPlainText(shown);
     MemoDetalhes->setPlainText(sMensagemTecnica);
     btnDetalhes->setVisible(sMensagemTecnica.trimmed() != shown.trimmed());
     mostraDetalhes(false);

@@ -25,15 +25,15 @@ class TF_Erro : public QDialog {
     explicit TF_Erro(QWidget* parent = nullptr);
     ~TF_Erro() override;
 
-    QLabel* Image1 = nullptr;  // background artwork
-    QLabel* Image2 = nullptr;  // the error icon
-    QPlainTextEdit* Memo1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
+    QLabel* imgFundo = nullptr;              // Image1: background artwork
+    QLabel* imgIcone = nullptr;              // Image2: the error icon
+    QPlainTextEdit* memoMensagem = nullptr;  // Memo1
+    QToolButton* btnOk = nullptr;            // SpeedButton1
     // "Detalhes": shows or hides the technical text below the message (MemoDetalhes), offered
     // when it says more than the message shown.
     QToolButton* btnDetalhes = nullptr;
     QPlainTextEdit* MemoDetalhes = nullptr;
-    QMenu* PopupMenu1 = nullptr;
+    QMenu* menuMensagem = nullptr;  // PopupMenu1
     QAction* Copiarinformaestcnicas1 = nullptr;
     QAction* Fechar1 = nullptr;
 

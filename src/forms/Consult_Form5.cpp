@@ -20,7 +20,7 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* parent) : TF_Single_Form5(parent) {
 
     B_Sair->setProperty("hint", QStringLiteral("Fechar a janela"));
     B_Sair->setToolTip(QStringLiteral("Fechar a janela"));
-    ToolButton1 = addToolDivider(QStringLiteral("ToolButton1"));
+    divisorBarra = addToolDivider(QStringLiteral("ToolButton1"));
     B_Localiza = addToolButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
                                QStringLiteral("Localiza um registro"),
                                QStringLiteral("localizar.png"), -1, false);

@@ -27,7 +27,7 @@ class TF_Consult_Form5 : public TF_Single_Form5 {
   public:
     explicit TF_Consult_Form5(QWidget* parent = nullptr);
 
-    QFrame* ToolButton1 = nullptr;
+    QFrame* divisorBarra = nullptr;  // ToolButton1
     QToolButton* B_Localiza = nullptr;
     QToolButton* b_detalhe = nullptr;  // bound by descendants
     QToolButton* b_imprime = nullptr;  // bound by descendants

@@ -102,20 +102,20 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent) {
     paintWhite(Panel_TopToolBar);
     panel->addWidget(Panel_TopToolBar);
 
-    ToolBar1 = new QWidget(Panel_ToolBar);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(29);
-    paintWhite(ToolBar1);
-    toolLayout_ = new QHBoxLayout(ToolBar1);
+    barraFerramentas = new QWidget(Panel_ToolBar);
+    barraFerramentas->setObjectName(QStringLiteral("ToolBar1"));
+    barraFerramentas->setFixedHeight(29);
+    paintWhite(barraFerramentas);
+    toolLayout_ = new QHBoxLayout(barraFerramentas);
     toolLayout_->setContentsMargins(0, 0, 0, 0);
     toolLayout_->setSpacing(0);
-    Panel_Separator_1 = new QWidget(ToolBar1);
+    Panel_Separator_1 = new QWidget(barraFerramentas);
     Panel_Separator_1->setObjectName(QStringLiteral("Panel_Separator_1"));
     Panel_Separator_1->setFixedWidth(1);
     paintWhite(Panel_Separator_1);
     toolLayout_->addWidget(Panel_Separator_1);
     toolLayout_->addStretch(1);
-    panel->addWidget(ToolBar1);
+    panel->addWidget(barraFerramentas);
 
     Bevel_Panel = new QFrame(Panel_ToolBar);
     Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
@@ -162,7 +162,7 @@ void TF_Global_Form5::setResizable(bool on) {
 QToolButton* TF_Global_Form5::addToolButton(const QString& name, const QString& caption,
                                             const QString& hint, const QString& glyph, int position,
                                             bool showHint) {
-    auto* b = new BotaoBarra(ToolBar1);
+    auto* b = new BotaoBarra(barraFerramentas);
     b->setObjectName(name);
     b->setText(caption);
     b->setProperty("hint", hint);
@@ -187,7 +187,7 @@ QToolButton* TF_Global_Form5::addToolButton(const QString& name, const QString& 
 }
 
 QFrame* TF_Global_Form5::addToolDivider(const QString& name, int position) {
-    auto* d = new QFrame(ToolBar1);
+    auto* d = new QFrame(barraFerramentas);
     d->setObjectName(name);
     d->setFrameShape(QFrame::VLine);
     d->setFrameShadow(QFrame::Sunken);

@@ -57,7 +57,7 @@ class TF_Global_Form5 : public QDialog {
     // Components.
     QFrame* Panel_ToolBar = nullptr;
     QWidget* Panel_TopToolBar = nullptr;
-    QWidget* ToolBar1 = nullptr;
+    QWidget* barraFerramentas = nullptr;  // ToolBar1
     QWidget* Panel_Separator_1 = nullptr;
     QFrame* Bevel_Panel = nullptr;
 

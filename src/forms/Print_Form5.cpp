@@ -101,7 +101,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : TF_Global_Form5(parent) {
     B_Exportar = addToolButton("B_Exportar", "E&xportar", "Exportar", "detalhes.png");
     B_Envia = addToolButton("B_Envia", "&Envia", "Enviar E-mail", "grafico.png");
     B_Sair = addToolButton("B_Sair", "&Sair", "Fechar a janela", "sair.png");
-    ToolButton1 = addToolDivider("ToolButton1");
+    divisorBarra = addToolDivider("ToolButton1");
     B_Exportar->setVisible(false);
     B_Envia->setVisible(false);
     bindClick(B_Sair, [this] { B_SairClick(B_Sair); });

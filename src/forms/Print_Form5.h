@@ -44,8 +44,8 @@ class TF_Print_Form5 : public TF_Global_Form5 {
     QToolButton* B_Exportar = nullptr;
     QToolButton* B_Envia = nullptr;
     QToolButton* B_Sair = nullptr;
-    QFrame* ToolButton1 = nullptr;
-    QPrintDialog* PrintDialog1();  // page ranges on; created on first use
+    QFrame* divisorBarra = nullptr;  // ToolButton1
+    QPrintDialog* PrintDialog1();    // page ranges on; created on first use
 
     // Fields.
     bool BotaoClicado = false;

@@ -28,18 +28,18 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent)
     b_grafico->setVisible(false);
 
     QWidget* area = clientArea();
-    Label1 = new QLabel(QStringLiteral("Formato"), area);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1->setGeometry(10, 30, 60, 21);
+    lblFormato = new QLabel(QStringLiteral("Formato"), area);
+    lblFormato->setObjectName(QStringLiteral("Label1"));
+    lblFormato->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblFormato->setGeometry(10, 30, 60, 21);
     cxComboFormaExportar = new QComboBox(area);
     cxComboFormaExportar->setObjectName(QStringLiteral("cxComboFormaExportar"));
     cxComboFormaExportar->addItems({QStringLiteral("Excel"), QStringLiteral("PDF")});
     cxComboFormaExportar->setGeometry(76, 30, 219, 21);
-    Label2 = new QLabel(QStringLiteral("Caminho"), area);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label2->setGeometry(10, 62, 60, 21);
+    lblCaminho = new QLabel(QStringLiteral("Caminho"), area);
+    lblCaminho->setObjectName(QStringLiteral("Label2"));
+    lblCaminho->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblCaminho->setGeometry(10, 62, 60, 21);
     caminho = new QLineEdit(area);
     caminho->setObjectName(QStringLiteral("caminho"));
     caminho->setGeometry(76, 62, 331, 21);

@@ -36,9 +36,9 @@ class TF_RelatorioExportar : public TF_Consult_Form5 {
     int NumeroTotalColunas = 0;
 
     // Components.
-    QLabel* Label1 = nullptr;
+    QLabel* lblFormato = nullptr;  // Label1
     QComboBox* cxComboFormaExportar = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* lblCaminho = nullptr;  // Label2
     QLineEdit* caminho = nullptr;
     QToolButton* b_arquivo = nullptr;
     QFileDialog* SaveDialog1();  // created on first use

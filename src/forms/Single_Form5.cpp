@@ -28,18 +28,18 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
                            QStringLiteral("Fechar a tela"), QStringLiteral("sair.png"));
     bindClick(B_Sair, [this] { B_SairClick(B_Sair); });
 
-    PopupMenu3 = new QMenu(this);
-    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    Sair1 = new QAction(QStringLiteral("&Sair"), this);
-    Sair1->setObjectName(QStringLiteral("Sair1"));
-    Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
-    Sair1->setShortcutContext(Qt::WindowShortcut);
-    PopupMenu3->addAction(Sair1);
-    addAction(Sair1);  // the shortcut works wherever the focus is inside the window
-    connect(Sair1, &QAction::triggered, this, [this] { Sair1Click(Sair1); });
+    menuJanela = new QMenu(this);
+    menuJanela->setObjectName(QStringLiteral("PopupMenu3"));
+    actSair = new QAction(QStringLiteral("&Sair"), this);
+    actSair->setObjectName(QStringLiteral("Sair1"));
+    actSair->setShortcut(QKeySequence(Qt::Key_Escape));
+    actSair->setShortcutContext(Qt::WindowShortcut);
+    menuJanela->addAction(actSair);
+    addAction(actSair);  // the shortcut works wherever the focus is inside the window
+    connect(actSair, &QAction::triggered, this, [this] { Sair1Click(actSair); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu3->popup(mapToGlobal(pos)); });
+            [this](const QPoint& pos) { menuJanela->popup(mapToGlobal(pos)); });
 
     traducao().add(QStringLiteral("B_Sair"), "text", {"&Sair", "&Salir", "E&xit"});
     traducao().add(QStringLiteral("B_Sair"), "hint",

@@ -28,8 +28,8 @@ class TF_Single_Form5 : public TF_Global_Form5 {
     explicit TF_Single_Form5(QWidget* parent = nullptr);
 
     QToolButton* B_Sair = nullptr;
-    QMenu* PopupMenu3 = nullptr;
-    QAction* Sair1 = nullptr;
+    QMenu* menuJanela = nullptr;  // PopupMenu3
+    QAction* actSair = nullptr;   // Sair1
 
     // Handlers.
     virtual void B_SairClick(QObject* sender);  // closes the window

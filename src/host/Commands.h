@@ -14,7 +14,7 @@ int runDbCommand(const QString& uri, const QStringList& args);   // fluxo db ini
 int runGuiCommand(const QString& uri, const QStringList& args);  // fluxo gui
 // The window's command line alone, read before the application object exists (a --help or a
 // refusal needs no display): -1 when it is good, else the exit status after the usage or refusal.
-int verificaLinhaGui(const QStringList& args);
+int checkGuiCommandLine(const QStringList& args);
 int runRelatorioCommand(const QString& uri, const QStringList& args);  // fluxo relatorio
 int runSqlCommand(const QString& uri, const QStringList& args);        // fluxo sql NAME
 

@@ -20,7 +20,7 @@
 #include "cashflow/PrevisaoGuardada.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "host/Commands.h"
-#include "platform/LinhaDeComando.h"
+#include "platform/CommandLine.h"
 
 namespace fluxo::host {
 
@@ -74,7 +74,7 @@ QString scalar(PGconn* conn, const char* sql) {
     return v;
 }
 
-const char* const kSinopse =
+const char* const kSynopsis =
     "uso: fluxo [--db URI] db init | db demo [--scale N] [--seed S] [--historico ANOS] [--replace]"
     " | db verificar\n"
     "  init       cria ou atualiza os objetos do banco da suíte\n"
@@ -83,54 +83,54 @@ const char* const kSinopse =
     "documentos";
 
 // The usage, and the options of db demo.
-void opcoesDb(platform::LinhaDeComando& linha) {
-    linha.opcao(QStringLiteral("scale"), QStringLiteral("N"),
+void dbOptions(platform::CommandLine& line) {
+    line.option(QStringLiteral("scale"), QStringLiteral("N"),
                 QStringLiteral("demo: multiplica os documentos, de 1 a 1000 (1)"));
-    linha.opcao(QStringLiteral("seed"), QStringLiteral("S"),
+    line.option(QStringLiteral("seed"), QStringLiteral("S"),
                 QStringLiteral("demo: outra semente dá outros dados (1)"));
-    linha.opcao(QStringLiteral("historico"), QStringLiteral("ANOS"),
+    line.option(QStringLiteral("historico"), QStringLiteral("ANOS"),
                 QStringLiteral("demo: acrescenta ANOS anos de títulos liquidados antes do mês, "
                                "de 1 a 30 (nenhum)"));
-    linha.opcao(QStringLiteral("replace"), QString(),
+    line.option(QStringLiteral("replace"), QString(),
                 QStringLiteral("demo: carrega de novo sobre uma demonstração já carregada"));
 }
 
-int recusa(const QString& mensagem) {
-    return platform::LinhaDeComando::recusa(QStringLiteral("fluxo"), QStringLiteral("fluxo db"),
-                                            mensagem);
+int refuse(const QString& message) {
+    return platform::CommandLine::refuse(QStringLiteral("fluxo"), QStringLiteral("fluxo db"),
+                                         message);
 }
 
-struct OpcoesDemo {
+struct DemoOptions {
     int scale = 1;
     int seed = 1;
-    int historico = 0;  // years of settled history before the demo month
+    int history = 0;  // years of settled history before the demo month
     bool replace = false;
 };
 
 // The options of db demo, read before the database is reached. Returns 0, or 2 when refused.
-int lerOpcoesDemo(const platform::LinhaDeComando& linha, OpcoesDemo& o) {
-    if (!linha.argumentos().value(1).isEmpty())
-        return recusa(QStringLiteral("Argumento desconhecido de db demo: %1")
-                          .arg(linha.argumentos().value(1)));
-    o.replace = linha.tem(QStringLiteral("replace"));
-    for (const QString& value : linha.valores(QStringLiteral("scale"))) {
+int readDemoOptions(const platform::CommandLine& line, DemoOptions& o) {
+    if (!line.arguments().value(1).isEmpty())
+        return refuse(
+            QStringLiteral("Argumento desconhecido de db demo: %1").arg(line.arguments().value(1)));
+    o.replace = line.has(QStringLiteral("replace"));
+    for (const QString& value : line.values(QStringLiteral("scale"))) {
         bool ok = false;
         o.scale = value.toInt(&ok);
         if (!ok || o.scale < 1 || o.scale > 1000)
-            return recusa(QStringLiteral("--scale: use um número inteiro de 1 a 1000 (não \"%1\").")
+            return refuse(QStringLiteral("--scale: use um número inteiro de 1 a 1000 (não \"%1\").")
                               .arg(value));
     }
-    for (const QString& value : linha.valores(QStringLiteral("seed"))) {
+    for (const QString& value : line.values(QStringLiteral("seed"))) {
         bool ok = false;
         o.seed = value.toInt(&ok);
         if (!ok)
-            return recusa(QStringLiteral("--seed: use um número inteiro (não \"%1\").").arg(value));
+            return refuse(QStringLiteral("--seed: use um número inteiro (não \"%1\").").arg(value));
     }
-    for (const QString& value : linha.valores(QStringLiteral("historico"))) {
+    for (const QString& value : line.values(QStringLiteral("historico"))) {
         bool ok = false;
-        o.historico = value.toInt(&ok);
-        if (!ok || o.historico < 1 || o.historico > 30)
-            return recusa(
+        o.history = value.toInt(&ok);
+        if (!ok || o.history < 1 || o.history > 30)
+            return refuse(
                 QStringLiteral("--historico: use um número inteiro de anos de 1 a 30 (não \"%1\").")
                     .arg(value));
     }
@@ -143,30 +143,30 @@ int lerOpcoesDemo(const platform::LinhaDeComando& linha, OpcoesDemo& o) {
 // through the report's own classes, as the window and "fluxo relatorio --guardar" store one,
 // and recorded among the demo's rows, so that removing the demo removes it. It covers the
 // companies the loading user may see (a superuser: the whole group). Returns the lines stored.
-int guardaPrevisaoDemo(QSqlDatabase& db, PGconn* conn, const QDate& hoje) {
+int storeDemoForecast(QSqlDatabase& db, PGconn* conn, const QDate& today) {
     access::Database base(QStringLiteral("Data_Base"));
     base.bindHandle(db);
-    struct Solta {
+    struct Unbind {
         access::Database& b;
-        ~Solta() { b.unbind(); }
-    } solta{base};
+        ~Unbind() { b.unbind(); }
+    } unbind{base};
     PQclear(execParams(conn, "SELECT kelvo.set_nls_parameters()"));
     PQclear(execParams(conn,
                        "SELECT pkg_kelvo.set_empresa((SELECT min(codigo_empresa) FROM "
                        "kelvo.empresas_permitidas))"));
-    cashflow::CriteriosFluxo c = cashflow::CriteriosFluxo::padrao(hoje.addDays(-7), 0);
-    c.dataFinal = hoje;
+    cashflow::CriteriosFluxo c = cashflow::CriteriosFluxo::padrao(today.addDays(-7), 0);
+    c.dataFinal = today;
     c.incluiVencidos = true;
     c.previsaoCompras = c.previsaoGado = c.previsaoComissao = c.previsaoFrete = true;
-    cashflow::RelatorioFluxoCaixa rel;
-    c.saldoInicial = rel.BuscaSaldo(c);
-    rel.preparaExecucao(c);
-    const cashflow::LinhasRelatorio linhas = rel.linhas();
-    rel.terminaExecucao();
+    cashflow::RelatorioFluxoCaixa report;
+    c.saldoInicial = report.BuscaSaldo(c);
+    report.preparaExecucao(c);
+    const cashflow::LinhasRelatorio lines = report.linhas();
+    report.terminaExecucao();
     PQclear(execParams(conn, "BEGIN"));
     try {
         const cashflow::PrevisaoGuardada::Guardada g = cashflow::PrevisaoGuardada().guarda(
-            QStringLiteral("Previsão de demonstração"), c, linhas);
+            QStringLiteral("Previsão de demonstração"), c, lines);
         PQclear(execParams(conn,
                            "SELECT kelvo_demo.registra_faixa('kelvo_fin.previsao_fluxo', 'id', "
                            "$1, $1)",
@@ -181,7 +181,7 @@ int guardaPrevisaoDemo(QSqlDatabase& db, PGconn* conn, const QDate& hoje) {
 
 // fluxo db demo [--scale N] [--seed S] [--historico ANOS] [--replace]: loads the demo group,
 // and the years of settled history asked for, in one transaction.
-int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
+int dbDemo(QSqlDatabase& db, const DemoOptions& o) {
     PGconn* conn = handleOf(db);
     if (scalar(conn,
                "SELECT to_regclass('kelvo_fis.empresa') IS NOT NULL AND "
@@ -208,13 +208,13 @@ int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
         PGresult* r = execParams(conn, "SELECT item, quantidade FROM kelvo_demo.carregar($1, $2)",
                                  {QByteArray::number(o.scale), QByteArray::number(o.seed)});
         PGresult* h =
-            o.historico > 0
+            o.history > 0
                 ? execParams(conn, "SELECT item, quantidade FROM kelvo_demo.carregar_historico($1)",
-                             {QByteArray::number(o.historico)})
+                             {QByteArray::number(o.history)})
                 : nullptr;
-        const QString hoje =
+        const QString today =
             scalar(conn, "SELECT to_char(hoje, 'DD/MM/YYYY') FROM kelvo_demo.carga");
-        const QDate dia = QDate::fromString(hoje, QStringLiteral("dd/MM/yyyy"));
+        const QDate day = QDate::fromString(today, QStringLiteral("dd/MM/yyyy"));
         PQclear(execParams(conn, "COMMIT"));
         // statistics for the new rows, so that the first report after a load is planned on
         // them rather than on the empty tables' (a run could take minutes instead of seconds);
@@ -230,9 +230,9 @@ int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
         }
         // the forecast after the statistics, so that its report is planned on them; the load
         // is committed whatever happens here
-        int linhasPrevisao = -1;
+        int forecastLines = -1;
         try {
-            linhasPrevisao = guardaPrevisaoDemo(db, conn, dia);
+            forecastLines = storeDemoForecast(db, conn, day);
         } catch (const std::exception& e) {
             std::fprintf(stderr,
                          "fluxo: a demonstração foi carregada, mas a previsão de demonstração não "
@@ -242,11 +242,11 @@ int dbDemo(QSqlDatabase& db, const OpcoesDemo& o) {
         std::printf(
             "fluxo: grupo de demonstração carregado (escala %d, semente %d, datado em torno de "
             "%s)\n",
-            o.scale, o.seed, qPrintable(hoje));
-        if (linhasPrevisao >= 0)
+            o.scale, o.seed, qPrintable(today));
+        if (forecastLines >= 0)
             std::printf("fluxo: previsão de demonstração guardada (base %s, %d linhas)\n",
-                        qPrintable(dia.addDays(-7).toString(QStringLiteral("dd/MM/yyyy"))),
-                        linhasPrevisao);
+                        qPrintable(day.addDays(-7).toString(QStringLiteral("dd/MM/yyyy"))),
+                        forecastLines);
         for (PGresult* res : {r, h}) {
             for (int i = 0; res && i < PQntuples(res); ++i) {
                 const QString item = QString::fromUtf8(PQgetvalue(res, i, 0)).leftJustified(62);
@@ -347,7 +347,7 @@ int dbInit(QSqlDatabase& db) {
 // and lists the titles where they differ, then lists the rows of a document's tables whose
 // company is not their document's; status 1 when anything is listed. A user who does not read
 // every company sees his granted companies only.
-int dbVerificar(QSqlDatabase& db) {
+int dbVerify(QSqlDatabase& db) {
     PGconn* conn = handleOf(db);
     if (scalar(conn, "SELECT to_regprocedure('kelvo_fin.verifica_valor_baixado()') IS NOT NULL") !=
         "t") {
@@ -362,14 +362,14 @@ int dbVerificar(QSqlDatabase& db) {
         std::printf("  %s %s: guardado %s, baixas %s\n", PQgetvalue(r, i, 0), PQgetvalue(r, i, 1),
                     PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
     PQclear(r);
-    int empresas = 0;
+    int companies = 0;
     if (scalar(conn, "SELECT to_regprocedure('kelvo.verifica_empresa_documento()') IS NOT NULL") ==
         "t") {
         r = execParams(conn,
                        "SELECT tabela, documento, empresa, empresa_documento"
                        " FROM kelvo.verifica_empresa_documento()");
-        empresas = PQntuples(r);
-        for (int i = 0; i < empresas; ++i)
+        companies = PQntuples(r);
+        for (int i = 0; i < companies; ++i)
             std::printf("  %s %s: empresa %s, a do documento %s\n", PQgetvalue(r, i, 0),
                         PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
         PQclear(r);
@@ -379,12 +379,12 @@ int dbVerificar(QSqlDatabase& db) {
                      "fluxo: o valor baixado guardado difere das baixas em %d título(s) "
                      "('fluxo db init' o recalcula)\n",
                      n);
-    if (empresas > 0)
+    if (companies > 0)
         std::fprintf(stderr,
                      "fluxo: %d linha(s) das tabelas de um documento trazem outra empresa que a do "
                      "documento ('fluxo db init' devolve a do documento)\n",
-                     empresas);
-    if (n > 0 || empresas > 0) return 1;
+                     companies);
+    if (n > 0 || companies > 0) return 1;
     std::puts("fluxo: os valores baixados guardados nos títulos conferem com as baixas");
     std::puts("fluxo: toda linha das tabelas de um documento traz a empresa do documento");
     return 0;
@@ -393,27 +393,27 @@ int dbVerificar(QSqlDatabase& db) {
 }  // namespace
 
 int runDbCommand(const QString& uri, const QStringList& args) {
-    platform::LinhaDeComando linha{QString::fromUtf8(kSinopse)};
-    opcoesDb(linha);
-    const QString recusada = linha.le(args);
-    if (linha.ajuda()) {
-        std::fputs(qPrintable(linha.uso()), stdout);
+    platform::CommandLine line{QString::fromUtf8(kSynopsis)};
+    dbOptions(line);
+    const QString refusal = line.read(args);
+    if (line.help()) {
+        std::fputs(qPrintable(line.usage()), stdout);
         return 0;
     }
     if (args.isEmpty()) {
-        std::fputs(qPrintable(linha.uso()), stderr);
+        std::fputs(qPrintable(line.usage()), stderr);
         return 2;
     }
     // the whole command line is checked before the database is reached
     const QString sub = args.first();
-    OpcoesDemo demo;
+    DemoOptions demo;
     if (sub == "demo") {
-        if (!recusada.isEmpty()) return recusa(recusada);
-        if (const int status = lerOpcoesDemo(linha, demo)) return status;
+        if (!refusal.isEmpty()) return refuse(refusal);
+        if (const int status = readDemoOptions(line, demo)) return status;
     } else if (sub != "init" && sub != "verificar") {
-        return recusa(QStringLiteral("Comando desconhecido: db %1").arg(sub));
+        return refuse(QStringLiteral("Comando desconhecido: db %1").arg(sub));
     } else if (args.size() > 1) {
-        return recusa(QStringLiteral("db %1 não leva argumentos (recebeu \"%2\").")
+        return refuse(QStringLiteral("db %1 não leva argumentos (recebeu \"%2\").")
                           .arg(sub, args.mid(1).join(QLatin1Char(' '))));
     }
     QSqlDatabase db = access::openDatabaseFromUri(uri, QStringLiteral("fluxo_db_command"));
@@ -432,7 +432,7 @@ int runDbCommand(const QString& uri, const QStringList& args) {
     }
     if (sub == "init") return dbInit(db);
     if (sub == "demo") return dbDemo(db, demo);
-    return dbVerificar(db);
+    return dbVerify(db);
 }
 
 }  // namespace fluxo::host

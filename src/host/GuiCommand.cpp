@@ -14,9 +14,9 @@
 
 #include "boundary/Exports.h"
 #include "host/Commands.h"
-#include "host/JanelaConexao.h"
-#include "host/SessaoHospedeiro.h"
-#include "platform/LinhaDeComando.h"
+#include "host/ConnectionWindow.h"
+#include "host/HostSession.h"
+#include "platform/CommandLine.h"
 
 namespace fluxo::host {
 
@@ -24,27 +24,27 @@ namespace {
 
 struct Options {
     int language = 1;
-    int empresa = 0;  // 0: the first company the user may work with
+    int company = 0;  // 0: the first company the user may work with
 };
 
 // The window's options over the usage; throws std::invalid_argument with the reason of a refusal.
-Options parseOptions(const platform::LinhaDeComando& linha) {
+Options parseOptions(const platform::CommandLine& line) {
     Options o;
-    for (const QString& v : linha.valores(QStringLiteral("lang"))) {
+    for (const QString& v : line.values(QStringLiteral("lang"))) {
         bool ok = false;
         o.language = v.toInt(&ok);
         if (!ok || o.language < 1 || o.language > 3)
             throw std::invalid_argument("--lang: use 1 (português), 2 (espanhol) ou 3 (inglês).");
     }
-    for (const QString& v : linha.valores(QStringLiteral("empresa"))) {
+    for (const QString& v : line.values(QStringLiteral("empresa"))) {
         bool ok = false;
-        o.empresa = v.toInt(&ok);
-        if (!ok || o.empresa <= 0)
+        o.company = v.toInt(&ok);
+        if (!ok || o.company <= 0)
             throw std::invalid_argument("--empresa: informe o código de uma empresa.");
     }
-    if (!linha.argumentos().isEmpty())
+    if (!line.arguments().isEmpty())
         throw std::invalid_argument(
-            QStringLiteral("Argumento a mais: %1").arg(linha.argumentos().first()).toStdString());
+            QStringLiteral("Argumento a mais: %1").arg(line.arguments().first()).toStdString());
     return o;
 }
 
@@ -80,61 +80,61 @@ void fail(const QString& text) {
 // Opens the session; while it fails, the window with the failure offers to try again. False
 // when the user gave up ("Sair", or the window closed): the failure has been printed as the
 // headless commands print theirs.
-bool abreSessao(SessaoHospedeiro& sessao) {
-    auto tenta = [&sessao]() -> std::optional<FalhaSessao> {
+bool openSession(HostSession& session) {
+    auto attempt = [&session]() -> std::optional<SessionFailure> {
         try {
-            sessao.open();
+            session.open();
             return std::nullopt;
         } catch (const std::exception& e) {
-            return descreveFalha(e);
+            return describeFailure(e);
         }
     };
-    const std::optional<FalhaSessao> falha = tenta();
-    if (!falha) return true;
-    JanelaConexao janela(*falha, tenta);
-    if (janela.exec() == QDialog::Accepted) return true;
-    std::fprintf(stderr, "fluxo: %s\n", qPrintable(janela.falha().linha));
+    const std::optional<SessionFailure> failure = attempt();
+    if (!failure) return true;
+    ConnectionWindow window(*failure, attempt);
+    if (window.exec() == QDialog::Accepted) return true;
+    std::fprintf(stderr, "fluxo: %s\n", qPrintable(window.failure().line));
     return false;
 }
 
 // The host's part of a lost connection, called by the plug-in before its next statement.
-struct Reconexao {
-    SessaoHospedeiro* sessao;
-    QByteArray motivo;
+struct Reconnection {
+    HostSession* session;
+    QByteArray reason;
 };
 
-QSqlDatabase* reabreSessao(void* contexto, const char** motivo) {
-    auto* r = static_cast<Reconexao*>(contexto);
+QSqlDatabase* reopenSession(void* context, const char** reason) {
+    auto* r = static_cast<Reconnection*>(context);
     try {
-        r->sessao->reopen();
-        return &r->sessao->db();
+        r->session->reopen();
+        return &r->session->db();
     } catch (const std::exception& e) {
-        const FalhaSessao falha = descreveFalha(e);
-        r->motivo = falha.detalhes.toUtf8();
-        *motivo = r->motivo.constData();
+        const SessionFailure failure = describeFailure(e);
+        r->reason = failure.details.toUtf8();
+        *reason = r->reason.constData();
         return nullptr;
     }
 }
 
 // The command line of the window: -1 when it is good (the options in o), else the exit status
 // after the usage (0) or the refusal (2).
-int leLinha(const QStringList& args, Options& o) {
-    platform::LinhaDeComando linha(
+int readCommandLine(const QStringList& args, Options& o) {
+    platform::CommandLine line(
         QStringLiteral("uso: fluxo [--db URI] gui [--lang 1|2|3] [--empresa N]"));
-    linha.opcao(QStringLiteral("lang"), QStringLiteral("1|2|3"),
+    line.option(QStringLiteral("lang"), QStringLiteral("1|2|3"),
                 QStringLiteral("idioma da janela: 1 português (padrão), 2 espanhol, 3 inglês"));
-    linha.opcao(QStringLiteral("empresa"), QStringLiteral("N"),
+    line.option(QStringLiteral("empresa"), QStringLiteral("N"),
                 QStringLiteral("a empresa com que trabalhar (a primeira que o usuário vê)"));
-    const QString recusada = linha.le(args);
-    if (linha.ajuda()) {
-        std::fputs(qPrintable(linha.uso()), stdout);
+    const QString refusal = line.read(args);
+    if (line.help()) {
+        std::fputs(qPrintable(line.usage()), stdout);
         return 0;
     }
     try {
-        if (!recusada.isEmpty()) throw std::invalid_argument(recusada.toStdString());
-        o = parseOptions(linha);
+        if (!refusal.isEmpty()) throw std::invalid_argument(refusal.toStdString());
+        o = parseOptions(line);
     } catch (const std::exception& e) {
-        return platform::LinhaDeComando::recusa(
+        return platform::CommandLine::refuse(
             QStringLiteral("fluxo gui"), QStringLiteral("fluxo gui"), QString::fromUtf8(e.what()));
     }
     return -1;
@@ -142,16 +142,16 @@ int leLinha(const QStringList& args, Options& o) {
 
 }  // namespace
 
-int verificaLinhaGui(const QStringList& args) {
+int checkGuiCommandLine(const QStringList& args) {
     Options o;
-    return leLinha(args, o);
+    return readCommandLine(args, o);
 }
 
 int runGuiCommand(const QString& uri, const QStringList& args) {
     Options o;
-    if (const int status = leLinha(args, o); status >= 0) return status;
-    SessaoHospedeiro sessao(uri, o.language, o.empresa);
-    if (!abreSessao(sessao)) return 1;
+    if (const int status = readCommandLine(args, o); status >= 0) return status;
+    HostSession session(uri, o.language, o.company);
+    if (!openSession(session)) return 1;
 
     void* lib = loadLibrary();
     auto dbSync = symbol<DBSyncFn>(lib, "DBSync");
@@ -161,9 +161,9 @@ int runGuiCommand(const QString& uri, const QStringList& args) {
     auto setReconnect = symbol<FluxoSetReconnectFn>(lib, "FluxoSetReconnect");
 
     int status = 0;
-    Reconexao reconexao{&sessao, {}};
-    if (setReconnect(&reabreSessao, &reconexao) != 0 ||
-        dbSync(nullptr, &sessao.db(), nullptr) != 0) {
+    Reconnection reconnection{&session, {}};
+    if (setReconnect(&reopenSession, &reconnection) != 0 ||
+        dbSync(nullptr, &session.db(), nullptr) != 0) {
         fail(QString::fromUtf8(lastError()));
         status = 1;
     } else if (report(nullptr, 1) != 0) {

@@ -15,8 +15,8 @@
 #include "cashflow/FluxoCaixaCriterios.h"
 #include "cashflow/RelatorioSemTela.h"
 #include "host/Commands.h"
+#include "platform/CommandLine.h"
 #include "platform/FileName.h"
-#include "platform/LinhaDeComando.h"
 #include "platform/OutputFile.h"
 
 namespace fluxo::host {
@@ -28,25 +28,25 @@ namespace {
 // cannot see is told as the company list tells it: whether it does not exist or is hidden from
 // him by the grants, he cannot know; one he sees and may not work with gets the grants' own
 // refusal.
-void preparaSessao(int empresaLocal) {
+void prepareSession(int localCompany) {
     access::Query q;
     q.setSqlText(QStringLiteral("select kelvo.set_nls_parameters()"));
     q.open();
-    if (empresaLocal > 0) {
+    if (localCompany > 0) {
         q.setSqlText(QStringLiteral(
             "select exists (select 1 from kelvo_fis.empresa where codigo_empresa = :empresa)"));
-        q.paramByName(QStringLiteral("empresa")).setInteger(empresaLocal);
+        q.paramByName(QStringLiteral("empresa")).setInteger(localCompany);
         q.open();
         if (!q.field(0).asBoolean())
             throw cashflow::ErroCriterio(
                 QStringLiteral("A empresa local %1 não está cadastrada ou não é permitida para o "
                                "usuário.")
-                    .arg(empresaLocal));
+                    .arg(localCompany));
     }
     q.setSqlText(QStringLiteral(
         "select pkg_kelvo.set_empresa(coalesce(nullif(CAST(:empresa AS integer), 0), "
         "(select min(codigo_empresa) from kelvo.empresas_permitidas)))"));
-    q.paramByName(QStringLiteral("empresa")).setInteger(empresaLocal);
+    q.paramByName(QStringLiteral("empresa")).setInteger(localCompany);
     q.open();
 }
 
@@ -59,7 +59,7 @@ void write2(const char* text) {
     (void)ignored;
 }
 
-void aoSinal(int sinal) {
+void onSignal(int signal) {
     if (const access::StatementCanceller* c = canceller.load()) c->cancel();
     if (platform::OutputFile::removeTemporaries() > 0)
         write2(
@@ -67,28 +67,28 @@ void aoSinal(int sinal) {
             "ficaram como estavam.\n");
     else
         write2("fluxo relatorio: interrompido.\n");
-    _exit(128 + sinal);
+    _exit(128 + signal);
 }
 
-void instalaSinais() {
-    for (int sinal : {SIGINT, SIGTERM, SIGHUP}) {
+void installSignalHandlers() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         // A signal the caller ignores (nohup, a background job) stays ignored.
-        struct sigaction atual = {};
-        if (sigaction(sinal, nullptr, &atual) == 0 && atual.sa_handler == SIG_IGN) continue;
+        struct sigaction current = {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
         struct sigaction sa = {};
-        sa.sa_handler = aoSinal;
+        sa.sa_handler = onSignal;
         sigemptyset(&sa.sa_mask);
-        for (int outro : {SIGINT, SIGTERM, SIGHUP})
-            if (outro != sinal) sigaddset(&sa.sa_mask, outro);
+        for (int other : {SIGINT, SIGTERM, SIGHUP})
+            if (other != signal) sigaddset(&sa.sa_mask, other);
         // A second signal of the same kind while the server is being reached ends at once.
         sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-        sigaction(sinal, &sa, nullptr);
+        sigaction(signal, &sa, nullptr);
     }
 }
 
 // One line for the terminal: a database error by the server's primary message (its LINE,
 // CONTEXT and HINT lines stay out), anything else with its line breaks folded.
-QString umaLinha(const std::exception& e) {
+QString oneLineOf(const std::exception& e) {
     if (const auto* db = dynamic_cast<const access::DatabaseError*>(&e)) return db->summary();
     return access::oneLine(QString::fromUtf8(e.what()));
 }
@@ -96,54 +96,55 @@ QString umaLinha(const std::exception& e) {
 }  // namespace
 
 int runRelatorioCommand(const QString& uri, const QStringList& args) {
-    cashflow::OpcoesRelatorio opcoes;
+    cashflow::OpcoesRelatorio options;
     try {
-        opcoes = cashflow::lerOpcoesRelatorio(args, QDate::currentDate());
+        options = cashflow::lerOpcoesRelatorio(args, QDate::currentDate());
     } catch (const cashflow::ErroCriterio& e) {
-        return platform::LinhaDeComando::recusa(QStringLiteral("fluxo relatorio"),
-                                                QStringLiteral("fluxo relatorio"), umaLinha(e));
+        return platform::CommandLine::refuse(QStringLiteral("fluxo relatorio"),
+                                             QStringLiteral("fluxo relatorio"), oneLineOf(e));
     }
-    if (opcoes.ajuda) {
+    if (options.ajuda) {
         std::fputs(qPrintable(cashflow::usoRelatorio()), stdout);
         return 0;
     }
-    instalaSinais();
+    installSignalHandlers();
     try {
-        const std::unique_ptr<cashflow::SaidasRelatorio> saidas = cashflow::abreSaidas(opcoes);
-        saidas->avisa = [](const QString& aviso) {
-            std::fprintf(stderr, "fluxo relatorio: %s\n", qPrintable(aviso));
+        const std::unique_ptr<cashflow::SaidasRelatorio> outputs = cashflow::abreSaidas(options);
+        outputs->avisa = [](const QString& warning) {
+            std::fprintf(stderr, "fluxo relatorio: %s\n", qPrintable(warning));
         };
-        saidas->guardou = [](const QString& texto) {
-            std::fprintf(stderr, "fluxo relatorio: %s\n", qPrintable(texto));
+        outputs->guardou = [](const QString& text) {
+            std::fprintf(stderr, "fluxo relatorio: %s\n", qPrintable(text));
         };
         QSqlDatabase db = access::openDatabaseFromUri(uri, QStringLiteral("fluxo_relatorio"));
-        access::Database base(QStringLiteral("Data_Base"));
-        base.bindHandle(db);
-        const access::StatementCanceller cancela(base);
-        canceller.store(&cancela);
-        struct Solta {
-            ~Solta() { canceller.store(nullptr); }
-        } solta;
-        preparaSessao(opcoes.empresaLocalInformada ? opcoes.criterios.empresaLocal : 0);
-        const QString layout = cashflow::executaRelatorio(opcoes, *saidas);
+        access::Database database(QStringLiteral("Data_Base"));
+        database.bindHandle(db);
+        const access::StatementCanceller statementCanceller(database);
+        canceller.store(&statementCanceller);
+        struct Release {
+            ~Release() { canceller.store(nullptr); }
+        } release;
+        prepareSession(options.empresaLocalInformada ? options.criterios.empresaLocal : 0);
+        const QString layout = cashflow::executaRelatorio(options, *outputs);
         // In the user's words, not the layout's name.
-        const QString formato = layout == QLatin1String("ppReport3") ? QStringLiteral("analítico")
-                                                                     : QStringLiteral("sintético");
+        const QString format = layout == QLatin1String("ppReport3") ? QStringLiteral("analítico")
+                                                                    : QStringLiteral("sintético");
         // on a standby, how fresh the data is: "(Dados até 15/12/2026 10:02)"
-        const QString frescor =
-            saidas->dadosAte.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(saidas->dadosAte);
-        for (const QString& f : {opcoes.pdf, opcoes.csv, opcoes.xlsx})
+        const QString freshness = outputs->dadosAte.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral(" (%1)").arg(outputs->dadosAte);
+        for (const QString& f : {options.pdf, options.csv, options.xlsx})
             if (!f.isEmpty())
                 std::fprintf(stderr, "fluxo relatorio: relatório %s gravado em %s%s\n",
-                             qPrintable(formato), qPrintable(platform::readableFileName(f)),
-                             qPrintable(frescor));
-        if (!opcoes.grafico.isEmpty())
+                             qPrintable(format), qPrintable(platform::readableFileName(f)),
+                             qPrintable(freshness));
+        if (!options.grafico.isEmpty())
             std::fprintf(stderr, "fluxo relatorio: gráfico do saldo gravado em %s\n",
-                         qPrintable(platform::readableFileName(opcoes.grafico)));
-        base.unbind();
+                         qPrintable(platform::readableFileName(options.grafico)));
+        database.unbind();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fluxo relatorio: %s\n",
-                     qPrintable(platform::readableFileName(umaLinha(e))));
+                     qPrintable(platform::readableFileName(oneLineOf(e))));
         return 1;
     }
     return 0;

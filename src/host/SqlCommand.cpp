@@ -4,54 +4,55 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "cashflow/FluxoCaixaCriterios.h"
 #include "cashflow/InstrucoesFluxo.h"
 #include "cashflow/VinculoCriterios.h"
 #include "host/Commands.h"
-#include "platform/LinhaDeComando.h"
+#include "platform/CommandLine.h"
 
 namespace fluxo::host {
 
 namespace {
 
-int recusa(const QString& mensagem) {
-    return platform::LinhaDeComando::recusa(QStringLiteral("fluxo sql"),
-                                            QStringLiteral("fluxo sql"), mensagem);
+int refuse(const QString& message) {
+    return platform::CommandLine::refuse(QStringLiteral("fluxo sql"), QStringLiteral("fluxo sql"),
+                                         message);
 }
 
 }  // namespace
 
 int runSqlCommand(const QString&, const QStringList& args) {
     const QStringList names = cashflow::nomesInstrucoes();
-    platform::LinhaDeComando linha(QStringLiteral("uso: fluxo sql NOME [--ordem 0|1|2]\n"
-                                                  "  NOME: %1")
-                                       .arg(names.join(QStringLiteral(", "))));
-    linha.opcao(QStringLiteral("ordem"), QStringLiteral("N"),
-                QStringLiteral("ordenação de Q_RelatorioAnalitico: 0 documento (padrão),\n"
-                               "1 entidade, 2 data e entidade"));
-    const QString recusada = linha.le(args);
-    if (linha.ajuda() || args.isEmpty()) {
-        std::fputs(qPrintable(linha.uso()), args.isEmpty() ? stderr : stdout);
+    platform::CommandLine line(
+        QStringLiteral("uso: fluxo sql NOME [--ordenacao documento|entidade|data]\n"
+                       "  NOME: %1")
+            .arg(names.join(QStringLiteral(", "))));
+    line.option(QStringLiteral("ordenacao"), QStringLiteral("documento|entidade|data"),
+                QStringLiteral("ordenação de Q_RelatorioAnalitico (documento)"));
+    const QString refusal = line.read(args);
+    if (line.help() || args.isEmpty()) {
+        std::fputs(qPrintable(line.usage()), args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
     }
-    if (!recusada.isEmpty()) return recusa(recusada);
-    const QStringList argumentos = linha.argumentos();
-    if (argumentos.isEmpty()) return recusa(QStringLiteral("Informe o nome da instrução."));
-    if (!names.contains(argumentos.first()))
-        return recusa(QStringLiteral("Instrução desconhecida: %1").arg(argumentos.first()));
-    if (argumentos.size() > 1)
-        return recusa(QStringLiteral("Argumento a mais: %1").arg(argumentos[1]));
-    int ordering = 0;
-    for (const QString& value : linha.valores(QStringLiteral("ordem"))) {
-        bool ok = false;
-        ordering = value.toInt(&ok);
-        if (!ok || ordering < 0 || ordering > 2)
-            return recusa(QStringLiteral("--ordem: use 0, 1 ou 2 (não \"%1\").").arg(value));
+    if (!refusal.isEmpty()) return refuse(refusal);
+    const QStringList arguments = line.arguments();
+    if (arguments.isEmpty()) return refuse(QStringLiteral("Informe o nome da instrução."));
+    if (!names.contains(arguments.first()))
+        return refuse(QStringLiteral("Instrução desconhecida: %1").arg(arguments.first()));
+    if (arguments.size() > 1)
+        return refuse(QStringLiteral("Argumento a mais: %1").arg(arguments[1]));
+    // every value given is checked, the last one counts, as in fluxo relatorio
+    cashflow::Ordenacao ordering = cashflow::Ordenacao::Documento;
+    try {
+        for (const QString& value : line.values(QStringLiteral("ordenacao")))
+            ordering = cashflow::ordenacaoDoNome(value);
+    } catch (const cashflow::ErroCriterio& e) {
+        return refuse(e.mensagem());
     }
-    const QString& name = argumentos.first();
-    const QString text =
-        name == QLatin1String("Q_RelatorioAnalitico")
-            ? cashflow::textoAnaliticoOrdenado(cashflow::ordenacaoDoIndice(ordering))
-            : cashflow::textoInstrucao(name);
+    const QString& name = arguments.first();
+    const QString text = name == QLatin1String("Q_RelatorioAnalitico")
+                             ? cashflow::textoAnaliticoOrdenado(ordering)
+                             : cashflow::textoInstrucao(name);
     std::fputs(text.toUtf8().constData(), stdout);
     std::fputs(";\n", stdout);
     return 0;

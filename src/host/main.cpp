@@ -2,22 +2,22 @@
 //   fluxo [--db URI] db init | db demo [--scale N] [--seed S] [--replace] | db verificar
 //   fluxo [--db URI] gui [--lang 1|2|3] [--empresa N]
 //   fluxo [--db URI] relatorio [options]
-//   fluxo sql NAME [--ordem N]
+//   fluxo sql NAME [--ordenacao documento|entidade|data]
 #include <QApplication>
 #include <QTextStream>
 #include <cstdio>
 #include <exception>
 
 #include "host/Commands.h"
+#include "platform/CommandLine.h"
 #include "platform/FileName.h"
-#include "platform/LinhaDeComando.h"
 
 namespace {
 
 namespace platform = fluxo::platform;
 
-platform::LinhaDeComando linhaDoFluxo() {
-    platform::LinhaDeComando linha(
+platform::CommandLine programCommandLine() {
+    platform::CommandLine line(
         QStringLiteral(
             "uso: fluxo [--db URI] <comando> [opções]\n"
             "Comandos:\n"
@@ -28,13 +28,13 @@ platform::LinhaDeComando linhaDoFluxo() {
             "documentos\n"
             "  gui [--lang 1|2|3] [--empresa N] abre a janela do fluxo de caixa\n"
             "  relatorio [opções]               grava o relatório do fluxo de caixa sem tela\n"
-            "  sql NOME [--ordem N]             mostra o texto de uma instrução (para o psql)"),
-        platform::LinhaDeComando::ArgumentosAPartirDoPrimeiro);
-    linha.opcao(QStringLiteral("db"), QStringLiteral("URI"),
+            "  sql NOME [--ordenacao ORDEM]     mostra o texto de uma instrução (para o psql)"),
+        platform::CommandLine::ArgumentsFromTheFirst);
+    line.option(QStringLiteral("db"), QStringLiteral("URI"),
                 QStringLiteral("o banco, como URI de conexão da libpq (senão FLUXO_DB,\n"
                                "senão os padrões da libpq)"));
-    linha.nota(QStringLiteral("Cada comando aceita --help."));
-    return linha;
+    line.note(QStringLiteral("Cada comando aceita --help."));
+    return line;
 }
 
 // Qt's notice that it made up a runtime folder because XDG_RUNTIME_DIR is unset (root without a
@@ -42,7 +42,7 @@ platform::LinhaDeComando linhaDoFluxo() {
 // /tmp/runtime-<user> all the same. Every other message goes to Qt's own handler.
 QtMessageHandler qtHandler = nullptr;
 
-void semRuidoDoQt(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void withoutQtNotice(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtWarningMsg &&
         message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
@@ -52,34 +52,34 @@ void semRuidoDoQt(QtMsgType type, const QMessageLogContext& context, const QStri
 }  // namespace
 
 int main(int argc, char** argv) {
-    qtHandler = qInstallMessageHandler(semRuidoDoQt);
+    qtHandler = qInstallMessageHandler(withoutQtNotice);
 
     // file names pass through as the bytes they are (platform/FileName.h)
     QStringList args;
     for (int i = 1; i < argc; ++i) args << platform::fileNameFromBytes(QByteArray(argv[i]));
 
     const QString fluxo = QStringLiteral("fluxo");
-    platform::LinhaDeComando linha = linhaDoFluxo();
-    const QString recusa = linha.le(args);
-    if (linha.ajuda()) {
-        std::fputs(qPrintable(linha.uso()), stdout);
+    platform::CommandLine line = programCommandLine();
+    const QString refusal = line.read(args);
+    if (line.help()) {
+        std::fputs(qPrintable(line.usage()), stdout);
         return 0;
     }
-    if (!recusa.isEmpty()) return fluxo::platform::LinhaDeComando::recusa(fluxo, fluxo, recusa);
-    const QString uri = linha.tem(QStringLiteral("db")) ? linha.valor(QStringLiteral("db"))
-                                                        : qEnvironmentVariable("FLUXO_DB");
-    args = linha.argumentos();
+    if (!refusal.isEmpty()) return fluxo::platform::CommandLine::refuse(fluxo, fluxo, refusal);
+    const QString uri = line.has(QStringLiteral("db")) ? line.value(QStringLiteral("db"))
+                                                       : qEnvironmentVariable("FLUXO_DB");
+    args = line.arguments();
     if (args.isEmpty()) {
-        std::fputs(qPrintable(linha.uso()), stderr);
+        std::fputs(qPrintable(line.usage()), stderr);
         return 2;
     }
     const QString command = args.takeFirst();
     if (command != "db" && command != "gui" && command != "relatorio" && command != "sql")
-        return fluxo::platform::LinhaDeComando::recusa(
+        return fluxo::platform::CommandLine::refuse(
             fluxo, fluxo, QStringLiteral("Comando desconhecido: %1").arg(command));
 
     if (command == "gui")
-        if (const int status = fluxo::host::verificaLinhaGui(args); status >= 0) return status;
+        if (const int status = fluxo::host::checkGuiCommandLine(args); status >= 0) return status;
     // Windows need a display; everything else runs on the offscreen platform.
     if (command != "gui" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -191,7 +191,6 @@ class Sum : public TextElement {
     friend class ElementContainer;
     QString field_;
     Group* resetGroup_ = nullptr;
-    bool resetGroupSet_ = false;
     core::Decimal value_;
 };
 

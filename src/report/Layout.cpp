@@ -566,12 +566,10 @@ struct LayoutState {
             collectCalcs(*g->header(), sums, vars);
             collectCalcs(*g->footer(), sums, vars);
         }
-        // A sum placed in a group's band belongs to that group unless told otherwise.
+        // A sum placed in a group's band belongs to that group.
         for (Sum* s : sums) {
-            if (!s->resetGroupSet_) {
-                Band* b = s->parent() ? s->parent()->band() : nullptr;
-                s->resetGroup_ = b ? b->group() : nullptr;
-            }
+            Band* b = s->parent() ? s->parent()->band() : nullptr;
+            s->resetGroup_ = b ? b->group() : nullptr;
             s->reset();
         }
         Pipeline* p = r.pipeline_;

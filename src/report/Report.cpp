@@ -86,7 +86,7 @@ void Report::beginGeneration() {
     cancelRequested_ = false;
     keepPages_ = false;
     incomplete_ = false;
-    now_ = fixedNow_.isValid() ? fixedNow_ : QDateTime::currentDateTime();
+    now_ = QDateTime::currentDateTime();
     counting_ = twoPass_;
     run_ = std::make_unique<LayoutRun>(*this, counting_ ? nullptr : &store_, -1, now_);
 }

@@ -211,7 +211,6 @@ class Report {
     StatusHandler status_;
     QString statusText_;
     bool twoPass_ = false;
-    QDateTime fixedNow_;
     QString device_ = QStringLiteral("Screen");
     QString outputFile_;
     bool showPrintDialog_ = true;

@@ -162,54 +162,54 @@ void JanelaPesquisa::leCampos(const access::Query& q, QStringList& campos, QList
 }
 
 void JanelaPesquisa::criaPainelPesquisa(const QStringList& operadores) {
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* v = new QVBoxLayout(Panel1);
+    pnlPesquisa = new QFrame(this);
+    pnlPesquisa->setObjectName(QStringLiteral("Panel1"));
+    auto* v = new QVBoxLayout(pnlPesquisa);
     v->setContentsMargins(4, 4, 4, 4);
     painelLinha1_ = new QHBoxLayout;
     painelLinha2_ = new QHBoxLayout;
     v->addLayout(painelLinha1_);
     v->addLayout(painelLinha2_);
 
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(operadores);
-    Word_Search = new QLineEdit(Panel1);
+    cbCampo = new QComboBox(pnlPesquisa);
+    cbCampo->setObjectName(QStringLiteral("ComboBox1"));
+    cbOperador = new QComboBox(pnlPesquisa);
+    cbOperador->setObjectName(QStringLiteral("ComboBox2"));
+    cbOperador->addItems(operadores);
+    Word_Search = new QLineEdit(pnlPesquisa);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->installEventFilter(this);
     connect(Word_Search, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (localizar_) localizar_->setEnabled(!t.isEmpty());  // Word_SearchChange
     });
-    painelLinha1_->addWidget(ComboBox1, 2);
-    painelLinha1_->addWidget(ComboBox2, 1);
+    painelLinha1_->addWidget(cbCampo, 2);
+    painelLinha1_->addWidget(cbOperador, 1);
     painelLinha1_->addWidget(Word_Search, 3);
 
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
+    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), pnlPesquisa);
     RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
     RadioMaiuscula->setChecked(true);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
+    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), pnlPesquisa);
     RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
+    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), pnlPesquisa);
     RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
     painelLinha2_->addWidget(RadioMaiuscula);
     painelLinha2_->addWidget(RadioMinuscula);
     painelLinha2_->addWidget(RadioIdentico);
     painelLinha2_->addStretch(1);
-    layout_->addWidget(Panel1);
+    layout_->addWidget(pnlPesquisa);
 }
 
 void JanelaPesquisa::criaMenus(const QString& localizarTexto) {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->addAction(localizarTexto);
+    menuJanela = new QMenu(this);
+    menuJanela->setObjectName(QStringLiteral("PopupMenu1"));
+    Pesquisar1 = menuJanela->addAction(localizarTexto);
     Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
     Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
+    OK1 = menuJanela->addAction(QStringLiteral("OK"));
     OK1->setObjectName(QStringLiteral("OK1"));
     OK1->setShortcut(QKeySequence(Qt::Key_Return));
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
+    Cancela1 = menuJanela->addAction(QStringLiteral("Cancela"));
     Cancela1->setObjectName(QStringLiteral("Cancela1"));
     Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(Pesquisar1, &QAction::triggered, this,
@@ -218,19 +218,19 @@ void JanelaPesquisa::criaMenus(const QString& localizarTexto) {
     connect(Cancela1, &QAction::triggered, B_Cancela, &QToolButton::click);
 
     if (Word_Search) {
-        PopupMenu2 = new QMenu(this);
-        PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-        Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
+        menuValor = new QMenu(this);
+        menuValor->setObjectName(QStringLiteral("PopupMenu2"));
+        Localizar1 = menuValor->addAction(QStringLiteral("Localizar"));
         Localizar1->setObjectName(QStringLiteral("Localizar1"));
         Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
         connect(Localizar1, &QAction::triggered, this, [this] { localizarEFocarGrade(); });
         Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(Word_Search, &QWidget::customContextMenuRequested, this,
-                [this](const QPoint& p) { PopupMenu2->exec(Word_Search->mapToGlobal(p)); });
+                [this](const QPoint& p) { menuValor->exec(Word_Search->mapToGlobal(p)); });
     }
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->exec(mapToGlobal(p)); });
+            [this](const QPoint& p) { menuJanela->exec(mapToGlobal(p)); });
 }
 
 QTableView* JanelaPesquisa::criaGrade(const QString& nome, QAbstractItemModel* modelo) {
@@ -247,7 +247,7 @@ QTableView* JanelaPesquisa::criaGrade(const QString& nome, QAbstractItemModel* m
 void JanelaPesquisa::menuNaGrade() {
     grade_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grade_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->exec(grade_->viewport()->mapToGlobal(p)); });
+            [this](const QPoint& p) { menuJanela->exec(grade_->viewport()->mapToGlobal(p)); });
 }
 
 Caixa JanelaPesquisa::caixa() const {
@@ -257,8 +257,9 @@ Caixa JanelaPesquisa::caixa() const {
 }
 
 Pesquisa JanelaPesquisa::pesquisaAtual(const std::function<bool(const QString&)>& textual) const {
-    const QString campo = ComboBox1->currentText();
-    return montaPesquisa(campo, textual(campo), ComboBox2->currentText(), valorDigitado(), caixa());
+    const QString campo = cbCampo->currentText();
+    return montaPesquisa(campo, textual(campo), cbOperador->currentText(), valorDigitado(),
+                         caixa());
 }
 
 QString JanelaPesquisa::valorDigitado() const {
@@ -297,7 +298,7 @@ bool JanelaPesquisa::eventFilter(QObject* o, QEvent* e) {
 }
 
 void JanelaPesquisa::keyPressEvent(QKeyEvent* e) {
-    if (!PopupMenu1 || !aceitaTecla(focusWidget())) {
+    if (!menuJanela || !aceitaTecla(focusWidget())) {
         QDialog::keyPressEvent(e);
         return;
     }

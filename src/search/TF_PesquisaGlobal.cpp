@@ -26,68 +26,68 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     : JanelaPesquisa(QStringLiteral("F_PesquisaGlobal"), 426, 336, parent) {
     barra_->addStretch(1);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* v = new QVBoxLayout(Panel1);
+    pnlPesquisa = new QFrame(this);
+    pnlPesquisa->setObjectName(QStringLiteral("Panel1"));
+    auto* v = new QVBoxLayout(pnlPesquisa);
     auto* linha1 = new QHBoxLayout;
     auto* linha2 = new QHBoxLayout;
     v->addLayout(linha1);
     v->addLayout(linha2);
-    Word_Search = new QLineEdit(QStringLiteral("%"), Panel1);
+    Word_Search = new QLineEdit(QStringLiteral("%"), pnlPesquisa);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->installEventFilter(this);
     B_Pesquisa = botao(QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
     linha1->addWidget(Word_Search, 1);
     linha1->addWidget(B_Pesquisa);
-    Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    RadioButton1 = new QRadioButton(QStringLiteral("Conteúdo"), Panel1);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(QStringLiteral("Iniciado por"), Panel1);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton3 = new QRadioButton(QStringLiteral("Finalizado por"), Panel1);
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    linha2->addWidget(Label1);
-    linha2->addWidget(RadioButton1);
-    linha2->addWidget(RadioButton2);
-    linha2->addWidget(RadioButton3);
+    lblModo_ = new QLabel(QStringLiteral("Modo de Pesquisa:"), pnlPesquisa);
+    lblModo_->setObjectName(QStringLiteral("Label1"));
+    radioConteudo_ = new QRadioButton(QStringLiteral("Conteúdo"), pnlPesquisa);
+    radioConteudo_->setObjectName(QStringLiteral("RadioButton1"));
+    radioConteudo_->setChecked(true);
+    radioIniciadoPor_ = new QRadioButton(QStringLiteral("Iniciado por"), pnlPesquisa);
+    radioIniciadoPor_->setObjectName(QStringLiteral("RadioButton2"));
+    radioFinalizadoPor_ = new QRadioButton(QStringLiteral("Finalizado por"), pnlPesquisa);
+    radioFinalizadoPor_->setObjectName(QStringLiteral("RadioButton3"));
+    linha2->addWidget(lblModo_);
+    linha2->addWidget(radioConteudo_);
+    linha2->addWidget(radioIniciadoPor_);
+    linha2->addWidget(radioFinalizadoPor_);
     linha2->addStretch(1);
-    layout_->addWidget(Panel1);
+    layout_->addWidget(pnlPesquisa);
     connect(B_Pesquisa, &QToolButton::clicked, this,
             [this] { guard(this, [this] { B_PesquisaClick(); }); });
 
     modelo_ = new access::QueryModel(&query_, this);
-    DBGrid1 = criaGrade(QStringLiteral("DBGrid1"), modelo_);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+    gradeResultados_ = criaGrade(QStringLiteral("DBGrid1"), modelo_);
+    gradeResultados_->setSelectionMode(QAbstractItemView::SingleSelection);
+    gradeResultados_->horizontalHeader()->setSectionsClickable(true);
+    connect(gradeResultados_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int c) { guard(this, [this, c] { DBGrid1TitleClick(c); }); });
-    connect(DBGrid1, &QTableView::doubleClicked, this,
+    connect(gradeResultados_, &QTableView::doubleClicked, this,
             [this] { guard(this, [this] { B_OK->click(); }); });
 
     // the grid's menu: "&Pesquisar" (F3), "OK" (Enter), "Cancela" (Esc)
     criaMenus(QStringLiteral("&Pesquisar"));
     setContextMenuPolicy(Qt::NoContextMenu);
     menuNaGrade();
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    menuValor->setObjectName(QStringLiteral("PopupMenu2"));
     Localizar1->setObjectName(QStringLiteral("Pesquisar2"));
     Localizar1->setText(QStringLiteral("&Localizar"));
 }
 
 TF_PesquisaGlobal::~TF_PesquisaGlobal() {
-    DBGrid1->setModel(nullptr);
+    gradeResultados_->setModel(nullptr);
 }
 
 bool TF_PesquisaGlobal::aceitaTecla(QWidget* foco) const {
-    return foco == DBGrid1;  // the keys belong to the grid's menu
+    return foco == gradeResultados_;  // the keys belong to the grid's menu
 }
 
 void TF_PesquisaGlobal::ligaWordSearch() {
     if (!query_.hasParam(QStringLiteral("WordSearch"))) return;
     ModoPesquisa modo = ModoPesquisa::Conteudo;
-    if (RadioButton2->isChecked()) modo = ModoPesquisa::IniciadoPor;
-    if (RadioButton3->isChecked()) modo = ModoPesquisa::FinalizadoPor;
+    if (radioIniciadoPor_->isChecked()) modo = ModoPesquisa::IniciadoPor;
+    if (radioFinalizadoPor_->isChecked()) modo = ModoPesquisa::FinalizadoPor;
     query_.paramByName(QStringLiteral("WordSearch"))
         .setText(padraoWordSearch(valorDigitado(), modo));
 }
@@ -99,17 +99,17 @@ void TF_PesquisaGlobal::showEvent(QShowEvent* e) {
         Word_Search->clear();
         activateWindow();
         if (WordSearch) {
-            Panel1->setVisible(true);
+            pnlPesquisa->setVisible(true);
             Word_Search->setFocus();
             ligaWordSearch();
         } else {
-            Panel1->setVisible(false);
-            DBGrid1->setFocus();
+            pnlPesquisa->setVisible(false);
+            gradeResultados_->setFocus();
         }
         modelo_->close();
         modelo_->open();
-        DBGrid1->resizeColumnsToContents();
-        if (query_.recordCount() > 0) DBGrid1->setCurrentIndex(modelo_->index(0, 0));
+        gradeResultados_->resizeColumnsToContents();
+        if (query_.recordCount() > 0) gradeResultados_->setCurrentIndex(modelo_->index(0, 0));
     });
 }
 
@@ -117,14 +117,14 @@ void TF_PesquisaGlobal::B_PesquisaClick() {
     ligaWordSearch();
     modelo_->close();
     modelo_->open();
-    if (query_.recordCount() > 0) DBGrid1->setCurrentIndex(modelo_->index(0, 0));
+    if (query_.recordCount() > 0) gradeResultados_->setCurrentIndex(modelo_->index(0, 0));
 }
 
 QVariant TF_PesquisaGlobal::Open() {
     Results.clear();
     QVariant resultado;
     if (exec() == QDialog::Accepted && query_.isActive() && !query_.isEmpty()) {
-        const QModelIndex i = DBGrid1->currentIndex();
+        const QModelIndex i = gradeResultados_->currentIndex();
         const int linha = i.isValid() ? i.row() : 0;
         for (int c = 0; c < query_.fieldCount(); ++c) Results << query_.cell(linha, c).asVariant();
         resultado = Results.value(ResultField - 1);
@@ -152,7 +152,7 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int coluna) {
         modelo_->open();
         throw platform::SilentAbort();
     }
-    if (query_.recordCount() > 0) DBGrid1->setCurrentIndex(modelo_->index(0, 0));
+    if (query_.recordCount() > 0) gradeResultados_->setCurrentIndex(modelo_->index(0, 0));
 }
 
 }  // namespace fluxo::search

@@ -27,7 +27,7 @@ class TF_PesquisaGlobal : public JanelaPesquisa {
 
     access::Query& Query() { return query_; }
     access::QueryModel* modelo() const { return modelo_; }
-    QTableView* grade() const { return DBGrid1; }
+    QTableView* grade() const { return gradeResultados_; }
 
     // Set by the caller before Open: 1-based result column and whether the search panel shows.
     int ResultField = 1;
@@ -53,12 +53,12 @@ class TF_PesquisaGlobal : public JanelaPesquisa {
 
     access::Query query_;
     access::QueryModel* modelo_ = nullptr;
-    QTableView* DBGrid1 = nullptr;
+    QTableView* gradeResultados_ = nullptr;  // DBGrid1
     QToolButton* B_Pesquisa = nullptr;
-    QLabel* Label1 = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QRadioButton* RadioButton3 = nullptr;
+    QLabel* lblModo_ = nullptr;                   // Label1
+    QRadioButton* radioConteudo_ = nullptr;       // RadioButton1
+    QRadioButton* radioIniciadoPor_ = nullptr;    // RadioButton2
+    QRadioButton* radioFinalizadoPor_ = nullptr;  // RadioButton3
     QVariantList Results;
 };
 

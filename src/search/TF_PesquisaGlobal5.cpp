@@ -25,18 +25,18 @@ PesquisaGlobalComum::PesquisaGlobalComum(const QString& nome, int largura, int a
     : JanelaPesquisa(nome, largura, altura, parent) {}
 
 PesquisaGlobalComum::~PesquisaGlobalComum() {
-    if (DBGrid1) DBGrid1->setModel(nullptr);
+    if (gradeResultados) gradeResultados->setModel(nullptr);
 }
 
 void PesquisaGlobalComum::criaGrade() {
     modelo_ = new access::QueryModel(&query_, this);
-    DBGrid1 = JanelaPesquisa::criaGrade(QStringLiteral("DBGrid1"), modelo_);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+    gradeResultados = JanelaPesquisa::criaGrade(QStringLiteral("DBGrid1"), modelo_);
+    gradeResultados->setSelectionMode(QAbstractItemView::SingleSelection);
+    gradeResultados->horizontalHeader()->setSectionsClickable(true);
+    gradeResultados->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    connect(gradeResultados->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int c) { guard(this, [this, c] { DBGrid1TitleClick(c); }); });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] {
+    connect(gradeResultados, &QTableView::doubleClicked, this, [this] {
         guard(this, [this] { B_OK->click(); });  // DBGrid1DblClick
     });
 }
@@ -44,11 +44,11 @@ void PesquisaGlobalComum::criaGrade() {
 void PesquisaGlobalComum::abre() {
     modelo_->open();
     depoisDeAbrir();
-    if (query_.recordCount() > 0) DBGrid1->setCurrentIndex(modelo_->index(0, 0));
+    if (query_.recordCount() > 0) gradeResultados->setCurrentIndex(modelo_->index(0, 0));
 }
 
 int PesquisaGlobalComum::linhaAtual() const {
-    const QModelIndex i = DBGrid1->currentIndex();
+    const QModelIndex i = gradeResultados->currentIndex();
     return i.isValid() ? i.row() : 0;
 }
 
@@ -75,20 +75,20 @@ void PesquisaGlobalComum::DBGrid1TitleClick(int coluna) {
 QVariant PesquisaGlobalComum::abreModal(int ResultField, int DefaultField, int DefaultOperator,
                                         pgStyle Style, bool omiteRowid) {
     leCampos(query_, campos_, textuais_);
-    DBGrid1->resizeColumnsToContents();
+    gradeResultados->resizeColumnsToContents();
 
     const bool comPesquisa = Style == pgWordSearch;
-    Panel1->setVisible(comPesquisa);
+    pnlPesquisa->setVisible(comPesquisa);
     Pesquisar1->setEnabled(comPesquisa);
     if (comPesquisa) {
-        ComboBox1->clear();
-        ComboBox1->addItems(campos_);
+        cbCampo->clear();
+        cbCampo->addItems(campos_);
         int rowid = -1;
         for (int k = 0; k < campos_.size(); ++k)
             if (campos_[k].toUpper() == QLatin1String("ROWID")) rowid = k;
-        ComboBox1->setCurrentIndex(DefaultField - 1);
-        if (omiteRowid && rowid >= 0) ComboBox1->removeItem(rowid);
-        ComboBox2->setCurrentIndex(DefaultOperator - 1);
+        cbCampo->setCurrentIndex(DefaultField - 1);
+        if (omiteRowid && rowid >= 0) cbCampo->removeItem(rowid);
+        cbOperador->setCurrentIndex(DefaultOperator - 1);
     }
     setProperty("tag", comPesquisa ? 1 : 0);
 
@@ -103,11 +103,11 @@ QVariant PesquisaGlobalComum::abreModal(int ResultField, int DefaultField, int D
 void PesquisaGlobalComum::showEvent(QShowEvent* e) {
     JanelaPesquisa::showEvent(e);
     activateWindow();
-    if (property("tag").toInt() == 1 && Panel1->isVisible()) {
+    if (property("tag").toInt() == 1 && pnlPesquisa->isVisible()) {
         Word_Search->setFocus();
         Word_Search->selectAll();
     } else {
-        DBGrid1->setFocus();
+        gradeResultados->setFocus();
     }
 }
 
@@ -127,7 +127,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
 
 void TF_PesquisaGlobal5::depoisDeAbrir() {
     for (int c = 0; c < modelo_->columnCount(); ++c)
-        DBGrid1->setColumnHidden(c, modelo_->fieldName(c).toUpper() == QLatin1String("ROWID"));
+        gradeResultados->setColumnHidden(c,
+                                         modelo_->fieldName(c).toUpper() == QLatin1String("ROWID"));
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField,

@@ -22,7 +22,7 @@ class PesquisaGlobalComum : public JanelaPesquisa {
 
     access::Query& Query() { return query_; }
     access::QueryModel* modelo() const { return modelo_; }
-    QTableView* grade() const { return DBGrid1; }
+    QTableView* grade() const { return gradeResultados; }
 
     // Handlers.
     virtual void B_LocalizaClick() = 0;
@@ -44,7 +44,7 @@ class PesquisaGlobalComum : public JanelaPesquisa {
 
     access::Query query_;
     access::QueryModel* modelo_ = nullptr;
-    QTableView* DBGrid1 = nullptr;
+    QTableView* gradeResultados = nullptr;  // DBGrid1
     QList<bool> textuais_;
     QStringList campos_;
 };

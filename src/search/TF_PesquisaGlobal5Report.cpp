@@ -57,7 +57,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     barra_->addStretch(1);
 
     criaPainelPesquisa(operadoresPesquisa());
-    pnlAtivo = new QWidget(Panel1);
+    pnlAtivo = new QWidget(pnlPesquisa);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
     auto* a = new QHBoxLayout(pnlAtivo);
     a->setContentsMargins(0, 0, 0, 0);
@@ -157,12 +157,12 @@ QStringList* TF_PesquisaGlobal5Report::abre() {
     modelo_->setSql(textoPesquisaReport(parametrosPesquisa.Sql));
     modelo_->open();
     B_Localiza->setVisible(true);
-    Panel1->setVisible(true);
+    pnlPesquisa->setVisible(true);
     Pesquisar1->setEnabled(true);
 
     leCampos(query_, campos_, textuais_);
-    ComboBox1->clear();
-    ComboBox1->addItems(campos_);
+    cbCampo->clear();
+    cbCampo->addItems(campos_);
     posicaoAtivo_ = -1;
     int posicaoSel = -1;
     for (int k = 0; k < campos_.size(); ++k) {
@@ -191,13 +191,13 @@ QStringList* TF_PesquisaGlobal5Report::abre() {
     colunas_[10]->vincula(posicaoAtivo_);
     colunas_[10]->setVisivel(false, false);
 
-    if (posicaoAtivo_ >= 0) ComboBox1->removeItem(posicaoAtivo_);
-    const int primeiraOculta = ComboBox1->count() + desloca;
+    if (posicaoAtivo_ >= 0) cbCampo->removeItem(posicaoAtivo_);
+    const int primeiraOculta = cbCampo->count() + desloca;
     for (int k = 0; k < 10; ++k)
         colunas_[k]->setVisivel(k < primeiraOculta && colunas_[k]->colunaModelo() >= 0);
 
     auto* cabecalho = cxGrid1DBTableView1->horizontalHeader();
-    if (ComboBox1->count() > 3) {
+    if (cbCampo->count() > 3) {
         cabecalho->setSectionResizeMode(QHeaderView::Interactive);
         cxGrid1DBTableView1->resizeColumnsToContents();
     } else {
@@ -211,10 +211,10 @@ QStringList* TF_PesquisaGlobal5Report::abre() {
     if (primeiraDados >= 0 && cxGrid1DBTableView1->columnWidth(primeiraDados) < 50)
         cxGrid1DBTableView1->setColumnWidth(primeiraDados, 50);
 
-    for (int i = ComboBox1->count() - 1; i >= 0; --i)
-        if (ComboBox1->itemText(i).toUpper() == QLatin1String("SEL")) ComboBox1->removeItem(i);
-    ComboBox1->setCurrentIndex(parametrosPesquisa.DefaultField.toInt() - 1);
-    ComboBox2->setCurrentIndex(parametrosPesquisa.DefaultOperator.toInt() - 1);
+    for (int i = cbCampo->count() - 1; i >= 0; --i)
+        if (cbCampo->itemText(i).toUpper() == QLatin1String("SEL")) cbCampo->removeItem(i);
+    cbCampo->setCurrentIndex(parametrosPesquisa.DefaultField.toInt() - 1);
+    cbOperador->setCurrentIndex(parametrosPesquisa.DefaultOperator.toInt() - 1);
 
     setProperty("tag", 1);
     QStringList* resultado = nullptr;

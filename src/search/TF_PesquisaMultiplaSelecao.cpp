@@ -65,13 +65,13 @@ QStringList* TF_PesquisaMultiplaSelecao::Open(const QString& SQL, int ResultFiel
     modelo_->open();
 
     B_Localiza->setVisible(true);
-    Panel1->setVisible(true);
+    pnlPesquisa->setVisible(true);
     Pesquisar1->setEnabled(true);
 
     // field list, bindings and the position of SEL
     leCampos(query_, campos_, textuais_);
-    ComboBox1->clear();
-    ComboBox1->addItems(campos_);
+    cbCampo->clear();
+    cbCampo->addItems(campos_);
     posicaoSel_ = -1;
     for (int k = 0; k < campos_.size(); ++k)
         if (campos_[k].toUpper() == QLatin1String("SEL")) posicaoSel_ = k;
@@ -92,9 +92,9 @@ QStringList* TF_PesquisaMultiplaSelecao::Open(const QString& SQL, int ResultFiel
     cxGrid1DBTableView1->resizeColumnsToContents();
     if (posicaoSel_ >= 0) cxGrid1DBTableView1->setColumnWidth(posicaoSel_, 41);
 
-    ComboBox1->setCurrentIndex(DefaultField);
-    if (posicaoSel_ >= 0) ComboBox1->removeItem(posicaoSel_);
-    ComboBox2->setCurrentIndex(DefaultOperator - 1);
+    cbCampo->setCurrentIndex(DefaultField);
+    if (posicaoSel_ >= 0) cbCampo->removeItem(posicaoSel_);
+    cbOperador->setCurrentIndex(DefaultOperator - 1);
 
     setProperty("tag", 1);
     QStringList* resultado = nullptr;

@@ -63,7 +63,7 @@ struct ModalCloser {
                 box->button(QMessageBox::Ok)->click();
             } else if (auto* erro = qobject_cast<erro::TF_Erro*>(w)) {
                 seen << "erro:" + erro->sMensagemTecnica;
-                erro->SpeedButton1->click();
+                erro->btnOk->click();
             } else {
                 seen << "window:" + w->windowTitle();
                 w->close();
@@ -121,7 +121,7 @@ TEST(Boundary, DBSyncTakesOverTheHandOffRowsAndTheLanguage) {
 
     ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
     EXPECT_STREQ(lib.lastError(), "");
-    access::Database* db = data::DataModule_Library->Database1.get();
+    access::Database* db = data::DataModule_Library->baseDados.get();
     EXPECT_EQ(db->params(),
               (QStringList{"LANGUAGE=3", "DEFAULT COMPANY=7", "XY=xy", "DUP=first", "DUP=second"}));
     EXPECT_EQ(db->param("DUP"), "first");
@@ -172,7 +172,7 @@ TEST(Boundary, FailuresReachTheHostAsErrorsItCanShow) {
     EXPECT_STRNE(lib.lastError(), "");
 
     ASSERT_EQ(lib.dbSync(nullptr, &tdb.db(), nullptr), 0) << lib.lastError();
-    access::Database* db = data::DataModule_Library->Database1.get();
+    access::Database* db = data::DataModule_Library->baseDados.get();
     db->setParams({"KEPT=1"});
     tdb.exec("drop view kelvo.kelvo_session");
     EXPECT_NE(lib.dbSync(nullptr, &tdb.db(), nullptr), 0);

@@ -149,14 +149,14 @@ TEST(DataModule, AStandAloneLoginPreparesTheSessionWithTheDefaultCompany) {
         TDataModule_Library dm;
         QStringList params = identity;
         if (!c.line.isEmpty()) params << c.line;
-        dm.Database1->setParams(params);
+        dm.baseDados->setParams(params);
         EXPECT_EQ(data::EmpresaCorrente(), QVariant(c.company)) << c.line.toStdString();
         access::Query q;
         q.setSqlText("select current_user, current_setting('DateStyle')");
         q.open();
         EXPECT_EQ(q.field(0).asString(), "kelvo_user");
         EXPECT_EQ(q.field(1).asString(), "ISO, DMY");
-        EXPECT_FALSE(dm.Database1->isBound());
+        EXPECT_FALSE(dm.baseDados->isBound());
     }
 }
 
@@ -193,13 +193,13 @@ TEST(DataModule, AStandAloneLoginTakesTheUsersFirstGrantedCompany) {
         EnvGuard user("FLUXO_DB_USER", c.user.toUtf8());
         TDataModule_Library dm;
         if (c.company == "-") {
-            EXPECT_EQ(dm.Database1->param("DEFAULT COMPANY"), QString());
+            EXPECT_EQ(dm.baseDados->param("DEFAULT COMPANY"), QString());
         } else {
             QStringList params = {"SERVER NAME=" + h.hostName(),
                                   "PORT=" + QString::number(h.port()),
                                   "DATABASE NAME=" + h.databaseName(), "USER NAME=" + c.user};
             if (!c.company.isEmpty()) params << c.company;
-            dm.Database1->setParams(params);
+            dm.baseDados->setParams(params);
         }
         if (c.expected) {
             EXPECT_EQ(data::EmpresaCorrente(), QVariant(c.expected)) << label;
@@ -214,7 +214,7 @@ TEST(DataModule, AStandAloneLoginTakesTheUsersFirstGrantedCompany) {
                           .arg(c.user))
                 << label;
         }
-        EXPECT_FALSE(dm.Database1->connected()) << label;
+        EXPECT_FALSE(dm.baseDados->connected()) << label;
     }
 }
 
@@ -223,7 +223,7 @@ TEST(DataModule, SetEmpresaChangesTheCurrentCompanyOrCarriesTheRefusal) {
     test::TestDb tdb;
     tdb.exec("insert into kelvo_fis.empresa (codigo_empresa, razao_social) values (7, 'Filial')");
     TDataModule_Library dm;
-    dm.Database1->bindHandle(tdb.db());
+    dm.baseDados->bindHandle(tdb.db());
     dm.SetEmpresa(7);
     EXPECT_EQ(data::EmpresaCorrente(), QVariant(7));
     EXPECT_EQ(tdb.scalar("select pkg_kelvo.get_empresa()"), "7");  // the host's session

@@ -43,7 +43,7 @@ struct Recorder {
     void attach(TF_Erro& e) {
         e.mostraModal = [this](QDialog* d) {
             Shown s{d->objectName()};
-            if (auto* erro = qobject_cast<TF_Erro*>(d)) s.text = erro->Memo1->toPlainText();
+            if (auto* erro = qobject_cast<TF_Erro*>(d)) s.text = erro->memoMensagem->toPlainText();
             if (auto* l = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(d)) {
                 QStringList rows;
                 auto* m = l->cxGrid1->model();
@@ -117,7 +117,7 @@ TEST(TF_Erro, EnterAndOkCloseTheModalWindow) {
     EXPECT_FALSE(erro.isVisible());
     EXPECT_EQ(erro.result(), QDialog::Accepted);
 
-    QTimer::singleShot(0, &erro, [&] { erro.SpeedButton1->click(); });
+    QTimer::singleShot(0, &erro, [&] { erro.btnOk->click(); });
     erro.Translate(nullptr, QStringLiteral("y"));
     EXPECT_FALSE(erro.isVisible());
 }
@@ -231,7 +231,7 @@ TEST(TF_Erro, AConnectionLostShowsTheUsersSentenceAndLibpqsTextBehindDetalhes) {
         int altura = 0, alturaAberta = 0;
     } visto;
     erro.mostraModal = [&](QDialog*) {
-        visto.memo = erro.Memo1->toPlainText();
+        visto.memo = erro.memoMensagem->toPlainText();
         visto.botao = !erro.btnDetalhes->isHidden();
         visto.altura = erro.height();
         QTest::mouseClick(erro.btnDetalhes, Qt::LeftButton);

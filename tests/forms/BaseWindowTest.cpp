@@ -83,8 +83,8 @@ TEST(BaseWindows, ToolbarButtonsCaptionsHintsAndPositions) {
     EXPECT_EQ(s.B_Sair->property("hint").toString(), "Fechar a tela");
     EXPECT_EQ(s.windowTitle(), QString::fromUtf8("<Inserir um Título>"));
     EXPECT_EQ(s.size(), QSize(398, 210));
-    EXPECT_EQ(s.PopupMenu3->actions(), QList<QAction*>{s.Sair1});
-    EXPECT_EQ(s.Sair1->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(s.menuJanela->actions(), QList<QAction*>{s.actSair});
+    EXPECT_EQ(s.actSair->shortcut(), QKeySequence(Qt::Key_Escape));
 }
 
 namespace {
@@ -145,7 +145,7 @@ TEST(BaseWindows, CaptionsAndHintsFollowTheLanguage) {
     d.setLanguage(3);
     EXPECT_EQ(w.B_Sair->text(), "E&xit");
     EXPECT_EQ(w.B_Sair->property("hint").toString(), "Close the window");
-    EXPECT_EQ(w.Sair1->text(), "E&xit");
+    EXPECT_EQ(w.actSair->text(), "E&xit");
     EXPECT_EQ(w.b_imprime->toolTip(), "Print the query data");
     EXPECT_TRUE(w.B_Localiza->toolTip().isEmpty());
     d.setLanguage(2);
@@ -224,7 +224,7 @@ TEST(BaseWindows, EscapeDoesWhatTheExitButtonDoesNow) {
     QTest::keyClick(w.num, Qt::Key_Escape);
     EXPECT_EQ(custom, 1);
     EXPECT_TRUE(w.isVisible());
-    w.Sair1->trigger();
+    w.actSair->trigger();
     EXPECT_EQ(custom, 2);
 
     w.bindClick(w.B_Sair, [&] { w.B_SairClick(w.B_Sair); });
@@ -238,7 +238,7 @@ TEST(BaseWindows, ExitButtonHandlerFailuresReachTheExceptionHook) {
     w.bindClick(w.B_Sair, [] { throw std::runtime_error("boom"); });
     w.B_Sair->click();
     w.bindClick(w.B_Sair, [] { throw fluxo::platform::SilentAbort(); });
-    w.Sair1->trigger();
+    w.actSair->trigger();
     EXPECT_EQ(caught.messages, QStringList{"boom"});
 }
 

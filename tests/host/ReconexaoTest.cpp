@@ -17,7 +17,7 @@
 #include "access/ConnectionUri.h"
 #include "access/Database.h"
 #include "host/Commands.h"
-#include "host/SessaoHospedeiro.h"
+#include "host/HostSession.h"
 #include "support/Hospedeiro.h"
 #include "support/TestDb.h"
 
@@ -241,9 +241,9 @@ TEST_F(Reconexao, AServerThatCannotBeReachedAtStartGivesAWindowThatTriesAgain) {
 // The host's session after a restart: the same login, the company chosen at start made current
 // again and the hand-off rows written again for the plug-in.
 TEST_F(Reconexao, TheHostsSessionOpenedAgainIsPreparedAsAtStart) {
-    host::SessaoHospedeiro sessao(uri(), 2, 0, QStringLiteral("reconexao_sessao"));
+    host::HostSession sessao(uri(), 2, 0, QStringLiteral("reconexao_sessao"));
     sessao.open();
-    const QString empresa = QString::number(sessao.empresa());
+    const QString empresa = QString::number(sessao.company());
     const QString entrega = QStringLiteral(
         "select string_agg(replace(name, '*BDE*', '') || '=' || c_value, ';' order by n_value) "
         "from kelvo.kelvo_session where name like '*BDE*%'");

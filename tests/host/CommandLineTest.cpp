@@ -45,7 +45,7 @@ Execucao executa(const QStringList& args) {
 
 }  // namespace
 
-TEST(LinhaDeComando, RefusalsHelpAndUnreachableDatabasesSayTheirPieceInOneLine) {
+TEST(CommandLine, RefusalsHelpAndUnreachableDatabasesSayTheirPieceInOneLine) {
     FLUXO_REQUIRE_DB();
     // a server that is not there: whatever is refused or answered before it is reached says so
     // by its status and its words
@@ -99,9 +99,9 @@ TEST(LinhaDeComando, RefusalsHelpAndUnreachableDatabasesSayTheirPieceInOneLine) 
          "fluxo: A opção --seed precisa de um valor.",
          ajudaDb},
         {{"sql", "Q_Nada"}, 2, "fluxo sql: Instrução desconhecida: Q_Nada", ajudaSql},
-        {{"sql", "Q_RelatorioAnalitico", "--ordem", "3"},
+        {{"sql", "Q_RelatorioAnalitico", "--ordenacao", "2"},
          2,
-         "fluxo sql: --ordem: use 0, 1 ou 2 (não \"3\").",
+         "fluxo sql: --ordenacao: use documento, entidade ou data (não \"2\").",
          ajudaSql},
         {{"--db", longe, "gui", "--lang", "4"},
          2,
@@ -111,9 +111,9 @@ TEST(LinhaDeComando, RefusalsHelpAndUnreachableDatabasesSayTheirPieceInOneLine) 
         {{"--db"}, 2, "fluxo: A opção --db precisa de um valor.", ajudaFluxo},
         {{"relatorios"}, 2, "fluxo: Comando desconhecido: relatorios", ajudaFluxo},
         // a command without what it needs shows its usage, on the error output
-        {{"sql", "Q_RelatorioAnalitico", "--ordem"},
+        {{"sql", "Q_RelatorioAnalitico", "--ordenacao"},
          2,
-         "fluxo sql: A opção --ordem precisa de um valor.",
+         "fluxo sql: A opção --ordenacao precisa de um valor.",
          ajudaSql},
         {{"--db", longe, "relatorio", "--vencidos=sim", "--csv", csv},
          2,
@@ -178,7 +178,7 @@ TEST(LinhaDeComando, RefusalsHelpAndUnreachableDatabasesSayTheirPieceInOneLine) 
          "",
          "banco_que_nao_existe"},
         // and a run that goes well prints what it did, nothing of Qt's
-        {{"sql", "Q_RelatorioAnalitico", "--ordem=2"}, 0, "", "", "select"},
+        {{"sql", "Q_RelatorioAnalitico", "--ordenacao=data"}, 0, "", "", "select"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -244,7 +244,7 @@ Execucao executaBytes(const QList<QByteArray>& args, const QString& lang) {
 
 // Runs that reach a database: what they print (Portuguese, one line per outcome, nothing of
 // Qt's in a bare environment) and the files they write.
-TEST(LinhaDeComando, RunsOnADatabaseSpeakPortugueseAndKeepFileNamesAsGiven) {
+TEST(CommandLine, RunsOnADatabaseSpeakPortugueseAndKeepFileNamesAsGiven) {
     FLUXO_REQUIRE_DB();
     TestDb db;
     db.exec(

@@ -11,23 +11,23 @@ namespace fluxo::host {
 
 // Why the session could not be opened: the user's sentence and the technical text (libpq's or
 // the server's own), for the window that offers to try again.
-struct FalhaSessao {
-    QString mensagem;
-    QString detalhes;
-    QString linha;  // both in one line, as the headless commands print it
+struct SessionFailure {
+    QString message;
+    QString details;
+    QString line;  // both in one line, as the headless commands print it
 };
 
 // A failure of open() or reopen() as the user reads it.
-FalhaSessao descreveFalha(const std::exception& e);
+SessionFailure describeFailure(const std::exception& e);
 
-class SessaoHospedeiro {
+class HostSession {
   public:
-    // empresa: the company asked for (0: the first one the user may work with).
-    SessaoHospedeiro(QString uri, int idioma, int empresa,
-                     QString nomeConexao = QStringLiteral("fluxo_host"));
-    ~SessaoHospedeiro();
-    SessaoHospedeiro(const SessaoHospedeiro&) = delete;
-    SessaoHospedeiro& operator=(const SessaoHospedeiro&) = delete;
+    // company: the company asked for (0: the first one the user may work with).
+    HostSession(QString uri, int language, int company,
+                QString connectionName = QStringLiteral("fluxo_host"));
+    ~HostSession();
+    HostSession(const HostSession&) = delete;
+    HostSession& operator=(const HostSession&) = delete;
 
     // Opens the connection, makes the company current and writes the hand-off rows. Throws
     // (access::ConnectionFailure when the server cannot be reached or refuses the login); a
@@ -40,16 +40,16 @@ class SessaoHospedeiro {
     bool isOpen() const { return db_.isValid() && db_.isOpen(); }
 
     QSqlDatabase& db() { return db_; }
-    int empresa() const { return empresa_; }
+    int company() const { return company_; }
 
   private:
-    void preparaSessao(int empresa);
+    void prepareSession(int company);
 
     QString uri_;
-    int idioma_;
-    int empresaPedida_;
-    int empresa_ = 0;  // the company made current at the first open()
-    QString nomeConexao_;
+    int language_;
+    int requestedCompany_;
+    int company_ = 0;  // the company made current at the first open()
+    QString connectionName_;
     QSqlDatabase db_;
 };
 

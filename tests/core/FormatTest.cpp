@@ -17,7 +17,7 @@ QVariant dec(const char* text) {
     return QVariant::fromValue(*Decimal::fromText(text));
 }
 
-TEST(ReportFormat, DisplayFormatsWithLocaleSeparators) {
+TEST(Format, DisplayFormatsWithLocaleSeparators) {
     const QString money = "#,0.00;-#,0.00";
     const QString integer = "#,0;-#,0";
     struct Case {
@@ -56,7 +56,7 @@ TEST(ReportFormat, DisplayFormatsWithLocaleSeparators) {
     }
 }
 
-TEST(ReportFormat, DecimalReadsExactTextAndRefusesGarbage) {
+TEST(Format, DecimalReadsExactTextAndRefusesGarbage) {
     EXPECT_EQ(Decimal::fromText("  -0012.340 ")->toString(), "-12.34");
     EXPECT_EQ(Decimal::fromText("1.123456785")->toString(), "1.12345679");
     EXPECT_EQ(Decimal::fromText("5.")->toCents(), 500);
@@ -66,7 +66,7 @@ TEST(ReportFormat, DecimalReadsExactTextAndRefusesGarbage) {
     EXPECT_EQ(Decimal::fromDouble(0.1).toString(), "0.1");
 }
 
-TEST(ReportFormat, DecimalFromTheServersBytesReadsAsFromText) {
+TEST(Format, DecimalFromTheServersBytesReadsAsFromText) {
     for (const char* t : {"  -0012.340 ", "1.123456785", "5.", "-0.005", "+7", "\t12\n", ".5",
                           "99999999999999999999.99999999", "", "-", "1e3", "1,5", "1.2.3", "1 2",
                           "12\xc2\xa0", "\xef\xbc\x91"}) {
@@ -83,7 +83,7 @@ TEST(ReportFormat, DecimalFromTheServersBytesReadsAsFromText) {
 }  // namespace
 
 // Amounts read the Brazilian way in every output, whatever locale the process runs under.
-TEST(ReportFormat, MoneyIsBrazilianWhateverTheProcessLocale) {
+TEST(Format, MoneyIsBrazilianWhateverTheProcessLocale) {
     const QLocale before;
     for (const QLocale& process : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
                                    QLocale(QLocale::Portuguese, QLocale::Brazil)}) {

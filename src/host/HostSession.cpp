@@ -1,4 +1,4 @@
-#include "host/SessaoHospedeiro.h"
+#include "host/HostSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,14 +19,14 @@ void exec(QSqlQuery& q) {
 
 // The hand-off rows: the connection parameters (never a password), the language and the
 // company. Written on the connection the library will attach to.
-void writeHandOffRows(QSqlDatabase& db, int idioma, int empresa) {
+void writeHandOffRows(QSqlDatabase& db, int language, int company) {
     const QList<QPair<QString, QString>> rows = {
         {"SERVER NAME", db.hostName()},
         {"PORT", db.port() > 0 ? QString::number(db.port()) : QString()},
         {"DATABASE NAME", db.databaseName()},
         {"USER NAME", db.userName()},
-        {"LANGUAGE", QString::number(idioma)},
-        {"DEFAULT COMPANY", QString::number(empresa)},
+        {"LANGUAGE", QString::number(language)},
+        {"DEFAULT COMPANY", QString::number(company)},
     };
     QSqlQuery q(db);
     q.prepare("select current_setting('transaction_read_only')");
@@ -66,49 +66,49 @@ int chooseCompany(QSqlDatabase& db, int wanted) {
     exec(q);
     if (!q.next() || q.value(0).isNull())
         throw std::runtime_error("the user may work with no company");
-    const int empresa = q.value(0).toInt();
-    return chooseCompany(db, empresa);
+    const int company = q.value(0).toInt();
+    return chooseCompany(db, company);
 }
 
 }  // namespace
 
-FalhaSessao descreveFalha(const std::exception& e) {
-    const QString linha = QString::fromUtf8(e.what());
-    if (const auto* conexao = dynamic_cast<const access::ConnectionFailure*>(&e))
+SessionFailure describeFailure(const std::exception& e) {
+    const QString line = QString::fromUtf8(e.what());
+    if (const auto* connection = dynamic_cast<const access::ConnectionFailure*>(&e))
         return {access::ConnectionFailure::mensagem() +
                     QStringLiteral(" Verifique o endereço do banco de dados (--db ou FLUXO_DB), "
                                    "se o servidor está no ar e se o usuário pode entrar nele."),
-                conexao->detalhes(), linha};
-    return {QStringLiteral("Não foi possível preparar a sessão do banco de dados."), linha, linha};
+                connection->detalhes(), line};
+    return {QStringLiteral("Não foi possível preparar a sessão do banco de dados."), line, line};
 }
 
-SessaoHospedeiro::SessaoHospedeiro(QString uri, int idioma, int empresa, QString nomeConexao)
+HostSession::HostSession(QString uri, int language, int company, QString connectionName)
     : uri_(std::move(uri)),
-      idioma_(idioma),
-      empresaPedida_(empresa),
-      nomeConexao_(std::move(nomeConexao)) {}
+      language_(language),
+      requestedCompany_(company),
+      connectionName_(std::move(connectionName)) {}
 
-SessaoHospedeiro::~SessaoHospedeiro() {
+HostSession::~HostSession() {
     if (!db_.isValid()) return;
     db_.close();
     db_ = QSqlDatabase();
-    QSqlDatabase::removeDatabase(nomeConexao_);
+    QSqlDatabase::removeDatabase(connectionName_);
 }
 
-void SessaoHospedeiro::open() {
+void HostSession::open() {
     if (isOpen()) return;
-    db_ = access::openDatabaseFromUri(uri_, nomeConexao_);  // nothing left behind on failure
+    db_ = access::openDatabaseFromUri(uri_, connectionName_);  // nothing left behind on failure
     try {
-        preparaSessao(empresaPedida_);
+        prepareSession(requestedCompany_);
     } catch (...) {
         db_.close();
         db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(nomeConexao_);
+        QSqlDatabase::removeDatabase(connectionName_);
         throw;
     }
 }
 
-void SessaoHospedeiro::reopen() {
+void HostSession::reopen() {
     if (!db_.isValid()) {
         open();
         return;
@@ -116,16 +116,16 @@ void SessaoHospedeiro::reopen() {
     // The same handle opened again: the plug-in's copy of it shares the new connection.
     access::reopenDatabase(db_);
     try {
-        preparaSessao(empresa_);
+        prepareSession(company_);
     } catch (...) {
         db_.close();  // a session not prepared is not handed over: the next statement asks again
         throw;
     }
 }
 
-void SessaoHospedeiro::preparaSessao(int empresa) {
-    empresa_ = chooseCompany(db_, empresa);
-    writeHandOffRows(db_, idioma_, empresa_);
+void HostSession::prepareSession(int company) {
+    company_ = chooseCompany(db_, company);
+    writeHandOffRows(db_, language_, company_);
 }
 
 }  // namespace fluxo::host
