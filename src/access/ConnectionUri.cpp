@@ -39,12 +39,12 @@ QString openFailureText(const QSqlDatabase& db) {
 
 }  // namespace
 
-ConnectionFailure::ConnectionFailure(const QString& detalhes)
+ConnectionFailure::ConnectionFailure(const QString& details)
     // the user's words first, then libpq's or the server's own (in the server's language)
     : std::runtime_error(QStringLiteral("Não foi possível conectar ao banco de dados: %1")
-                             .arg(detalhes.simplified())
+                             .arg(details.simplified())
                              .toStdString()),
-      detalhes_(detalhes) {}
+      details_(details) {}
 
 void reopenDatabase(QSqlDatabase& db) {
     db.close();

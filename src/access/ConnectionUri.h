@@ -7,17 +7,17 @@
 namespace fluxo::access {
 
 // A connection that could not be opened. what() is the one line of openDatabaseFromUri;
-// mensagem() the user's sentence alone, detalhes() libpq's or the server's own text as it came.
+// message() the user's sentence alone, details() libpq's or the server's own text as it came.
 class ConnectionFailure : public std::runtime_error {
   public:
-    explicit ConnectionFailure(const QString& detalhes);
-    static QString mensagem() {
+    explicit ConnectionFailure(const QString& details);
+    static QString message() {
         return QStringLiteral("Não foi possível conectar ao banco de dados.");
     }
-    const QString& detalhes() const { return detalhes_; }
+    const QString& details() const { return details_; }
 
   private:
-    QString detalhes_;
+    QString details_;
 };
 
 // Opens a QPSQL connection described by a libpq connection URI or key=value string

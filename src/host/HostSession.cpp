@@ -75,10 +75,10 @@ int chooseCompany(QSqlDatabase& db, int wanted) {
 SessionFailure describeFailure(const std::exception& e) {
     const QString line = QString::fromUtf8(e.what());
     if (const auto* connection = dynamic_cast<const access::ConnectionFailure*>(&e))
-        return {access::ConnectionFailure::mensagem() +
+        return {access::ConnectionFailure::message() +
                     QStringLiteral(" Verifique o endereço do banco de dados (--db ou FLUXO_DB), "
                                    "se o servidor está no ar e se o usuário pode entrar nele."),
-                connection->detalhes(), line};
+                connection->details(), line};
     return {QStringLiteral("Não foi possível preparar a sessão do banco de dados."), line, line};
 }
 
