@@ -30,6 +30,12 @@ criteria=(--empresa-local 1 --saldo-automatico --vencidos --previsoes compras,ga
   --pdf "$top/out/fluxo_analitico.pdf" --csv "$top/out/fluxo_analitico.csv"
 echo "demo: reports written: out/fluxo_sintetico.{pdf,csv} out/fluxo_analitico.{pdf,csv}"
 
+# The forecast the demo stored a week ago against what was realized since.
+"$fluxo" --db "$url" relatorio --formato previsto-realizado --previsao "Previsão de demonstração" \
+  --pdf "$top/out/previsto_realizado.pdf" --csv "$top/out/previsto_realizado.csv" \
+  --xlsx "$top/out/previsto_realizado.xlsx" --grafico "$top/out/previsto_realizado.png"
+echo "demo: forecast against realized written: out/previsto_realizado.{pdf,csv,xlsx,png}"
+
 if [ -n "${DISPLAY:-}" ]; then
   echo "demo: opening the cash-flow window (close it to end the demo)"
   "$fluxo" --db "$url" gui || echo "demo: the window could not be opened"

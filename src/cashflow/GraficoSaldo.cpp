@@ -204,6 +204,17 @@ QChart* montaGrafico(const SerieSaldo& serie, const QString& titulo) {
     negativos->setBorderColor(kCorNegativo);
     negativos->setMarkerSize(9);
 
+    // A forecast against what was realized: its two balances as lines, nothing else.
+    const bool comparacao = !serie.pontos.isEmpty() && serie.pontos[0].saldoRealizadoCents;
+    QLineSeries* realizado = nullptr;
+    if (comparacao) {
+        saldo->setName(kSerieSaldoPrevisto);
+        realizado = new QLineSeries;
+        realizado->setName(kSerieSaldoRealizado);
+        QPen p(kCorReceitas);
+        p.setWidthF(2.0);
+        realizado->setPen(p);
+    }
     QStringList dias;
     double menor = 0, maior = 0;
     for (int i = 0; i < serie.pontos.size(); ++i) {
@@ -213,17 +224,28 @@ QChart* montaGrafico(const SerieSaldo& serie, const QString& titulo) {
         pagamentos->append(reais(p.pagamentosCents));
         saldo->append(i, reais(p.saldoCents));
         if (p.negativo()) negativos->append(i, reais(p.saldoCents));
-        for (qint64 v : {p.receitasCents, p.pagamentosCents, p.saldoCents}) {
+        const qint64 r = p.saldoRealizadoCents.value_or(0);
+        if (realizado) realizado->append(i, reais(r));
+        for (qint64 v : {p.receitasCents, p.pagamentosCents, p.saldoCents, r}) {
             menor = std::min(menor, reais(v));
             maior = std::max(maior, reais(v));
         }
     }
-    auto* barras = new QBarSeries;
-    barras->append(receitas);
-    barras->append(pagamentos);
-    grafico->addSeries(barras);
-    grafico->addSeries(saldo);
-    grafico->addSeries(negativos);
+    if (comparacao) {
+        delete receitas;
+        delete pagamentos;
+        delete negativos;
+        negativos = nullptr;
+        grafico->addSeries(saldo);
+        grafico->addSeries(realizado);
+    } else {
+        auto* barras = new QBarSeries;
+        barras->append(receitas);
+        barras->append(pagamentos);
+        grafico->addSeries(barras);
+        grafico->addSeries(saldo);
+        grafico->addSeries(negativos);
+    }
 
     // One line every unit, at its index; the days written under it are thinned to the plot's
     // width each time the plot changes size.
@@ -247,7 +269,7 @@ QChart* montaGrafico(const SerieSaldo& serie, const QString& titulo) {
         s->attachAxis(eixoY);
     }
     // No day below zero: nothing red, not even in the legend.
-    if (negativos->count() == 0)
+    if (negativos && negativos->count() == 0)
         for (QLegendMarker* m : grafico->legend()->markers(negativos)) m->setVisible(false);
     return grafico;
 }

@@ -27,6 +27,9 @@ inline const QString kSerieSaldo = QStringLiteral("Saldo Atual");
 inline const QString kSerieReceitas = QStringLiteral("Receitas");
 inline const QString kSeriePagamentos = QStringLiteral("Pagamentos");
 inline const QString kSerieNegativo = QStringLiteral("Saldo negativo");
+// The chart of a forecast against what was realized: its two running balances.
+inline const QString kSerieSaldoPrevisto = QStringLiteral("Saldo previsto");
+inline const QString kSerieSaldoRealizado = QStringLiteral("Saldo realizado");
 
 // "Saldo Atual de 15/12/2026 a 14/01/2027"
 QString tituloGrafico(const QDate& de, const QDate& ate);

@@ -299,7 +299,7 @@ PlanilhaFluxo planilhaDoRelatorio(RelatorioFluxoCaixa& r, const QDateTime& emiss
 
 void escrevePlanilha(const PlanilhaFluxo& p, platform::OutputFile& arquivo) {
     XlsxWriter xlsx(arquivo);
-    XlsxWriter::Sheet ws = xlsx.addSheet(QStringLiteral("Fluxo de Caixa"));
+    XlsxWriter::Sheet ws = xlsx.addSheet(p.folha);
     const int colunas = int(p.colunas.size());
     QList<qsizetype> maior(colunas, 0);
     for (int c = 0; c < colunas; ++c)

@@ -36,6 +36,8 @@ struct PlanilhaFluxo {
     // empty cell.
     using Linha = QList<QVariant>;
 
+    // The first sheet's name.
+    QString folha = QStringLiteral("Fluxo de Caixa");
     QList<Coluna> colunas;
     QList<Linha> linhas;
     // The sheet "Critérios": a caption and its value (one cell each).

@@ -8,6 +8,7 @@
 #include "cashflow/PlanilhaFluxo.h"
 #include "cashflow/PrevisaoGuardada.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
+#include "cashflow/RelatorioPrevistoRealizado.h"
 #include "data/Rotinas.h"
 #include "platform/CommandLine.h"
 #include "platform/LanguageDispatcher.h"
@@ -19,7 +20,7 @@ namespace {
 
 void opcoesRelatorio(platform::CommandLine& linha) {
     const QList<std::array<const char*, 3>> opcoes = {
-        {"formato", "sintetico|analitico", "formato (sintetico)"},
+        {"formato", "sintetico|analitico|previsto-realizado", "formato (sintetico)"},
         {"ordenacao", "documento|entidade|data", "ordenação (documento; só no analítico)"},
         {"empresa-local", "N", "empresa local, 0 para todas (a empresa da sessão)"},
         {"empresas", "1,5,12", "só estas empresas (todas)"},
@@ -43,6 +44,71 @@ void opcoesRelatorio(platform::CommandLine& linha) {
                      QString::fromUtf8(descricao));
 }
 
+// The options of "Previsto x Realizado".
+void opcoesPrevistoRealizado(platform::CommandLine& linha) {
+    linha.option(QStringLiteral("previsao"), QStringLiteral("NOME"),
+                 QStringLiteral("previsto-realizado: a previsão guardada com este nome"));
+    linha.option(QStringLiteral("previsto-em"), QStringLiteral("DD/MM/AAAA"),
+                 QStringLiteral("previsto-realizado: a previsão recalculada nesta data-base"));
+}
+
+// --formato previsto-realizado: which forecast, which period, and the options it cannot take.
+// Does nothing for the other formats but refuse its own options there.
+void lerPrevistoRealizado(const platform::CommandLine& linha, OpcoesRelatorio& o,
+                          const QDate& hoje) {
+    const bool guardada = linha.has(QStringLiteral("previsao"));
+    const bool recalculada = linha.has(QStringLiteral("previsto-em"));
+    if (!o.previstoRealizado) {
+        if (guardada || recalculada)
+            throw ErroCriterio(
+                QStringLiteral("--%1 vale só com --formato previsto-realizado.")
+                    .arg(guardada ? QStringLiteral("previsao") : QStringLiteral("previsto-em")));
+        return;
+    }
+    o.hoje = hoje;
+    if (guardada && recalculada)
+        throw ErroCriterio(QStringLiteral("Use --previsao ou --previsto-em, não as duas."));
+    if (!guardada && !recalculada)
+        throw ErroCriterio(QStringLiteral(
+            "--formato previsto-realizado: informe a previsão guardada (--previsao NOME) ou a "
+            "data-base da previsão recalculada (--previsto-em DD/MM/AAAA)."));
+    // what the comparison has no use for
+    for (const char* opcao : {"guardar", "resumo", "ordenacao", "data-base"})
+        if (linha.has(QString::fromLatin1(opcao)))
+            throw ErroCriterio(QStringLiteral("--%1 não vale com --formato previsto-realizado%2.")
+                                   .arg(QString::fromLatin1(opcao),
+                                        QLatin1String(opcao) == QLatin1String("data-base")
+                                            ? QStringLiteral(" (use --previsto-em)")
+                                            : QString()));
+    CriteriosFluxo& c = o.criterios;
+    if (guardada) {
+        o.previsao = linha.value(QStringLiteral("previsao"));
+        if (o.previsao.trimmed().isEmpty())
+            throw ErroCriterio(QStringLiteral("--previsao: informe o nome da previsão."));
+        // the stored forecast brings its own
+        for (const char* opcao : {"empresa-local", "empresas", "saldo-inicial", "saldo-automatico",
+                                  "vencidos", "previsoes"})
+            if (linha.has(QString::fromLatin1(opcao)))
+                throw ErroCriterio(QStringLiteral("--%1 não vale com --previsao: a previsão "
+                                                  "guardada traz os seus critérios.")
+                                       .arg(QString::fromLatin1(opcao)));
+        if (linha.has(QStringLiteral("de"))) o.deInformado = c.dataInicial;
+        if (linha.has(QStringLiteral("ate"))) o.ateInformado = c.dataFinal;
+        if (o.deInformado.isValid() && o.ateInformado.isValid() && o.ateInformado < o.deInformado)
+            validaCriterios(c);
+    } else {
+        c.dataBase = lerData(linha.value(QStringLiteral("previsto-em")),
+                             QStringLiteral("--previsto-em: data-base da previsão"));
+        // by default from the day forecast up to today
+        if (!linha.has(QStringLiteral("de"))) c.dataInicial = c.dataBase;
+        if (!linha.has(QStringLiteral("ate"))) c.dataFinal = hoje;
+        RelatorioPrevistoRealizado::validaRecalculada(c, hoje);
+    }
+    if (o.pdf.isEmpty() && o.csv.isEmpty() && o.xlsx.isEmpty() && o.grafico.isEmpty())
+        throw ErroCriterio(
+            QStringLiteral("Informe ao menos uma saída: --pdf, --csv, --xlsx ou --grafico."));
+}
+
 platform::CommandLine linhaRelatorio() {
     platform::CommandLine linha(QStringLiteral(
         "uso: fluxo [--db URI] relatorio [opções] --pdf ARQUIVO | --csv ARQUIVO | --xlsx "
@@ -50,6 +116,7 @@ platform::CommandLine linhaRelatorio() {
         "                                          --grafico ARQUIVO.png|ARQUIVO.svg |\n"
         "                                          --guardar NOME"));
     opcoesRelatorio(linha);
+    opcoesPrevistoRealizado(linha);
     return linha;
 }
 
@@ -76,13 +143,16 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
     // every value given is checked; the last one counts
     auto valores = [&](const char* nome) { return linha.values(QString::fromUtf8(nome)); };
     for (const QString& v : valores("formato")) {
+        o.previstoRealizado = v == QLatin1String("previsto-realizado");
+        if (o.previstoRealizado) continue;
         if (v == QLatin1String("sintetico"))
             c.formato = Formato::Sintetico;
         else if (v == QLatin1String("analitico"))
             c.formato = Formato::Analitico;
         else
-            throw ErroCriterio(
-                QStringLiteral("--formato: use sintetico ou analitico (não \"%1\").").arg(v));
+            throw ErroCriterio(QStringLiteral("--formato: use sintetico, analitico ou "
+                                              "previsto-realizado (não \"%1\").")
+                                   .arg(v));
     }
     for (const QString& v : valores("ordenacao")) c.ordenacao = ordenacaoDoNome(v);
     for (const QString& v : valores("empresa-local")) {
@@ -160,6 +230,8 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
             throw ErroCriterio(QStringLiteral("--grafico: ") + e.mensagem());
         }
     }
+    lerPrevistoRealizado(linha, o, hoje);
+    if (o.previstoRealizado) return o;
     if (c.resumoGrupoFinanceiro && c.formato != Formato::Analitico)
         throw ErroCriterio(QStringLiteral(
             "--resumo vale só para o formato analítico (acrescente --formato analitico)."));
@@ -196,8 +268,40 @@ std::unique_ptr<SaidasRelatorio> abreSaidas(const OpcoesRelatorio& o) {
     return s;
 }
 
+namespace {
+
+// "Previsto x Realizado": the forecast chosen against what was realized, to the outputs asked.
+QString executaPrevistoRealizado(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
+    RelatorioPrevistoRealizado rel(o.hoje.isValid() ? o.hoje : QDate::currentDate());
+    if (!o.previsao.isNull()) {
+        try {
+            rel.preparaGuardada(o.previsao, o.deInformado, o.ateInformado);
+        } catch (const ErroCriterio& e) {
+            throw OpcaoRecusada(QStringLiteral("--previsao: ") + e.mensagem());
+        }
+    } else {
+        CriteriosFluxo& c = o.criterios;
+        if (!o.empresaLocalInformada) c.empresaLocal = data::EmpresaCorrente().toInt();
+        rel.preparaRecalculada(c, o.saldoAutomatico);
+    }
+    rel.executa();
+    if (!rel.aviso().isEmpty() && saidas.avisa) saidas.avisa(rel.aviso());
+    if (saidas.pdf) {
+        rel.report().generate();
+        rel.report().writePdf(*saidas.pdf);
+    }
+    if (saidas.xlsx) escrevePlanilha(rel.planilha(), *saidas.xlsx);
+    if (saidas.csv) escreveCsv(rel.linhas(), *saidas.csv);
+    if (saidas.grafico) gravaGrafico(rel.serie(), rel.tituloGrafico(), *saidas.grafico);
+    saidas.conjunto.commit();
+    return kLayoutPrevistoRealizado;
+}
+
+}  // namespace
+
 QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
     platform::LanguageDispatcher::instance().setLanguage(o.idioma);
+    if (o.previstoRealizado) return executaPrevistoRealizado(o, saidas);
     CriteriosFluxo& c = o.criterios;
     if (!o.empresaLocalInformada) c.empresaLocal = data::EmpresaCorrente().toInt();
 

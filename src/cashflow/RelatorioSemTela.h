@@ -10,6 +10,8 @@
 //   --vencidos   --previsoes compras,gado,comissao,frete   --resumo   --idioma 1|2|3
 //   --pdf FILE   --csv FILE   --xlsx FILE   --grafico FILE.png|FILE.svg
 //   --guardar NOME (the synthetic run stored as a forecast, PrevisaoGuardada.h)
+//   --formato previsto-realizado --previsao NOME | --previsto-em DD/MM/AAAA
+//       (a forecast against what was realized, RelatorioPrevistoRealizado.h)
 
 #include <QDate>
 #include <QString>
@@ -31,6 +33,21 @@ struct OpcoesRelatorio {
     QString pdf, csv, xlsx, grafico;
     // --guardar: the name the synthetic run is stored under as a forecast (null: not stored).
     QString guardar;
+    // --formato previsto-realizado: a stored forecast (--previsao) or one recomputed at a past
+    // base date (--previsto-em, in criterios.dataBase) against what was realized; with
+    // --previsao, --de and --ate (deInformado, ateInformado) narrow the stored period.
+    bool previstoRealizado = false;
+    QString previsao;
+    QDate deInformado, ateInformado;
+    QDate hoje;
+};
+
+// A refusal of an option that only the database can tell (no stored forecast of that name, one
+// beyond the user's grants, a period outside the stored one): told as the command line's
+// refusals are.
+class OpcaoRecusada : public ErroCriterio {
+  public:
+    using ErroCriterio::ErroCriterio;
 };
 
 // Reads the options (--name VALUE or --name=VALUE) over the defaults of a window opened on `hoje`
@@ -57,6 +74,9 @@ struct SaidasRelatorio {
 };
 // Throws platform::OutputError.
 std::unique_ptr<SaidasRelatorio> abreSaidas(const OpcoesRelatorio& opcoes);
+
+// The name executaRelatorio returns for "Previsto x Realizado".
+inline const QString kLayoutPrevistoRealizado = QStringLiteral("ppReportPrevistoRealizado");
 
 // Runs the report on the database registered as "Data_Base", stores it as a forecast when asked
 // (--guardar; from the lines of the run itself, before the outputs), writes the outputs and puts

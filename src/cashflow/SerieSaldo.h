@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "cashflow/LinhasRelatorio.h"
 
@@ -18,6 +19,10 @@ struct PontoSaldo {
     qint64 receitasCents = 0;
     qint64 pagamentosCents = 0;
     qint64 saldoCents = 0;  // the running balance at the end of the line
+    // Of a forecast set against what was realized (RelatorioPrevistoRealizado::serie): the
+    // realized running balance of the day, saldoCents being the forecast's; the chart then draws
+    // the two balances as lines and no bars.
+    std::optional<qint64> saldoRealizadoCents;
 
     bool negativo() const { return saldoCents < 0; }
     bool operator==(const PontoSaldo&) const = default;

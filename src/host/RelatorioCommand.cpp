@@ -128,7 +128,9 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
         const QString layout = cashflow::executaRelatorio(options, *outputs);
         // In the user's words, not the layout's name.
         const QString format = layout == QLatin1String("ppReport3") ? QStringLiteral("analítico")
-                                                                    : QStringLiteral("sintético");
+                               : layout == cashflow::kLayoutPrevistoRealizado
+                                   ? QStringLiteral("previsto x realizado")
+                                   : QStringLiteral("sintético");
         // on a standby, how fresh the data is: "(Dados até 15/12/2026 10:02)"
         const QString freshness = outputs->dadosAte.isEmpty()
                                       ? QString()
@@ -142,6 +144,10 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
             std::fprintf(stderr, "fluxo relatorio: gráfico do saldo gravado em %s\n",
                          qPrintable(platform::readableFileName(options.grafico)));
         database.unbind();
+    } catch (const cashflow::OpcaoRecusada& e) {
+        // known only once the database answered, told as the options' refusals are
+        return platform::CommandLine::refuse(QStringLiteral("fluxo relatorio"),
+                                             QStringLiteral("fluxo relatorio"), oneLineOf(e));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fluxo relatorio: %s\n",
                      qPrintable(platform::readableFileName(oneLineOf(e))));

@@ -1,0 +1,447 @@
+// "Previsto x Realizado" as a report: the worked example stored as a forecast on 15/12/2026 and
+// partly realized afterwards (the receivable overdue at the base date settled on 16/12, the
+// payable of 400 on 16/12, the cattle payment of 100 a day late on 17/12), logged in as ordinary
+// users under company grants (ana: companies 1 and 2, bia: 1 only). The page read back from its
+// PDF, the workbook, the CSV and the chart; the headless command with a stored forecast and with
+// one recomputed at a past base date, and its refusals; on the demo, a forecast recomputed a
+// week back against the synthetic and the realized runs themselves.
+#include <gtest/gtest.h>
+
+#include <QChart>
+#include <QFile>
+#include <QLineSeries>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "access/ConnectionUri.h"
+#include "access/Database.h"
+#include "cashflow/FluxoFixture.h"
+#include "cashflow/FluxoRealizado.h"
+#include "cashflow/GraficoSaldo.h"
+#include "cashflow/LinhasRelatorio.h"
+#include "cashflow/Planilha.h"
+#include "cashflow/PlanilhaFluxo.h"
+#include "cashflow/PrevisaoGuardada.h"
+#include "cashflow/RelatorioFluxoCaixa.h"
+#include "cashflow/RelatorioPrevistoRealizado.h"
+#include "support/Dinheiro.h"
+#include "support/TestDb.h"
+
+using namespace fluxo;
+using namespace fluxo::cashflow;
+using core::Decimal;
+using test::dinheiro;
+
+namespace {
+
+const QDate kHoje(2026, 12, 18);
+
+struct Comparacao {
+    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
+    QString ana = "ana_" + f.db().name(), bia = "bia_" + f.db().name();
+    QSqlDatabase conexao;
+
+    Comparacao() {
+        f.exemploTrabalhado();
+        f.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE kelvo_user;"
+                              "CREATE ROLE %2 LOGIN IN ROLE kelvo_user;"
+                              "INSERT INTO kelvo.usuario_empresa VALUES ('%1', 1), ('%1', 2),"
+                              " ('%2', 1)")
+                   .arg(ana, bia));
+        f.criteria = CriteriosFluxo::padrao(QDate(2026, 12, 15), 1);
+        f.criteria.incluiVencidos = true;
+        f.criteria.saldoInicial = dinheiro("1000");
+        // what happened after the base date
+        f.baixaReceber(1, "2026-12-16", "200");
+        for (const auto& [seq, data, valor] :
+             {std::tuple{3, "2026-12-16", "400"}, std::tuple{4, "2026-12-17", "100"}})
+            f.exec(QStringLiteral("INSERT INTO kelvo_fin.baixa_titulo_pagar "
+                                  "(sequencial_titulo_pagar, data_baixa, valor) "
+                                  "VALUES (%1, '%2', %3)")
+                       .arg(seq)
+                       .arg(data, valor));
+    }
+    ~Comparacao() {
+        entra(QString());
+        f.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                              "usename IN ('%1', '%2');"
+                              "DELETE FROM kelvo.usuario_empresa; DROP OWNED BY %1, %2;"
+                              "DROP ROLE %1; DROP ROLE %2")
+                   .arg(ana, bia));
+    }
+    void entra(const QString& usuario) {
+        f.usaConexao(f.db().db());
+        if (conexao.isValid()) {
+            const QString nome = conexao.connectionName();
+            conexao.close();
+            conexao = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nome);
+        }
+        if (usuario.isEmpty()) return;
+        conexao = access::openDatabaseFromUri(f.db().uriAs(usuario), "comparacao_" + usuario);
+        f.usaConexao(conexao);
+        access::Query q;
+        q.setSqlText("select kelvo.set_nls_parameters(), pkg_kelvo.set_empresa(1)");
+        q.open();
+    }
+    // ana stores the worked example's synthetic run as "Dezembro".
+    void guarda() {
+        entra(ana);
+        RelatorioFluxoCaixa rel;
+        rel.preparaExecucao(f.criteria);
+        PrevisaoGuardada().guarda("Dezembro", f.criteria, rel.linhas());
+        rel.terminaExecucao();
+    }
+};
+
+QString pdfTexto(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The page's line that starts with `inicio` (blanks aside), its words.
+QStringList linhaDoPdf(const QString& texto, const QString& inicio, int depoisDe = 0) {
+    const QStringList linhas = texto.split('\n');
+    for (int i = depoisDe; i < linhas.size(); ++i)
+        if (linhas[i].trimmed().startsWith(inicio)) return linhas[i].simplified().split(' ');
+    return {};
+}
+
+QString pct(const std::optional<Decimal>& d) {
+    return d ? d->toString(2).replace('.', ',') : QStringLiteral("-");
+}
+
+// The figures of a comparison as text: per column "previsto realizado WAPE acurácia".
+QStringList totais(const ComparacaoPrevistoRealizado& c) {
+    QStringList r;
+    for (int i = 0; i < c.totais().size(); ++i) {
+        const TotalComparacao& t = c.totais()[i];
+        r << QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(ComparacaoPrevistoRealizado::colunas()[i], t.soma.previsto.toString(2),
+                      t.soma.realizado.toString(2), pct(t.wape), pct(t.acuracia));
+    }
+    r << "geral " + pct(c.geral().wape) + " " + pct(c.geral().acuracia);
+    return r;
+}
+
+const QStringList kTotaisExemplo = {"RECEBER 0.00 200.00 100,00 0,00",
+                                    "PAGAR 400.00 400.00 0,00 100,00",
+                                    "PECUARISTA 100.00 100.00 200,00 0,00",
+                                    "COMISSÕES 0.00 0.00 - -",
+                                    "FRETE 0.00 0.00 - -",
+                                    "OUTROS 0.00 0.00 - -",
+                                    "geral 57,14 42,86"};
+
+struct Saida {
+    int status = -1;
+    QString erro;
+};
+
+Saida comando(const QString& uri, const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(FLUXO_HOST_EXE), QStringList{"--db", uri, "relatorio"} + args);
+    p.waitForFinished(300000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray conteudo(const QString& arquivo) {
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// The stored forecast against what was realized, on every output: the figures, the page (title,
+// the forecast named, the capped period's notice, the day 16/12 row by row, the accuracy block
+// as the comparison has it), the workbook (its amounts sum to the totals), the CSV (one line per
+// day and column) and the chart (the two balances).
+TEST(PrevistoRealizado, AStoredForecastAgainstWhatWasRealizedOnEveryOutput) {
+    FLUXO_REQUIRE_DB();
+    Comparacao k;
+    k.guarda();
+    RelatorioPrevistoRealizado rel(kHoje);
+    rel.preparaGuardada("Dezembro");
+    rel.executa();
+    const ComparacaoPrevistoRealizado& c = rel.comparacao();
+    EXPECT_EQ(totais(c), kTotaisExemplo);
+    // the stored period up to today, said so
+    EXPECT_EQ(rel.criterios().dataInicial, QDate(2026, 12, 15));
+    EXPECT_EQ(rel.criterios().dataFinal, kHoje);
+    EXPECT_EQ(
+        rel.aviso(),
+        "Período limitado a hoje (18/12/2026): os dias seguintes ainda não foram realizados.");
+    // the forecast's balance as the synthetic report's: 1000 + overdue 200 − 50, then 16/12
+    // less 400 and 100 (the 30 awaiting approval stays out); the realized one from the accounts
+    ASSERT_EQ(c.dias().size(), 4);
+    EXPECT_EQ(c.dias()[0].saldoPrevisto, dinheiro("1150"));
+    EXPECT_EQ(c.dias()[1].saldoPrevisto, dinheiro("650"));
+    const Decimal r0 = rel.realizado().saldoInicial;
+    EXPECT_EQ(c.dias()[1].saldoRealizado, r0 + dinheiro("200") - dinheiro("400"));
+    EXPECT_EQ(c.dias()[3].saldoRealizado, r0 - dinheiro("300"));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("c.pdf");
+    rel.report().generate();
+    rel.report().writePdf(pdf);
+    const QString texto = pdfTexto(pdf);
+    EXPECT_TRUE(texto.contains("Previsto x Realizado")) << texto.toStdString();
+    EXPECT_TRUE(
+        texto.contains(QStringLiteral("Previsão \"Dezembro\" de %1, guardada em").arg(k.ana)));
+    EXPECT_TRUE(texto.contains("data-base 15/12/2026"));
+    EXPECT_TRUE(texto.contains("Período: 15/12/2026 a 18/12/2026"));
+    EXPECT_TRUE(texto.contains("Empresas: 1, 2"));
+    EXPECT_TRUE(texto.contains("Período limitado a hoje (18/12/2026)"));
+    EXPECT_TRUE(texto.contains("As linhas VENCIDOS e A VENCER da previsão não têm dia"));
+    const int dia16 = int(texto.left(texto.indexOf("16/12/2026")).count('\n'));
+    EXPECT_EQ(linhaDoPdf(texto, "16/12/2026"),
+              QStringList({"16/12/2026", "Saldo", "previsto:", "650,00", "Saldo",
+                           "realizado:", (r0 - dinheiro("200")).toString(2).replace('.', ',')}));
+    EXPECT_EQ(linhaDoPdf(texto, "Receber", dia16),
+              QStringList({"Receber", "0,00", "200,00", "200,00"}));
+    EXPECT_EQ(linhaDoPdf(texto, "Pagar", dia16),
+              QStringList({"Pagar", "400,00", "400,00", "0,00", "0,00"}));
+    EXPECT_EQ(linhaDoPdf(texto, "Pecuarista", dia16),
+              QStringList({"Pecuarista", "100,00", "0,00", "-100,00", "-100,00"}));
+    // the accuracy block: the comparison's own figures
+    const int acuracia =
+        int(texto.left(texto.indexOf(QStringLiteral("Acurácia da previsão"))).count('\n'));
+    EXPECT_TRUE(texto.contains("Erro percentual absoluto ponderado (WAPE)"));
+    for (int i = 0; i < c.totais().size(); ++i) {
+        QStringList esperado = {RelatorioPrevistoRealizado::nomeColuna(i)};
+        if (c.totais()[i].wape) esperado << pct(c.totais()[i].wape) << pct(c.totais()[i].acuracia);
+        EXPECT_EQ(linhaDoPdf(texto, RelatorioPrevistoRealizado::nomeColuna(i), acuracia), esperado);
+    }
+    EXPECT_EQ(linhaDoPdf(texto, "Geral", acuracia), QStringList({"Geral", "57,14", "42,86"}));
+
+    // the workbook: a row per day and column, amounts that sum to the totals
+    const QString xlsx = dir.filePath("c.xlsx");
+    escrevePlanilha(rel.planilha(), xlsx);
+    const test::PlanilhaLida lida = test::lePlanilhaOpenpyxl(xlsx);
+    ASSERT_TRUE(lida.erro.isEmpty()) << lida.erro.toStdString();
+    EXPECT_EQ(lida.abas, QStringList({"Previsto x Realizado", "Critérios"}));
+    const test::FolhaLida& folha = lida.folhas["Previsto x Realizado"];
+    EXPECT_EQ(test::defeitosDaTabela(folha), QStringList());
+    ASSERT_EQ(folha.linhas.size(), 1 + 4 * 6);
+    const int cColuna = folha.coluna("Coluna"), cPrev = folha.coluna("Previsto"),
+              cReal = folha.coluna("Realizado"), cDif = folha.coluna("Diferença");
+    for (int i = 0; i < c.totais().size(); ++i) {
+        double p = 0, r = 0, d = 0;
+        for (int l = 1; l < folha.linhas.size(); ++l) {
+            if (folha.celula(l, cColuna)->valor.toString() !=
+                RelatorioPrevistoRealizado::nomeColuna(i))
+                continue;
+            p += folha.celula(l, cPrev)->valor.toDouble();
+            r += folha.celula(l, cReal)->valor.toDouble();
+            d += folha.celula(l, cDif)->valor.toDouble();
+        }
+        const TotalComparacao& t = c.totais()[i];
+        EXPECT_DOUBLE_EQ(p, t.soma.previsto.toString(2).toDouble()) << i;
+        EXPECT_DOUBLE_EQ(r, t.soma.realizado.toString(2).toDouble()) << i;
+        EXPECT_DOUBLE_EQ(d, t.soma.diferenca.toString(2).toDouble()) << i;
+    }
+
+    // the CSV: one line per day and column, the comparison's own lines
+    const QString csv = dir.filePath("c.csv");
+    escreveCsv(rel.linhas(), csv);
+    const QStringList csvLinhas = QString::fromUtf8(conteudo(csv)).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(csvLinhas.size(), 1 + 4 * 6);
+    EXPECT_EQ(csvLinhas[0],
+              "dia,coluna,previsto,realizado,diferenca,diferenca_percentual,"
+              "saldo_previsto,saldo_realizado");
+    EXPECT_TRUE(csvLinhas.contains(
+        QStringLiteral("2026-12-16,PECUARISTA,100.00,0.00,-100.00,-100.00,650.00,%1")
+            .arg((r0 - dinheiro("200")).toString(2))));
+
+    // the chart: the two running balances, day by day, and nothing else
+    const SerieSaldo serie = rel.serie();
+    ASSERT_EQ(serie.pontos.size(), 4);
+    EXPECT_EQ(serie.pontos[1].saldoCents, 65000);
+    std::unique_ptr<QChart> grafico(montaGrafico(serie, rel.tituloGrafico()));
+    QStringList series;
+    for (QAbstractSeries* s : grafico->series()) {
+        series << s->name();
+        EXPECT_EQ(static_cast<QLineSeries*>(s)->count(), 4);
+    }
+    EXPECT_EQ(series, QStringList({kSerieSaldoPrevisto, kSerieSaldoRealizado}));
+    const QString png = dir.filePath("c.png");
+    gravaGrafico(serie, rel.tituloGrafico(), png);
+    EXPECT_TRUE(conteudo(png).startsWith("\x89PNG"));
+}
+
+// bia, granted company 1 only, is refused ana's forecast that covers company 2, by name, before
+// any figure; a period asked for outside the stored one is refused too.
+TEST(PrevistoRealizado, RefusesAForecastBeyondTheReadersGrantsOrPeriod) {
+    FLUXO_REQUIRE_DB();
+    Comparacao k;
+    k.guarda();
+    auto recusa = [](const std::function<void()>& faz) -> QString {
+        try {
+            faz();
+        } catch (const ErroCriterio& e) {
+            return e.mensagem();
+        }
+        return "(aceito)";
+    };
+    RelatorioPrevistoRealizado rel(kHoje);
+    EXPECT_EQ(recusa([&] { rel.preparaGuardada("Dezembro", QDate(2026, 12, 14)); }),
+              "O período 14/12/2026 a 14/01/2027 sai do período da previsão \"Dezembro\" "
+              "(15/12/2026 a 14/01/2027).");
+    k.entra(k.bia);
+    EXPECT_EQ(recusa([&] { rel.preparaGuardada("Dezembro"); }),
+              "A previsão \"Dezembro\" abrange empresas que o usuário não pode ver: 2.");
+    EXPECT_FALSE(rel.executado());
+    EXPECT_EQ(recusa([&] { rel.executa(); }),
+              "Escolha a previsão guardada ou a data-base da previsão a comparar.");
+}
+
+// The command: the stored forecast narrowed to 15/12 .. 17/12, and the same forecast recomputed
+// at 15/12, give the same CSV; the outputs are named; the refusals end with status 2 and one
+// line, and write nothing.
+TEST(PrevistoRealizado, TheHeadlessCommandComparesAndRefusesInOneLine) {
+    FLUXO_REQUIRE_DB();
+    Comparacao k;
+    k.guarda();
+    k.entra(QString());
+    QTemporaryDir dir;
+    const QString uri = k.f.db().uriAs(k.ana);
+    auto arq = [&](const QString& nome) { return dir.filePath(nome); };
+    const QStringList periodo = {"--de", "15/12/2026", "--ate", "17/12/2026"};
+    Saida s = comando(
+        uri, QStringList{"--formato", "previsto-realizado", "--previsao", "Dezembro"} + periodo +
+                 QStringList{"--csv", arq("g.csv"), "--pdf", arq("g.pdf"), "--xlsx", arq("g.xlsx"),
+                             "--grafico", arq("g.png")});
+    ASSERT_EQ(s.status, 0) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains("fluxo relatorio: relatório previsto x realizado gravado em " +
+                                arq("g.pdf")))
+        << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains("fluxo relatorio: gráfico do saldo gravado em " + arq("g.png")));
+    EXPECT_TRUE(pdfTexto(arq("g.pdf")).contains("Período: 15/12/2026 a 17/12/2026"));
+    EXPECT_FALSE(test::lePlanilhaOpenpyxl(arq("g.xlsx")).abas.isEmpty());
+    EXPECT_TRUE(conteudo(arq("g.png")).startsWith("\x89PNG"));
+    const QByteArray guardada = conteudo(arq("g.csv"));
+    EXPECT_EQ(guardada.count('\n'), 1 + 3 * 6);
+
+    s = comando(uri, QStringList{"--formato", "previsto-realizado", "--previsto-em", "15/12/2026",
+                                 "--empresa-local", "1", "--vencidos", "--saldo-inicial",
+                                 "1.000,00", "--csv", arq("r.csv")} +
+                         periodo);
+    ASSERT_EQ(s.status, 0) << s.erro.toStdString();
+    EXPECT_EQ(conteudo(arq("r.csv")), guardada);
+
+    const QString csv = arq("x.csv");
+    const struct {
+        QStringList args;
+        const char* mensagem;
+    } recusados[] = {
+        {{"--previsao", "Nenhuma"}, "--previsao: Não há previsão guardada com o nome \"Nenhuma\"."},
+        {{"--previsao", "Dezembro", "--de", "01/12/2026"},
+         "--previsao: O período 01/12/2026 a 14/01/2027 sai do período da previsão"},
+        {{"--previsao", "Dezembro", "--previsto-em", "15/12/2026"},
+         "Use --previsao ou --previsto-em, não as duas."},
+        {{},
+         "informe a previsão guardada (--previsao NOME) ou a data-base da previsão "
+         "recalculada (--previsto-em DD/MM/AAAA)."},
+        {{"--previsto-em", "01/01/2099"},
+         "A data-base da previsão (01/01/2099) é posterior a hoje"},
+        {{"--previsto-em", "17/12/2026", "--de", "15/12/2026", "--ate", "17/12/2026"},
+         "A data-base da previsão (17/12/2026) deve ser anterior ao fim do período (17/12/2026)."},
+        {{"--previsto-em", "32/12/2026"}, "--previsto-em: data-base da previsão"},
+        {{"--previsao", "Dezembro", "--empresas", "1"},
+         "--empresas não vale com --previsao: a previsão guardada traz os seus critérios."},
+        {{"--previsto-em", "15/12/2026", "--data-base", "15/12/2026"},
+         "--data-base não vale com --formato previsto-realizado (use --previsto-em)."},
+        {{"--previsto-em", "15/12/2026", "--guardar", "x"},
+         "--guardar não vale com --formato previsto-realizado."},
+    };
+    for (const auto& r : recusados) {
+        s = comando(uri, QStringList{"--formato", "previsto-realizado"} + r.args +
+                             QStringList{"--csv", csv});
+        EXPECT_EQ(s.status, 2) << r.mensagem << " / " << s.erro.toStdString();
+        EXPECT_TRUE(s.erro.contains(QString::fromUtf8(r.mensagem))) << s.erro.toStdString();
+        EXPECT_EQ(s.erro.count('\n'), 2) << s.erro.toStdString();  // the line and the hint
+        EXPECT_FALSE(QFile::exists(csv));
+    }
+    // its options belong to its format
+    s = comando(uri, {"--previsao", "Dezembro", "--csv", csv});
+    EXPECT_EQ(s.status, 2);
+    EXPECT_TRUE(s.erro.contains("--previsao vale só com --formato previsto-realizado."));
+    // bia is refused ana's forecast as an option
+    s = comando(k.f.db().uriAs(k.bia),
+                {"--formato", "previsto-realizado", "--previsao", "Dezembro", "--csv", csv});
+    EXPECT_EQ(s.status, 2);
+    EXPECT_TRUE(s.erro.contains("abrange empresas que o usuário não pode ver: 2."));
+    EXPECT_FALSE(QFile::exists(csv));
+}
+
+// On the demo (loaded for 15/12/2026): a forecast recomputed at 08/12 over 08/12 .. 15/12 for
+// all local companies with overdue values and every forecast. Its "Realizado" per column is
+// the realized run's column totals, and its "Previsto" the synthetic run's day lines summed.
+TEST(PrevistoRealizado, OnTheDemoTheSidesAreTheRunsThemselves) {
+    FLUXO_REQUIRE_DB();
+    const QDate hoje(2026, 12, 15);
+    test::TestDb tdb(QStringLiteral("previsto_realizado"));
+    tdb.exec(QStringLiteral("select count(*) from kelvo_demo.carregar(1, 1, '%1')")
+                 .arg(hoje.toString(Qt::ISODate)));
+    access::Database base(QStringLiteral("Data_Base"));
+    base.bindHandle(tdb.db());
+
+    CriteriosFluxo c = CriteriosFluxo::padrao(QDate(2026, 12, 8), 0);
+    c.dataFinal = hoje;
+    c.incluiVencidos = c.previsaoCompras = c.previsaoGado = c.previsaoComissao = c.previsaoFrete =
+        true;
+    RelatorioPrevistoRealizado rel(hoje);
+    rel.preparaRecalculada(c);
+    rel.executa();
+    const ComparacaoPrevistoRealizado& comp = rel.comparacao();
+
+    const ResultadoRealizado real = FluxoRealizado(hoje).executa(c);
+    const DiaRealizado& t = real.totais;
+    const QList<Decimal> realizado = {t.receita,  t.despesa, t.pecuarista,
+                                      t.comissao, t.frete,   t.outros};
+    RelatorioFluxoCaixa sintetico;
+    sintetico.preparaExecucao(c);
+    const LinhasRelatorio linhas = sintetico.linhas();
+    sintetico.terminaExecucao();
+    const QStringList campos = {"valor_receita", "valor_despesa", "valor_pecuarista",
+                                "valor_comissao", "valor_frete"};
+    QList<Decimal> previsto(6);
+    int dias = 0;
+    for (const QStringList& l : linhas.linhas) {
+        if (l[linhas.coluna("ordem")] != "2") continue;
+        const QDate d = QDate::fromString(l[linhas.coluna("data")], Qt::ISODate);
+        // a forecast dated outside the period is no day of it
+        if (d < c.dataInicial || d > c.dataFinal) continue;
+        ++dias;
+        for (int i = 0; i < campos.size(); ++i)
+            previsto[i] += Decimal::fromText(l[linhas.coluna(campos[i])]).value().rounded(2);
+    }
+    EXPECT_GT(dias, 5);  // the days with money
+    // the realized days as the comparison takes them, to the cent
+    QList<Decimal> realizadoDias(6);
+    for (const DiaRealizado& d : real.dias) {
+        const Decimal v[] = {d.receita, d.despesa, d.pecuarista, d.comissao, d.frete, d.outros};
+        for (int i = 0; i < 6; ++i) realizadoDias[i] += v[i].rounded(2);
+    }
+    const Decimal centavoPorDia = Decimal::fromCents(real.dias.size());
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(comp.totais()[i].soma.realizado, realizadoDias[i]) << i;
+        EXPECT_LE((comp.totais()[i].soma.realizado - realizado[i]).abs(), centavoPorDia) << i;
+        EXPECT_EQ(comp.totais()[i].soma.previsto, previsto[i]) << i;
+    }
+    EXPECT_FALSE(realizado[0].isZero());
+    EXPECT_FALSE(previsto[0].isZero());
+    // the forecast's running balance is the synthetic report's "Saldo Atual" on the last day,
+    // and the realized one the realized run's, to the cent a day
+    const QStringList& ultimo = *std::find_if(
+        linhas.linhas.cbegin(), linhas.linhas.cend(),
+        [&](const QStringList& l) { return l[linhas.coluna("data")] == "2026-12-15"; });
+    EXPECT_EQ(comp.dias().last().saldoPrevisto,
+              Decimal::fromText(ultimo[linhas.coluna("saldo_final")]).value().rounded(2));
+    EXPECT_LE((comp.dias().last().saldoRealizado - t.saldoFinal).abs(), centavoPorDia);
+    base.unbind();
+}
