@@ -45,6 +45,11 @@ struct PlanilhaFluxo {
         Tipo tipo;
     };
     QList<Criterio> criterios;
+    // The first sheet's name.
+    QString folha = QStringLiteral("Fluxo de Caixa");
+    // A last sheet "Resumo", when there is anything in it: a caption and its value per row (the
+    // realized report's totals per kind and its reconciliation).
+    QList<Criterio> resumo;
 
     int coluna(const QString& titulo) const;
 };

@@ -8,6 +8,7 @@
 #include "cashflow/PlanilhaFluxo.h"
 #include "cashflow/PrevisaoGuardada.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
+#include "cashflow/RelatorioRealizado.h"
 #include "data/Rotinas.h"
 #include "platform/LanguageDispatcher.h"
 #include "platform/LinhaDeComando.h"
@@ -19,7 +20,8 @@ namespace {
 
 void opcoesRelatorio(platform::LinhaDeComando& linha) {
     const QList<std::array<const char*, 3>> opcoes = {
-        {"formato", "sintetico|analitico", "formato (sintetico)"},
+        {"formato", "sintetico|analitico|realizado",
+         "formato (sintetico); realizado: o fluxo realizado"},
         {"ordenacao", "documento|entidade|data", "ordenação (documento; só no analítico)"},
         {"empresa-local", "N", "empresa local, 0 para todas (a empresa da sessão)"},
         {"empresas", "1,5,12", "só estas empresas (todas)"},
@@ -53,6 +55,41 @@ platform::LinhaDeComando linhaRelatorio() {
     return linha;
 }
 
+// The realized report's options: the forecast's own are refused (the realized has no base
+// date, overdue values nor forecasts, and its opening balance is the accounts'), and so is a
+// period it cannot run (reversed, longer than a year, starting after today).
+void confereOpcoesRealizado(const OpcoesRelatorio& o, const platform::LinhaDeComando& linha) {
+    for (const char* nome : {"ordenacao", "data-base", "saldo-inicial", "saldo-automatico",
+                             "vencidos", "previsoes", "resumo", "guardar"})
+        if (linha.tem(QString::fromLatin1(nome)))
+            throw ErroCriterio(QStringLiteral("--%1 não vale para o formato realizado: o "
+                                              "realizado mostra o que entrou e saiu de fato, a "
+                                              "partir do saldo das contas bancárias.")
+                                   .arg(QString::fromLatin1(nome)));
+    if (o.pdf.isEmpty() && o.csv.isEmpty() && o.xlsx.isEmpty() && o.grafico.isEmpty())
+        throw ErroCriterio(
+            QStringLiteral("Informe ao menos uma saída: --pdf, --csv, --xlsx ou --grafico."));
+    FluxoRealizado(o.hoje).validaPeriodo(o.criterios);
+}
+
+// The realized report's run: its statements at once, then the outputs, put in place together.
+QString executaRealizado(const OpcoesRelatorio& o, SaidasRelatorio& saidas) {
+    RelatorioRealizado rel(o.hoje);
+    rel.avisa = saidas.avisa;
+    report::Report& layout = rel.preparaExecucao(o.criterios);
+    const ResultadoRealizado& r = rel.executa();
+    if (saidas.pdf) {
+        layout.generate();
+        layout.writePdf(*saidas.pdf);
+    }
+    if (saidas.xlsx) escrevePlanilha(rel.planilha(), *saidas.xlsx);
+    if (saidas.csv) escreveCsv(r.linhas, *saidas.csv);
+    if (saidas.grafico) gravaGrafico(rel.serie(), rel.tituloGrafico(), *saidas.grafico);
+    saidas.conjunto.commit();
+    saidas.dadosAte = rel.dadosAte();
+    return kLayoutRealizado;
+}
+
 }  // namespace
 
 QString usoRelatorio() {
@@ -76,13 +113,17 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
     // every value given is checked; the last one counts
     auto valores = [&](const char* nome) { return linha.valores(QString::fromUtf8(nome)); };
     for (const QString& v : valores("formato")) {
+        o.tipo = TipoRelatorio::Previsto;
         if (v == QLatin1String("sintetico"))
             c.formato = Formato::Sintetico;
         else if (v == QLatin1String("analitico"))
             c.formato = Formato::Analitico;
+        else if (v == QLatin1String("realizado"))
+            o.tipo = TipoRelatorio::Realizado;
         else
             throw ErroCriterio(
-                QStringLiteral("--formato: use sintetico ou analitico (não \"%1\").").arg(v));
+                QStringLiteral("--formato: use sintetico, analitico ou realizado (não \"%1\").")
+                    .arg(v));
     }
     for (const QString& v : valores("ordenacao")) {
         if (v == QLatin1String("documento"))
@@ -171,6 +212,11 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
             throw ErroCriterio(QStringLiteral("--grafico: ") + e.mensagem());
         }
     }
+    o.hoje = hoje;
+    if (o.tipo == TipoRelatorio::Realizado) {
+        confereOpcoesRealizado(o, linha);
+        return o;
+    }
     if (c.resumoGrupoFinanceiro && c.formato != Formato::Analitico)
         throw ErroCriterio(QStringLiteral(
             "--resumo vale só para o formato analítico (acrescente --formato analitico)."));
@@ -211,6 +257,7 @@ QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
     platform::LanguageDispatcher::instance().setLanguage(o.idioma);
     CriteriosFluxo& c = o.criterios;
     if (!o.empresaLocalInformada) c.empresaLocal = data::EmpresaCorrente().toInt();
+    if (o.tipo == TipoRelatorio::Realizado) return executaRealizado(o, saidas);
 
     RelatorioFluxoCaixa rel;
     rel.avisa = saidas.avisa;

@@ -3,13 +3,16 @@
 // The cash-flow report without a screen: the criteria of the window as command-line options
 // (the window's defaults when absent) and the outputs PDF, CSV and xlsx.
 //
-//   --formato sintetico|analitico     --ordenacao documento|entidade|data
+//   --formato sintetico|analitico|realizado   --ordenacao documento|entidade|data
 //   --empresa-local N (0 all)         --empresas 1,5,12
 //   --de DD/MM/AAAA  --ate DD/MM/AAAA --data-base DD/MM/AAAA
 //   --saldo-inicial VALOR | --saldo-automatico
 //   --vencidos   --previsoes compras,gado,comissao,frete   --resumo   --idioma 1|2|3
 //   --pdf FILE   --csv FILE   --xlsx FILE   --grafico FILE.png|FILE.svg
 //   --guardar NOME (the synthetic run stored as a forecast, PrevisaoGuardada.h)
+//
+// --formato realizado writes the realized cash flow (RelatorioRealizado.h) of the period, the
+// local company and the companies; the forecast's own options are refused with it.
 
 #include <QDate>
 #include <QString>
@@ -22,7 +25,12 @@
 
 namespace fluxo::cashflow {
 
+// The report a run writes: the forecast (its synthetic or analytic layout) or what was realized.
+enum class TipoRelatorio { Previsto, Realizado };
+
 struct OpcoesRelatorio {
+    TipoRelatorio tipo = TipoRelatorio::Previsto;
+    QDate hoje;  // the day the options were read on (the realized period is capped at it)
     CriteriosFluxo criterios;
     bool empresaLocalInformada = false;
     bool saldoAutomatico = false;

@@ -13,6 +13,7 @@
 #include "access/Database.h"
 #include "access/Query.h"
 #include "cashflow/FluxoCaixaCriterios.h"
+#include "cashflow/RelatorioRealizado.h"
 #include "cashflow/RelatorioSemTela.h"
 #include "host/Commands.h"
 #include "platform/FileName.h"
@@ -128,7 +129,9 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
         const QString layout = cashflow::executaRelatorio(opcoes, *saidas);
         // In the user's words, not the layout's name.
         const QString formato = layout == QLatin1String("ppReport3") ? QStringLiteral("analítico")
-                                                                     : QStringLiteral("sintético");
+                                : layout == cashflow::kLayoutRealizado
+                                    ? QStringLiteral("realizado")
+                                    : QStringLiteral("sintético");
         // on a standby, how fresh the data is: "(Dados até 15/12/2026 10:02)"
         const QString frescor =
             saidas->dadosAte.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(saidas->dadosAte);
