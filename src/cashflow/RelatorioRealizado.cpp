@@ -128,7 +128,6 @@ report::Report& RelatorioRealizado::preparaExecucao(const CriteriosFluxo& c) {
     const data::FrescorDados frescor = data::LeFrescorDados();
     const QString atraso = frescor.aviso(data::atrasoMaximoMinutos());
     if (!atraso.isEmpty() && avisa) avisa(atraso);
-    if (!aviso_.isEmpty() && avisa) avisa(aviso_);
     dadosAte_ = frescor.linha();
     if (auto* rotulo = ppReportRealizado.findAs<report::Label>(layouts::kDadosAte)) {
         rotulo->setText(dadosAte_);

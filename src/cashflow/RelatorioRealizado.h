@@ -41,8 +41,7 @@ class RelatorioRealizado {
     // Checks the period (FluxoRealizado::validaPeriodo: ErroCriterio for a reversed one, one
     // longer than a year or one starting after today), takes the criteria for the run, forgets
     // the last run's result and returns the layout. No statement runs here but the standby's
-    // freshness; the notice of a capped period is told to `avisa` (and printed under the page
-    // header).
+    // freshness.
     report::Report& preparaExecucao(const CriteriosFluxo& criterios);
     // The criteria as run (the period's end capped at today) and the notice of the cap ("" when
     // the period was not capped).
@@ -65,7 +64,8 @@ class RelatorioRealizado {
     SerieSaldo serie();
     QString tituloGrafico() const;
 
-    // Told a warning before the run: a lagging standby, and the capped period.
+    // Told the warning of a lagging standby before the run (the notice of a capped period is
+    // aviso(), printed under the page header).
     std::function<void(const QString&)> avisa;
     // "Dados até dd/mm/aaaa hh:mm" of the last run on a standby, "" on the primary.
     const QString& dadosAte() const { return dadosAte_; }

@@ -77,6 +77,7 @@ QString executaRealizado(const OpcoesRelatorio& o, SaidasRelatorio& saidas) {
     RelatorioRealizado rel(o.hoje);
     rel.avisa = saidas.avisa;
     report::Report& layout = rel.preparaExecucao(o.criterios);
+    if (!rel.aviso().isEmpty() && saidas.avisa) saidas.avisa(rel.aviso());
     const ResultadoRealizado& r = rel.executa();
     if (saidas.pdf) {
         layout.generate();
