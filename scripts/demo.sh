@@ -28,7 +28,15 @@ criteria=(--empresa-local 1 --saldo-automatico --vencidos --previsoes compras,ga
   --pdf "$top/out/fluxo_sintetico.pdf" --csv "$top/out/fluxo_sintetico.csv"
 "$fluxo" --db "$url" relatorio "${criteria[@]}" --formato analitico \
   --pdf "$top/out/fluxo_analitico.pdf" --csv "$top/out/fluxo_analitico.csv"
-echo "demo: reports written: out/fluxo_sintetico.{pdf,csv} out/fluxo_analitico.{pdf,csv}"
+# What the whole group realized over the last month (today - 30 .. today); its reconciliation
+# shows the differences the demo leaves on purpose (and the settlements of titles without a local
+# company, which no local company's report holds).
+"$fluxo" --db "$url" relatorio --formato realizado --empresa-local 0 \
+  --de "$(date -d '-30 days' +%d/%m/%Y)" --ate "$(date +%d/%m/%Y)" \
+  --pdf "$top/out/fluxo_realizado.pdf" --csv "$top/out/fluxo_realizado.csv" \
+  --xlsx "$top/out/fluxo_realizado.xlsx"
+echo "demo: reports written: out/fluxo_sintetico.{pdf,csv} out/fluxo_analitico.{pdf,csv}" \
+  "out/fluxo_realizado.{pdf,csv,xlsx}"
 
 if [ -n "${DISPLAY:-}" ]; then
   echo "demo: opening the cash-flow window (close it to end the demo)"
