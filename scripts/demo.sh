@@ -28,10 +28,9 @@ criteria=(--empresa-local 1 --saldo-automatico --vencidos --previsoes compras,ga
   --pdf "$top/out/fluxo_sintetico.pdf" --csv "$top/out/fluxo_sintetico.csv"
 "$fluxo" --db "$url" relatorio "${criteria[@]}" --formato analitico \
   --pdf "$top/out/fluxo_analitico.pdf" --csv "$top/out/fluxo_analitico.csv"
-# What the whole group realized over the last month (today - 30 .. today); its reconciliation
-# shows the differences the demo leaves on purpose (and the settlements of titles without a local
-# company, which no local company's report holds).
-"$fluxo" --db "$url" relatorio --formato realizado --empresa-local 0 \
+# What the demo company realized over the last month (today - 30 .. today); the days of its
+# reconciliation show the differences the demo leaves on purpose.
+"$fluxo" --db "$url" relatorio --formato realizado --empresa-local 1 \
   --de "$(date -d '-30 days' +%d/%m/%Y)" --ate "$(date +%d/%m/%Y)" \
   --pdf "$top/out/fluxo_realizado.pdf" --csv "$top/out/fluxo_realizado.csv" \
   --xlsx "$top/out/fluxo_realizado.xlsx"
