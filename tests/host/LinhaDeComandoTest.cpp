@@ -70,7 +70,7 @@ TEST(LinhaDeComando, RefusalsHelpAndUnreachableDatabasesSayTheirPieceInOneLine) 
         // refused options: the reason and where to read about the options
         {{"--db", longe, "relatorio", "--formato", "diario", "--csv", csv},
          2,
-         "fluxo relatorio: --formato: use sintetico ou analitico (não \"diario\").",
+         "fluxo relatorio: --formato: use sintetico, analitico ou realizado (não \"diario\").",
          ajudaRelatorio},
         {{"--db", longe, "relatorio", "--empresas", "", "--csv", csv},
          2,
