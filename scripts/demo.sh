@@ -28,7 +28,14 @@ criteria=(--empresa-local 1 --saldo-automatico --vencidos --previsoes compras,ga
   --pdf "$top/out/fluxo_sintetico.pdf" --csv "$top/out/fluxo_sintetico.csv"
 "$fluxo" --db "$url" relatorio "${criteria[@]}" --formato analitico \
   --pdf "$top/out/fluxo_analitico.pdf" --csv "$top/out/fluxo_analitico.csv"
-echo "demo: reports written: out/fluxo_sintetico.{pdf,csv} out/fluxo_analitico.{pdf,csv}"
+# What the demo company realized over the last month (today - 30 .. today); the days of its
+# reconciliation show the differences the demo leaves on purpose.
+"$fluxo" --db "$url" relatorio --formato realizado --empresa-local 1 \
+  --de "$(date -d '-30 days' +%d/%m/%Y)" --ate "$(date +%d/%m/%Y)" \
+  --pdf "$top/out/fluxo_realizado.pdf" --csv "$top/out/fluxo_realizado.csv" \
+  --xlsx "$top/out/fluxo_realizado.xlsx"
+echo "demo: reports written: out/fluxo_sintetico.{pdf,csv} out/fluxo_analitico.{pdf,csv}" \
+  "out/fluxo_realizado.{pdf,csv,xlsx}"
 
 # The forecast the demo stored a week ago against what was realized since.
 "$fluxo" --db "$url" relatorio --formato previsto-realizado --previsao "Previsão de demonstração" \

@@ -258,6 +258,22 @@ double largura(qsizetype maiorValor, qsizetype titulo, bool filtro) {
     return double(std::max(maiorValor + 1, titulo + (filtro ? 3 : 1)));
 }
 
+// A sheet of captions and their values, one per row.
+void folhaDeLegendas(XlsxWriter& xlsx, const QString& titulo,
+                     const QList<PlanilhaFluxo::Criterio>& itens) {
+    XlsxWriter::Sheet cr = xlsx.addSheet(titulo);
+    qsizetype nome = 0, valor = 0;
+    for (int r = 0; r < itens.size(); ++r) {
+        const PlanilhaFluxo::Criterio& c = itens[r];
+        cr.writeText(r, 0, c.nome, XlsxWriter::Format::Bold);
+        escreveCelula(cr, r, 1, c.valor, c.tipo);
+        nome = std::max(nome, c.nome.size());
+        valor = std::max(valor, textoMostrado(c.valor, c.tipo).size());
+    }
+    cr.setColumnWidth(0, largura(nome, 0, false));
+    cr.setColumnWidth(1, largura(valor, 0, false));
+}
+
 }  // namespace
 
 int PlanilhaFluxo::coluna(const QString& titulo) const {
@@ -316,17 +332,8 @@ void escrevePlanilha(const PlanilhaFluxo& p, platform::OutputFile& arquivo) {
     ws.freezeRows(1);
     if (colunas > 0) ws.setAutofilter(0, 0, int(p.linhas.size()), colunas - 1);
 
-    XlsxWriter::Sheet cr = xlsx.addSheet(QStringLiteral("Critérios"));
-    qsizetype nome = 0, valor = 0;
-    for (int r = 0; r < p.criterios.size(); ++r) {
-        const PlanilhaFluxo::Criterio& c = p.criterios[r];
-        cr.writeText(r, 0, c.nome, XlsxWriter::Format::Bold);
-        escreveCelula(cr, r, 1, c.valor, c.tipo);
-        nome = std::max(nome, c.nome.size());
-        valor = std::max(valor, textoMostrado(c.valor, c.tipo).size());
-    }
-    cr.setColumnWidth(0, largura(nome, 0, false));
-    cr.setColumnWidth(1, largura(valor, 0, false));
+    folhaDeLegendas(xlsx, QStringLiteral("Critérios"), p.criterios);
+    if (!p.resumo.isEmpty()) folhaDeLegendas(xlsx, QStringLiteral("Resumo"), p.resumo);
     xlsx.close();
 }
 

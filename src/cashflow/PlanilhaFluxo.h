@@ -47,6 +47,9 @@ struct PlanilhaFluxo {
         Tipo tipo;
     };
     QList<Criterio> criterios;
+    // A last sheet "Resumo", when there is anything in it: a caption and its value per row (the
+    // realized report's totals per kind and its reconciliation).
+    QList<Criterio> resumo;
 
     int coluna(const QString& titulo) const;
 };

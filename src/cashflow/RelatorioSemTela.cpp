@@ -9,6 +9,7 @@
 #include "cashflow/PrevisaoGuardada.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "cashflow/RelatorioPrevistoRealizado.h"
+#include "cashflow/RelatorioRealizado.h"
 #include "data/Rotinas.h"
 #include "platform/CommandLine.h"
 #include "platform/LanguageDispatcher.h"
@@ -20,7 +21,9 @@ namespace {
 
 void opcoesRelatorio(platform::CommandLine& linha) {
     const QList<std::array<const char*, 3>> opcoes = {
-        {"formato", "sintetico|analitico|previsto-realizado", "formato (sintetico)"},
+        {"formato", "sintetico|analitico|realizado|previsto-realizado",
+         "formato (sintetico); realizado: o fluxo realizado; previsto-realizado: a previsão "
+         "contra o realizado"},
         {"ordenacao", "documento|entidade|data", "ordenação (documento; só no analítico)"},
         {"empresa-local", "N", "empresa local, 0 para todas (a empresa da sessão)"},
         {"empresas", "1,5,12", "só estas empresas (todas)"},
@@ -120,6 +123,42 @@ platform::CommandLine linhaRelatorio() {
     return linha;
 }
 
+// The realized report's options: the forecast's own are refused (the realized has no base
+// date, overdue values nor forecasts, and its opening balance is the accounts'), and so is a
+// period it cannot run (reversed, longer than a year, starting after today).
+void confereOpcoesRealizado(const OpcoesRelatorio& o, const platform::CommandLine& linha) {
+    for (const char* nome : {"ordenacao", "data-base", "saldo-inicial", "saldo-automatico",
+                             "vencidos", "previsoes", "resumo", "guardar"})
+        if (linha.has(QString::fromLatin1(nome)))
+            throw ErroCriterio(QStringLiteral("--%1 não vale para o formato realizado: o "
+                                              "realizado mostra o que entrou e saiu de fato, a "
+                                              "partir do saldo das contas bancárias.")
+                                   .arg(QString::fromLatin1(nome)));
+    if (o.pdf.isEmpty() && o.csv.isEmpty() && o.xlsx.isEmpty() && o.grafico.isEmpty())
+        throw ErroCriterio(
+            QStringLiteral("Informe ao menos uma saída: --pdf, --csv, --xlsx ou --grafico."));
+    FluxoRealizado(o.hoje).validaPeriodo(o.criterios);
+}
+
+// The realized report's run: its statements at once, then the outputs, put in place together.
+QString executaRealizado(const OpcoesRelatorio& o, SaidasRelatorio& saidas) {
+    RelatorioRealizado rel(o.hoje);
+    rel.avisa = saidas.avisa;
+    report::Report& layout = rel.preparaExecucao(o.criterios);
+    if (!rel.aviso().isEmpty() && saidas.avisa) saidas.avisa(rel.aviso());
+    const ResultadoRealizado& r = rel.executa();
+    if (saidas.pdf) {
+        layout.generate();
+        layout.writePdf(*saidas.pdf);
+    }
+    if (saidas.xlsx) escrevePlanilha(rel.planilha(), *saidas.xlsx);
+    if (saidas.csv) escreveCsv(r.linhas, *saidas.csv);
+    if (saidas.grafico) gravaGrafico(rel.serie(), rel.tituloGrafico(), *saidas.grafico);
+    saidas.conjunto.commit();
+    saidas.dadosAte = rel.dadosAte();
+    return kLayoutRealizado;
+}
+
 }  // namespace
 
 QString usoRelatorio() {
@@ -143,14 +182,17 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
     // every value given is checked; the last one counts
     auto valores = [&](const char* nome) { return linha.values(QString::fromUtf8(nome)); };
     for (const QString& v : valores("formato")) {
+        o.tipo = TipoRelatorio::Previsto;
         o.previstoRealizado = v == QLatin1String("previsto-realizado");
         if (o.previstoRealizado) continue;
         if (v == QLatin1String("sintetico"))
             c.formato = Formato::Sintetico;
         else if (v == QLatin1String("analitico"))
             c.formato = Formato::Analitico;
+        else if (v == QLatin1String("realizado"))
+            o.tipo = TipoRelatorio::Realizado;
         else
-            throw ErroCriterio(QStringLiteral("--formato: use sintetico, analitico ou "
+            throw ErroCriterio(QStringLiteral("--formato: use sintetico, analitico, realizado ou "
                                               "previsto-realizado (não \"%1\").")
                                    .arg(v));
     }
@@ -230,8 +272,13 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
             throw ErroCriterio(QStringLiteral("--grafico: ") + e.mensagem());
         }
     }
+    o.hoje = hoje;
     lerPrevistoRealizado(linha, o, hoje);
     if (o.previstoRealizado) return o;
+    if (o.tipo == TipoRelatorio::Realizado) {
+        confereOpcoesRealizado(o, linha);
+        return o;
+    }
     if (c.resumoGrupoFinanceiro && c.formato != Formato::Analitico)
         throw ErroCriterio(QStringLiteral(
             "--resumo vale só para o formato analítico (acrescente --formato analitico)."));
@@ -304,6 +351,7 @@ QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
     if (o.previstoRealizado) return executaPrevistoRealizado(o, saidas);
     CriteriosFluxo& c = o.criterios;
     if (!o.empresaLocalInformada) c.empresaLocal = data::EmpresaCorrente().toInt();
+    if (o.tipo == TipoRelatorio::Realizado) return executaRealizado(o, saidas);
 
     RelatorioFluxoCaixa rel;
     rel.avisa = saidas.avisa;

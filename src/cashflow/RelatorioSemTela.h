@@ -3,7 +3,7 @@
 // The cash-flow report without a screen: the criteria of the window as command-line options
 // (the window's defaults when absent) and the outputs PDF, CSV and xlsx.
 //
-//   --formato sintetico|analitico     --ordenacao documento|entidade|data
+//   --formato sintetico|analitico|realizado   --ordenacao documento|entidade|data
 //   --empresa-local N (0 all)         --empresas 1,5,12
 //   --de DD/MM/AAAA  --ate DD/MM/AAAA --data-base DD/MM/AAAA
 //   --saldo-inicial VALOR | --saldo-automatico
@@ -12,6 +12,9 @@
 //   --guardar NOME (the synthetic run stored as a forecast, PrevisaoGuardada.h)
 //   --formato previsto-realizado --previsao NOME | --previsto-em DD/MM/AAAA
 //       (a forecast against what was realized, RelatorioPrevistoRealizado.h)
+//
+// --formato realizado writes the realized cash flow (RelatorioRealizado.h) of the period, the
+// local company and the companies; the forecast's own options are refused with it.
 
 #include <QDate>
 #include <QString>
@@ -24,7 +27,12 @@
 
 namespace fluxo::cashflow {
 
+// The report a run writes: the forecast (its synthetic or analytic layout) or what was realized.
+enum class TipoRelatorio { Previsto, Realizado };
+
 struct OpcoesRelatorio {
+    TipoRelatorio tipo = TipoRelatorio::Previsto;
+    QDate hoje;  // the day the options were read on (the realized period is capped at it)
     CriteriosFluxo criterios;
     bool empresaLocalInformada = false;
     bool saldoAutomatico = false;
@@ -39,7 +47,6 @@ struct OpcoesRelatorio {
     bool previstoRealizado = false;
     QString previsao;
     QDate deInformado, ateInformado;
-    QDate hoje;
 };
 
 // A refusal of an option that only the database can tell (no stored forecast of that name, one

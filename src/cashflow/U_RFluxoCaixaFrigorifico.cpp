@@ -11,6 +11,7 @@
 #include "cashflow/GraficoSaldo.h"
 #include "cashflow/PlanilhaFluxo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
+#include "cashflow/RelatorioRealizado.h"
 #include "data/Rotinas.h"
 #include "forms/NumEdit.h"
 #include "forms/Preview.h"
@@ -121,6 +122,7 @@ TF_RFluxoCaixaFrigorifico::TF_RFluxoCaixaFrigorifico(QWidget* parent)
     montaPeriodo(area);
     montaSaldoInicial(area);
     montaOpcoesDeImpressao(area);
+    montaEscolhaRelatorio();
     defineOrdemTab();
     instalaFiltroMemo();
     defineSaidas();
@@ -294,25 +296,41 @@ void TF_RFluxoCaixaFrigorifico::montaOpcoesDeImpressao(QWidget* area) {
     cbPrevisoesFrete = caixa(bvPrevisoes, "cbPrevisoesFrete", QStringLiteral("Fretes"), 10, 75);
 }
 
+void TF_RFluxoCaixaFrigorifico::montaEscolhaRelatorio() {
+    // In the format's strip, right of its two buttons, so that no control moves; a list, so
+    // that more reports can join it.
+    cmbRelatorio = controle<QComboBox>(pnlFormato, "cmbRelatorio", QRect(352, 4, 122, 22));
+    cmbRelatorio->addItem(QStringLiteral("Previsto"));
+    cmbRelatorio->addItem(QStringLiteral("Realizado"));
+    cmbRelatorio->setToolTip(
+        QStringLiteral("Relatório: o fluxo previsto ou o realizado (o que entrou e saiu de fato)"));
+    connect(cmbRelatorio, &QComboBox::currentIndexChanged, this,
+            [this] { platform::guard(cmbRelatorio, [this] { cmbRelatorioChange(); }); });
+}
+
+void TF_RFluxoCaixaFrigorifico::cmbRelatorioChange() {
+    // The realized report reads the period, the local company and the companies only: its
+    // opening balance is the accounts', and it has no base date, overdue values nor forecasts.
+    // The controls keep what they hold for the next forecast.
+    const bool previsto = !realizadoEscolhido();
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{rgFormato, pnlOrdenacao, edtDataBase, edtSaldoInicial,
+                                         cbIncluirValoresVencidos, bvPrevisoes})
+        c->setEnabled(previsto);
+    CheckGrupoFinanceiro->setEnabled(previsto && rgFormato->itemIndex() == 1);
+}
+
 void TF_RFluxoCaixaFrigorifico::defineOrdemTab() {
     // The criteria top to bottom, then the options.
-    QWidget* ordem[] = {cmbEmpresaLocal,
-                        edtEmpresa,
-                        edtDataInicial,
-                        edtDataFinal,
-                        edtDataBase,
-                        edtSaldoInicial,
-                        rgFormato->botao(0),
-                        rgFormato->botao(1),
-                        rgOrdenacao->botao(0),
-                        rgOrdenacao->botao(1),
-                        rgOrdenacao->botao(2),
-                        CheckGrupoFinanceiro,
-                        cbIncluirValoresVencidos,
-                        cbComprasSuprimentos,
-                        cbComprasGado,
-                        cbPrevisoesComissao,
-                        cbPrevisoesFrete};
+    QWidget* ordem[] = {cmbEmpresaLocal,       edtEmpresa,
+                        edtDataInicial,        edtDataFinal,
+                        edtDataBase,           edtSaldoInicial,
+                        rgFormato->botao(0),   rgFormato->botao(1),
+                        cmbRelatorio,          rgOrdenacao->botao(0),
+                        rgOrdenacao->botao(1), rgOrdenacao->botao(2),
+                        CheckGrupoFinanceiro,  cbIncluirValoresVencidos,
+                        cbComprasSuprimentos,  cbComprasGado,
+                        cbPrevisoesComissao,   cbPrevisoesFrete};
     for (size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
 }
 
@@ -341,6 +359,20 @@ void TF_RFluxoCaixaFrigorifico::defineSaidas() {
     };
     visualizaLayout = [this](QObject*, report::Report& r) {
         forms::TF_Preview preview;
+        if (realizado_ && &r == &realizado_->report()) {
+            // the realized run's own workbook and chart, from the result its layout read
+            RelatorioRealizado& rr = *realizado_;
+            preview.exportaPlanilha = [&rr](const QString& arquivo) {
+                escrevePlanilha(rr.planilha(), arquivo);
+            };
+            preview.mostraGrafico = [&rr](QWidget* sobre) {
+                auto* janela = new JanelaGrafico(rr.serie(), rr.tituloGrafico(), sobre);
+                janela->setAttribute(Qt::WA_DeleteOnClose);
+                janela->show();
+            };
+            preview.Execute(&r);
+            return;
+        }
         preview.exportaPlanilha = [this](const QString& arquivo) { exportaPlanilha(arquivo); };
         preview.mostraGrafico = [this](QWidget* sobre) { abreGrafico(sobre); };
         if (relatorio_->layoutEscolhido() != Layout::ppReport3)
@@ -385,6 +417,7 @@ void TF_RFluxoCaixaFrigorifico::FormShow(QObject* sender) {
 
     CheckGrupoFinanceiro->setEnabled(false);
     rgFormatoClick();
+    cmbRelatorioChange();
 }
 
 void TF_RFluxoCaixaFrigorifico::rgFormatoClick() {
@@ -598,10 +631,40 @@ CriteriosFluxo TF_RFluxoCaixaFrigorifico::criterios() const {
     return c;
 }
 
+void TF_RFluxoCaixaFrigorifico::impressaoRealizado(QObject* sender) {
+    CriteriosFluxo c;
+    c.empresaLocal = cmbEmpresaLocal->currentData().toInt();
+    c.empresas = edtEmpresa->toPlainText();
+    c.dataInicial = edtDataInicial->lerDate(QStringLiteral("Data inicial do período"));
+    c.dataFinal = edtDataFinal->lerDate(QStringLiteral("Data final do período"));
+    // A new run for each: its criteria, checked before any statement (the period's refusals
+    // come as messages), are the run's from the first statement to the last.
+    auto execucao = std::make_unique<RelatorioRealizado>(QDate::currentDate());
+    execucao->avisa = relatorio_->avisa;
+    report::Report* layout = nullptr;
+    {
+        platform::BusyCursor ocupado;
+        layout = &execucao->preparaExecucao(c);
+    }
+    realizado_ = std::move(execucao);
+    ultimaSintetica_.reset();  // the last run is no synthetic one
+    if (sender == B_Visualiza) {
+        layout->setDeviceType(QStringLiteral("Screen"));
+        visualizaLayout(sender, *layout);
+    } else {
+        layout->setDeviceType(QStringLiteral("Printer"));
+        imprimeLayout(*layout);
+    }
+}
+
 void TF_RFluxoCaixaFrigorifico::Impressao(QObject* sender) {
     // The controls hold criteria only while the window shows them (the defaults go in when it
     // is shown): a window that is not showing starts no run, and so no statement of it opens.
     if (!isVisible()) return;
+    if (realizadoEscolhido()) {
+        impressaoRealizado(sender);
+        return;
+    }
     mostraSaldoDesatualizado();
     // The run's criteria: dates typed incompletely and a reversed period are refused before
     // any statement runs.

@@ -35,6 +35,7 @@ struct Page;
 namespace fluxo::cashflow {
 
 class RelatorioFluxoCaixa;
+class RelatorioRealizado;
 
 // A date edit with masked input "DD/MM/AAAA": an incomplete text is kept as typed, so that it
 // can be refused with a message instead of silently corrected.
@@ -95,7 +96,12 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     QLabel* lblBuscandoSaldo;
 
     QGroupBox* gbOpcaoDeImpressao;
-    QWidget* pnlFormato;    // Panel1
+    QWidget* pnlFormato;  // Panel1
+    // Right of the format, in the same strip: which report a run gives, the forecast
+    // ("Previsto", the format below) or what was realized ("Realizado", RelatorioRealizado);
+    // the controls that do not apply to the realized are disabled while it is chosen.
+    QComboBox* cmbRelatorio;
+    enum ItemRelatorio { kPrevisto = 0, kRealizado = 1 };
     QWidget* pnlOrdenacao;  // Panel2: shown for the analytic format only
     QWidget* pnlOpcoes;     // Panel3: the switches and the forecasts, under the two above
     GrupoOpcoes* rgFormato;
@@ -114,10 +120,14 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     QToolButton* B_GuardarPrevisao;
 
     RelatorioFluxoCaixa& relatorio() { return *relatorio_; }
+    // The last realized run of the window (none before the first).
+    RelatorioRealizado* realizado() { return realizado_.get(); }
+    bool realizadoEscolhido() const { return cmbRelatorio->currentIndex() == kRealizado; }
 
     // Handlers
     void FormShow(QObject* sender) override;
     void rgFormatoClick();
+    void cmbRelatorioChange();
     void btnEmpresaClick();
     void edtEmpresaKeyDown(int key);
     void edtEmpresaExit();
@@ -193,6 +203,9 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     void instalaFiltroMemo();
     void defineSaidas();
     void montaGuardarPrevisao();
+    void montaEscolhaRelatorio();
+    // A run of the realized report: the period, the local company and the companies only.
+    void impressaoRealizado(QObject* sender);
 
     void mostraSaldoDesatualizado();
     void mostraNomesEmpresas();
@@ -212,6 +225,7 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     };
     std::optional<SaldoBuscado> saldoBuscado_;
     std::unique_ptr<RelatorioFluxoCaixa> relatorio_;
+    std::unique_ptr<RelatorioRealizado> realizado_;
     QObject* filtroMemo_ = nullptr;
     std::optional<ExecucaoSintetica> ultimaSintetica_;
     QString nomePrevisao_;  // typed and not stored yet

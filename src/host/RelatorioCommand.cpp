@@ -13,6 +13,7 @@
 #include "access/Database.h"
 #include "access/Query.h"
 #include "cashflow/FluxoCaixaCriterios.h"
+#include "cashflow/RelatorioRealizado.h"
 #include "cashflow/RelatorioSemTela.h"
 #include "host/Commands.h"
 #include "platform/CommandLine.h"
@@ -130,7 +131,8 @@ int runRelatorioCommand(const QString& uri, const QStringList& args) {
         const QString format = layout == QLatin1String("ppReport3") ? QStringLiteral("analítico")
                                : layout == cashflow::kLayoutPrevistoRealizado
                                    ? QStringLiteral("previsto x realizado")
-                                   : QStringLiteral("sintético");
+                               : layout == cashflow::kLayoutRealizado ? QStringLiteral("realizado")
+                                                                      : QStringLiteral("sintético");
         // on a standby, how fresh the data is: "(Dados até 15/12/2026 10:02)"
         const QString freshness = outputs->dadosAte.isEmpty()
                                       ? QString()

@@ -70,8 +70,8 @@ TEST(CommandLine, RefusalsHelpAndUnreachableDatabasesSayTheirPieceInOneLine) {
         // refused options: the reason and where to read about the options
         {{"--db", longe, "relatorio", "--formato", "diario", "--csv", csv},
          2,
-         "fluxo relatorio: --formato: use sintetico, analitico ou previsto-realizado (não "
-         "\"diario\").",
+         "fluxo relatorio: --formato: use sintetico, analitico, realizado ou previsto-realizado "
+         "(não \"diario\").",
          ajudaRelatorio},
         {{"--db", longe, "relatorio", "--empresas", "", "--csv", csv},
          2,

@@ -1,0 +1,221 @@
+#include "cashflow/RelatorioRealizado.h"
+
+#include <algorithm>
+
+#include "access/Query.h"
+#include "cashflow/LayoutComum.h"
+#include "data/Replica.h"
+#include "report/Pipeline.h"
+
+namespace fluxo::cashflow {
+
+using core::Decimal;
+
+const QList<ColunaLayout>& colunasRealizado() {
+    static const QList<ColunaLayout> colunas = {
+        {"Data", "DATA", 0.8, 16.0, Qt::AlignHCenter, kFormatoData},
+        {"Receber", "VALOR_RECEITA", 18.6, 21.0, Qt::AlignRight, kFormatoMoeda},
+        {"Pagar", "VALOR_DESPESA", 40.8, 21.0, Qt::AlignRight, kFormatoMoeda},
+        {"Pecuarista", "VALOR_PECUARISTA", 63.0, 21.0, Qt::AlignRight, kFormatoMoeda},
+        {"Comissões", "VALOR_COMISSAO", 85.2, 21.0, Qt::AlignRight, kFormatoMoeda},
+        {"Fretes", "VALOR_FRETE", 107.4, 21.0, Qt::AlignRight, kFormatoMoeda},
+        {"Outros", "VALOR_OUTROS", 129.6, 21.0, Qt::AlignRight, kFormatoMoeda},
+        {"Saldo do dia", "SALDO_DIA", 151.8, 21.0, Qt::AlignRight, kFormatoMoeda},
+        {"Saldo final", "SALDO_FINAL", 174.0, 21.0, Qt::AlignRight, kFormatoMoeda}};
+    return colunas;
+}
+
+namespace {
+
+// The companies of the run as the forecast's header shows them: ascending, each once, separated
+// by commas, a list longer than 100 characters cut after the last whole code that fits.
+QString textoEmpresas(const CriteriosFluxo& c) {
+    if (!c.filtraEmpresas()) return QStringLiteral("< Todas >");
+    QList<int> codigos = lerListaEmpresas(c.empresas);
+    std::sort(codigos.begin(), codigos.end());
+    codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
+    QStringList t;
+    for (int e : codigos) t << QString::number(e);
+    QString lista = t.join(QLatin1Char(','));
+    if (lista.size() > 100) lista = lista.left(97).section(QLatin1Char(','), 0, -2) + ",...";
+    return lista;
+}
+
+QString dataBr(const QDate& d) {
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+}  // namespace
+
+// The rows the layout prints: one per day of the result, with the run's criteria on every row
+// (the header's and footer's fields). Opening it runs the statements, once per run.
+class RelatorioRealizado::Linhas : public report::Pipeline {
+  public:
+    explicit Linhas(RelatorioRealizado& dono)
+        : report::Pipeline(QStringLiteral("ppRealizado")), dono_(dono) {}
+
+    void open() override { dono_.executa(); }
+    int rowCount() const override {
+        return dono_.resultado_ ? int(dono_.resultado_->dias.size()) : 0;
+    }
+    QStringList fieldNames() const override {
+        return {"DATA",           "VALOR_RECEITA",   "VALOR_DESPESA", "VALOR_PECUARISTA",
+                "VALOR_COMISSAO", "VALOR_FRETE",     "VALOR_OUTROS",  "SALDO_DIA",
+                "SALDO_FINAL",    "P_EMPRESA_LOCAL", "P_EMPRESA",     "P_DATA_INICIAL",
+                "P_DATA_FINAL",   "P_SALDO_INICIAL", "P_USERNAME"};
+    }
+    QVariant value(int row, int field) const override {
+        if (!dono_.resultado_ || row < 0 || row >= rowCount()) return {};
+        const ResultadoRealizado& r = *dono_.resultado_;
+        const DiaRealizado& d = r.dias[row];
+        const CriteriosFluxo& c = r.criterios;
+        auto valor = [](const Decimal& v) { return QVariant::fromValue(v); };
+        switch (field) {
+            case 0:
+                return d.data;
+            case 1:
+                return valor(d.receita);
+            case 2:
+                return valor(d.despesa);
+            case 3:
+                return valor(d.pecuarista);
+            case 4:
+                return valor(d.comissao);
+            case 5:
+                return valor(d.frete);
+            case 6:
+                return valor(d.outros);
+            case 7:
+                return valor(d.saldoDia);
+            case 8:
+                return valor(d.saldoFinal.rounded(2));
+            case 9:
+                return c.empresaLocal == 0 ? QStringLiteral("< Todas >")
+                                           : QString::number(c.empresaLocal);
+            case 10:
+                return textoEmpresas(c);
+            case 11:
+                return c.dataInicial;
+            case 12:
+                return c.dataFinal;
+            case 13:
+                return valor(r.saldoInicial.rounded(2));
+            case 14:
+                return dono_.usuario_;
+            default:
+                return {};
+        }
+    }
+
+  private:
+    RelatorioRealizado& dono_;
+};
+
+RelatorioRealizado::RelatorioRealizado(const QDate& hoje)
+    : hoje_(hoje), linhas_(std::make_unique<Linhas>(*this)), ppReportRealizado(kLayoutRealizado) {
+    montaLayout();
+}
+
+RelatorioRealizado::~RelatorioRealizado() = default;
+
+report::Report& RelatorioRealizado::preparaExecucao(const CriteriosFluxo& c) {
+    QString aviso;
+    criterios_ = FluxoRealizado(hoje_).validaPeriodo(c, &aviso);
+    pedidos_ = c;
+    aviso_ = aviso;
+    resultado_.reset();
+    usuario_.clear();
+    const data::FrescorDados frescor = data::LeFrescorDados();
+    const QString atraso = frescor.aviso(data::atrasoMaximoMinutos());
+    if (!atraso.isEmpty() && avisa) avisa(atraso);
+    dadosAte_ = frescor.linha();
+    if (auto* rotulo = ppReportRealizado.findAs<report::Label>(layouts::kDadosAte)) {
+        rotulo->setText(dadosAte_);
+        rotulo->setVisible(!dadosAte_.isEmpty());
+        ppReportRealizado.pageFooter()->setHeight(
+            rotulo->geometry().top() + (dadosAte_.isEmpty() ? 0 : rotulo->geometry().height()));
+    }
+    ppReportRealizado.setFileTitle(
+        QStringLiteral("Fluxo de Caixa Realizado %1 a %2")
+            .arg(criterios_.dataInicial.toString(QStringLiteral("dd-MM-yyyy")),
+                 criterios_.dataFinal.toString(QStringLiteral("dd-MM-yyyy"))));
+    return ppReportRealizado;
+}
+
+const ResultadoRealizado& RelatorioRealizado::executa() {
+    if (resultado_) return *resultado_;
+    ResultadoRealizado r = FluxoRealizado(hoje_).executa(pedidos_);
+    access::Query q;
+    q.setSqlText(QStringLiteral("SELECT CAST(SESSION_USER AS varchar)"));
+    q.open();
+    usuario_ = q.field(0).asString();
+    q.close();
+    resultado_ = std::move(r);
+    return *resultado_;
+}
+
+PlanilhaFluxo RelatorioRealizado::planilha(const QDateTime& emissao) {
+    using Tipo = PlanilhaFluxo::Tipo;
+    const ResultadoRealizado& r = executa();
+    PlanilhaFluxo p;
+    p.folha = QStringLiteral("Fluxo de Caixa Realizado");
+    for (const ColunaLayout& c : colunasRealizado())
+        p.colunas << PlanilhaFluxo::Coluna{
+            c.titulo, c.campo == QLatin1String("DATA") ? Tipo::Data : Tipo::Valor};
+    auto valor = [](const Decimal& v) { return QVariant::fromValue(v); };
+    for (const DiaRealizado& d : r.dias)
+        p.linhas << PlanilhaFluxo::Linha{d.data,
+                                         valor(d.receita),
+                                         valor(d.despesa),
+                                         valor(d.pecuarista),
+                                         valor(d.comissao),
+                                         valor(d.frete),
+                                         valor(d.outros),
+                                         valor(d.saldoDia),
+                                         valor(d.saldoFinal.rounded(2))};
+
+    auto texto = [&](const QString& nome, const QString& v) {
+        p.criterios << PlanilhaFluxo::Criterio{nome, v, Tipo::Texto};
+    };
+    const CriteriosFluxo& c = r.criterios;
+    texto(QStringLiteral("Relatório"), QStringLiteral("Fluxo de Caixa Realizado"));
+    texto(QStringLiteral("Empresa Local"),
+          c.empresaLocal == 0 ? QStringLiteral("< Todas >") : QString::number(c.empresaLocal));
+    texto(QStringLiteral("Empresas"),
+          textoEmpresas(c).replace(QLatin1Char(','), QStringLiteral(", ")));
+    p.criterios << PlanilhaFluxo::Criterio{QStringLiteral("Data Inicial"), c.dataInicial,
+                                           Tipo::Data};
+    p.criterios << PlanilhaFluxo::Criterio{QStringLiteral("Data Final"), c.dataFinal, Tipo::Data};
+    if (!r.aviso.isEmpty()) texto(QStringLiteral("Aviso"), r.aviso);
+    texto(QStringLiteral("Usuário"), usuario_.trimmed());
+    const QTime hora = emissao.time();
+    p.criterios << PlanilhaFluxo::Criterio{
+        QStringLiteral("Emissão"),
+        QDateTime(emissao.date(), QTime(hora.hour(), hora.minute(), hora.second())),
+        Tipo::DataHora};
+    const QString dadosAte = QStringLiteral("Dados até");
+    if (dadosAte_.startsWith(dadosAte)) texto(dadosAte, dadosAte_.mid(dadosAte.size()).trimmed());
+
+    auto resumo = [&](const QString& nome, const Decimal& v) {
+        p.resumo << PlanilhaFluxo::Criterio{nome, valor(v), Tipo::Valor};
+    };
+    resumo(QStringLiteral("Saldo inicial"), r.saldoInicial.rounded(2));
+    for (const ClasseRealizado& k : r.classes) resumo(k.descricao, k.valor);
+    resumo(QStringLiteral("Total realizado"), r.totalRealizado);
+    resumo(QStringLiteral("Movimento das contas"), r.movimentoContas);
+    resumo(QStringLiteral("Cheques emitidos a compensar"), r.chequesACompensar);
+    resumo(QStringLiteral("Diferença não conciliada"), r.diferencaConciliacao);
+    resumo(QStringLiteral("Saldo final"), r.totais.saldoFinal.rounded(2));
+    return p;
+}
+
+SerieSaldo RelatorioRealizado::serie() {
+    return SerieSaldo::dasLinhas(executa().linhas);
+}
+
+QString RelatorioRealizado::tituloGrafico() const {
+    return QStringLiteral("Saldo Realizado de %1 a %2")
+        .arg(dataBr(criterios_.dataInicial), dataBr(criterios_.dataFinal));
+}
+
+}  // namespace fluxo::cashflow
