@@ -19,20 +19,24 @@
 --     CHEQUE_EMITIDO), any other movement on its date (OUTROS, MOVIMENTO).
 -- A movement that carries a settlement is not counted: its settlements are. A settlement counts by
 -- its own date and amount, whatever became of its title; the title is joined for its company and
--- local company (the forecast's company filters) and the cost rows only split it.
+-- local company (the forecast's company filters) and the cost rows only split it. A document with
+-- no local company belongs to its own company here: its money went through that company's
+-- accounts, and the forecast's rule (such a document is in no local company) would leave it out
+-- of every realized column while the accounts' own totals hold it.
 SELECT b.data_baixa AS data,
        'RECEBER' AS coluna,
        'RECEBIMENTO' AS classe,
        b.valor AS valor
   FROM kelvo_fin.baixa_titulo_receber b
   JOIN kelvo_fin.titulo_receber t ON t.sequencial_titulo_receber = b.sequencial_titulo_receber
+ CROSS JOIN LATERAL (SELECT COALESCE(t.codigo_empresa_local, t.codigo_empresa) AS codigo) el
  WHERE b.data_baixa BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
    AND NOT EXISTS (SELECT 1
                      FROM kelvo_pdv.cupom_recebimento cr
                      JOIN kelvo_pdv.cartao_tarifa ct ON ct.id_cartao_tarifa = cr.id_cartao_tarifa
                     WHERE cr.id_cupom_recebimento = t.id_cupom_recebimento
                       AND ct.data_liquidacao_titulo = 'E')
---#include filtro_empresa empresa=t.codigo_empresa local=t.codigo_empresa_local
+--#include filtro_empresa empresa=t.codigo_empresa local=el.codigo
 UNION ALL
 -- card receipts settled at issue: each settlement on the receipt's projected day
 SELECT v.data, 'RECEBER', 'RECEBIMENTO', b.valor
@@ -45,6 +49,7 @@ SELECT v.data, 'RECEBER', 'RECEBIMENTO', b.valor
   LEFT JOIN kelvo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
 --#include vencimento_titulo_receber
   JOIN kelvo_fin.baixa_titulo_receber b ON b.sequencial_titulo_receber = t.sequencial_titulo_receber
+ CROSS JOIN LATERAL (SELECT COALESCE(t.codigo_empresa_local, t.codigo_empresa) AS codigo) el
  WHERE t.id_cupom_recebimento IS NOT NULL
    AND ct.data_liquidacao_titulo = 'E'
    AND v.data BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
@@ -52,7 +57,7 @@ SELECT v.data, 'RECEBER', 'RECEBIMENTO', b.valor
    AND t.data_vencimento
        BETWEEN (SELECT pkg_titulo_receber.vencimento_minimo(CAST(:data_inicial AS date)))
            AND (SELECT pkg_titulo_receber.vencimento_maximo(CAST(:data_final AS date)))
---#include filtro_empresa empresa=t.codigo_empresa local=t.codigo_empresa_local
+--#include filtro_empresa empresa=t.codigo_empresa local=el.codigo
 UNION ALL
 -- payable settlements over the title's cost rows
 SELECT m.data, cf.coluna, m.classe, -m.valor
@@ -92,9 +97,11 @@ SELECT m.data, cf.coluna, m.classe, -m.valor
                        LEFT JOIN kelvo_fin.custo_titulo_pagar c
                          ON c.sequencial_titulo_pagar = t.sequencial_titulo_pagar
                        LEFT JOIN kelvo_ger.empenho m ON m.codigo_empenho = c.codigo_empenho
+                      CROSS JOIN LATERAL (SELECT COALESCE(t.codigo_empresa_local,
+                                                          t.codigo_empresa) AS codigo) el
                       WHERE b.data_baixa BETWEEN CAST(:data_inicial AS date)
                                              AND CAST(:data_final AS date)
---#include filtro_empresa empresa=t.codigo_empresa local=t.codigo_empresa_local
+--#include filtro_empresa empresa=t.codigo_empresa local=el.codigo
                      WINDOW w AS (PARTITION BY b.sequencial_baixa_titulo_pagar)
                      ) s
               ) p
@@ -104,8 +111,9 @@ UNION ALL
 SELECT b.data_baixa, 'RECEBER', 'CHEQUE_RECEBIDO', b.valor
   FROM kelvo_fin.baixa_cheque_pre b
   JOIN kelvo_fin.cheque_pre ch ON ch.sequencial_cheque_pre = b.sequencial_cheque_pre
+ CROSS JOIN LATERAL (SELECT COALESCE(ch.codigo_empresa_local, ch.codigo_empresa) AS codigo) el
  WHERE b.data_baixa BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
---#include filtro_empresa empresa=ch.codigo_empresa local=ch.codigo_empresa_local
+--#include filtro_empresa empresa=ch.codigo_empresa local=el.codigo
 UNION ALL
 -- bank movements that no settlement carries
 SELECT CASE WHEN x.cheque THEN mb.data_conciliacao ELSE mb.data END,

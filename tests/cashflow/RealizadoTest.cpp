@@ -237,6 +237,23 @@ const Caso kEmpresas[] = {
          f.criteria.empresaLocal = 1;
      },
      {"02|100.00|0.00|0.00|0.00|0.00|-1.00", "RECEBIMENTO 100.00", "MOVIMENTO -1.00"}},
+    // a document with no local company is its own company's: its money went through that
+    // company's accounts (all local companies, its company, not another one)
+    {"NoLocalCompanyCountsAsItsOwnCompany",
+     [](FluxoFixture& f) {
+         f.receber(3, "2026-12-10", "7", "codigo_empresa = 2, codigo_empresa_local = NULL");
+         baixaReceber(f, 3, "2026-12-03", "7");
+     },
+     {"03|7.00|0.00|0.00|0.00|0.00|0.00", "RECEBIMENTO 7.00"}},
+    {"NoLocalCompanyCountsInItsCompanyOnly",
+     [](FluxoFixture& f) {
+         duasEmpresas(f);
+         f.receber(3, "2026-12-10", "7", "codigo_empresa = 2, codigo_empresa_local = NULL");
+         baixaReceber(f, 3, "2026-12-03", "7");
+         f.criteria.empresaLocal = 2;
+     },
+     {"02|200.00|0.00|0.00|0.00|0.00|0.00", "03|7.00|0.00|0.00|0.00|0.00|0.00",
+      "RECEBIMENTO 207.00"}},
 };
 
 class Realizado : public ::testing::TestWithParam<Caso> {};
