@@ -16,7 +16,7 @@
 --                                     valor_baixado of the titles and cheques)
 --   kelvo_fin.saldo_anterior, kelvo_fin.total_pagar_eletronico
 --                                     the account balances and payment batches (Q_Saldo_Inicial)
---   kelvo_fin.valor_indice            the index factor at a date (indice_na_data_base)
+--   kelvo_fin.valor_indice            the index factor at a date (indice_na_data)
 --   pkg_saldo_representante.saldo_anterior, pkg_saldo_entidade.saldo_anterior
 --                                     the balances of representatives and entities (the balance
 --                                     forecasts, previsao_saldo_entidade)

@@ -24,7 +24,7 @@ SELECT /*PRG #8142 */
               CAST(NULL AS numeric) AS limite,
               CAST(NULL AS numeric) AS pagamentos
          FROM kelvo_fin.conta_corrente c
---#include indice_na_data_base indice=c.codigo_indice nome=i
+--#include indice_na_data indice=c.codigo_indice data=:data_base nome=i
         WHERE c.incide_fluxo = 1
           AND c.ativa = 'S'
           AND (CAST(:codigo_empresa_local AS integer) = 0
@@ -38,7 +38,7 @@ SELECT /*PRG #8142 */
               c.valor_limite,
               NULL
          FROM kelvo_fin.conta_corrente c
---#include indice_na_data_base indice=c.codigo_indice nome=i
+--#include indice_na_data indice=c.codigo_indice data=:data_base nome=i
          JOIN kelvo_fin.saldo_conta s ON s.sequencial_conta_corrente = c.sequencial_conta_corrente
         WHERE c.incide_fluxo = 1
           AND c.ativa = 'S'

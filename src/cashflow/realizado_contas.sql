@@ -8,18 +8,7 @@ SELECT c.sequencial_conta_corrente,
        c.saldo_inicial,
        i.valor AS fator
   FROM kelvo_fin.conta_corrente c
- CROSS JOIN LATERAL (
-       SELECT CASE WHEN c.codigo_indice IS NULL THEN 1
-                   ELSE (SELECT CASE WHEN ind.moeda_local = 1 THEN 1 ELSE cot.valor END
-                           FROM kelvo_fin.indice ind
-                           LEFT JOIN LATERAL (
-                                SELECT q.valor
-                                  FROM kelvo_fin.cotacao_indice q
-                                 WHERE q.codigo_indice = ind.codigo_indice
-                                   AND q.data <= CAST(:data_inicial AS date)
-                                 ORDER BY q.data DESC
-                                 LIMIT 1) cot ON true
-                          WHERE ind.codigo_indice = c.codigo_indice) END AS valor) i
+--#include indice_na_data indice=c.codigo_indice data=:data_inicial nome=i
  WHERE c.incide_fluxo = 1
    AND c.ativa = 'S'
 --#include filtro_empresa empresa=c.codigo_empresa local=c.codigo_empresa

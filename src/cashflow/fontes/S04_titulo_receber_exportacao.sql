@@ -110,7 +110,7 @@ SELECT /*PRG #8142*/
                               FROM kelvo_fin.movimento_contrato_cambio mc
                               JOIN kelvo_fin.contrato_cambio cc
                                 ON cc.id_contrato_cambio = mc.id_contrato_cambio
---#include indice_na_data_base indice=cc.moeda nome=mo
+--#include indice_na_data indice=cc.moeda data=:data_base nome=mo
                              WHERE mc.id_invoice = i.id_invoice
                                AND mc.data <= CAST(:data_base AS date)) a ON true
         GROUP BY x.sequencial_titulo_receber, x.data, x.codigo_empenho, x.valor_titulo

@@ -21,7 +21,7 @@
                              0) * o.valor_cambio, 2) AS valor
          FROM kelvo_fin.titulo_pagar t
          JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
---#include indice_na_data_base indice=t.codigo_indice nome=ti
+--#include indice_na_data indice=t.codigo_indice data=:data_base nome=ti
          -- few titles here: their settlements are looked up title by title
          CROSS JOIN LATERAL (SELECT SUM(b.valor) AS valor
                                FROM kelvo_fin.baixa_titulo_pagar b
