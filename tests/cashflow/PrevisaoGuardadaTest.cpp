@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "access/ConnectionUri.h"
+#include "cashflow/DoisUsuarios.h"
 #include "cashflow/FluxoFixture.h"
 #include "cashflow/LinhasRelatorio.h"
 #include "cashflow/PrevisaoGuardada.h"
@@ -29,50 +30,16 @@ using test::dinheiro;
 
 namespace {
 
-// The window's small company with the worked example, and two users: ana granted companies 1
-// and 2, bia company 1 only. The library's database is logged in as one of them at a time.
-struct Previsoes {
-    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
-    QString ana = "ana_" + f.db().name(), bia = "bia_" + f.db().name();
-    QSqlDatabase conexao;
-
-    Previsoes() {
+// The worked example with the two ordinary logins.
+struct Previsoes : test::DoisUsuarios {
+    Previsoes() : DoisUsuarios("previsao_") {
         f.exemploTrabalhado();
-        f.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE kelvo_user;"
-                              "CREATE ROLE %2 LOGIN IN ROLE kelvo_user;"
-                              "INSERT INTO kelvo.usuario_empresa VALUES ('%1', 1), ('%1', 2),"
-                              " ('%2', 1)")
-                   .arg(ana, bia));
         // the worked example's criteria
         f.criteria = CriteriosFluxo::padrao(QDate(2026, 12, 15), 1);
         f.criteria.incluiVencidos = true;
         f.criteria.previsaoCompras = f.criteria.previsaoGado = f.criteria.previsaoComissao =
             f.criteria.previsaoFrete = true;
         f.criteria.saldoInicial = dinheiro("1000");
-    }
-    ~Previsoes() {
-        entra(QString());
-        f.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
-                              "usename IN ('%1', '%2');"
-                              "DELETE FROM kelvo.usuario_empresa; DROP OWNED BY %1, %2;"
-                              "DROP ROLE %1; DROP ROLE %2")
-                   .arg(ana, bia));
-    }
-    // The library's database as `usuario` (empty: the fixture's administrator again).
-    void entra(const QString& usuario) {
-        f.usaConexao(f.db().db());
-        if (conexao.isValid()) {
-            const QString nome = conexao.connectionName();
-            conexao.close();
-            conexao = QSqlDatabase();
-            QSqlDatabase::removeDatabase(nome);
-        }
-        if (usuario.isEmpty()) return;
-        conexao = access::openDatabaseFromUri(f.db().uriAs(usuario), "previsao_" + usuario);
-        f.usaConexao(conexao);
-        access::Query q;
-        q.setSqlText("select kelvo.set_nls_parameters(), pkg_kelvo.set_empresa(1)");
-        q.open();
     }
     // The synthetic run of the criteria, as the window and the command run it: its lines.
     LinhasRelatorio roda(const CriteriosFluxo& c) {

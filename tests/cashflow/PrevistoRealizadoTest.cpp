@@ -17,6 +17,7 @@
 
 #include "access/ConnectionUri.h"
 #include "access/Database.h"
+#include "cashflow/DoisUsuarios.h"
 #include "cashflow/FluxoFixture.h"
 #include "cashflow/FluxoRealizado.h"
 #include "cashflow/GraficoSaldo.h"
@@ -38,18 +39,9 @@ namespace {
 
 const QDate kHoje(2026, 12, 18);
 
-struct Comparacao {
-    test::FluxoFixture f{test::FluxoFixture::Cadastros::Janela};
-    QString ana = "ana_" + f.db().name(), bia = "bia_" + f.db().name();
-    QSqlDatabase conexao;
-
-    Comparacao() {
+struct Comparacao : test::DoisUsuarios {
+    Comparacao() : DoisUsuarios("comparacao_") {
         f.exemploTrabalhado();
-        f.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE kelvo_user;"
-                              "CREATE ROLE %2 LOGIN IN ROLE kelvo_user;"
-                              "INSERT INTO kelvo.usuario_empresa VALUES ('%1', 1), ('%1', 2),"
-                              " ('%2', 1)")
-                   .arg(ana, bia));
         f.criteria = CriteriosFluxo::padrao(QDate(2026, 12, 15), 1);
         f.criteria.incluiVencidos = true;
         f.criteria.saldoInicial = dinheiro("1000");
@@ -62,29 +54,6 @@ struct Comparacao {
                                   "VALUES (%1, '%2', %3)")
                        .arg(seq)
                        .arg(data, valor));
-    }
-    ~Comparacao() {
-        entra(QString());
-        f.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
-                              "usename IN ('%1', '%2');"
-                              "DELETE FROM kelvo.usuario_empresa; DROP OWNED BY %1, %2;"
-                              "DROP ROLE %1; DROP ROLE %2")
-                   .arg(ana, bia));
-    }
-    void entra(const QString& usuario) {
-        f.usaConexao(f.db().db());
-        if (conexao.isValid()) {
-            const QString nome = conexao.connectionName();
-            conexao.close();
-            conexao = QSqlDatabase();
-            QSqlDatabase::removeDatabase(nome);
-        }
-        if (usuario.isEmpty()) return;
-        conexao = access::openDatabaseFromUri(f.db().uriAs(usuario), "comparacao_" + usuario);
-        f.usaConexao(conexao);
-        access::Query q;
-        q.setSqlText("select kelvo.set_nls_parameters(), pkg_kelvo.set_empresa(1)");
-        q.open();
     }
     // ana stores the worked example's synthetic run as "Dezembro".
     void guarda() {
