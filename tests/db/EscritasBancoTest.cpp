@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "db/DemoDoisUsuarios.h"
 #include "support/Conexao.h"
 #include "support/Hospedeiro.h"
 #include "support/TestDb.h"
@@ -22,28 +23,9 @@ namespace fluxo::test {
 namespace {
 
 // The demo group of 15/12/2026 and two users: ana granted company 1, beto company 2.
-class Escritas : public ::testing::Test {
+class Escritas : public DemoDoisUsuarios {
   protected:
-    void SetUp() override {
-        FLUXO_REQUIRE_DB();
-        db = std::make_unique<TestDb>();
-        db->exec("select count(*) from kelvo_demo.carregar(1, 1, '2026-12-15')");
-        ana = "ana_" + db->name();
-        beto = "beto_" + db->name();
-        db->exec(QStringLiteral("create role %1 login in role kelvo_user;"
-                                "create role %2 login in role kelvo_user;"
-                                "insert into kelvo.usuario_empresa values ('%1', 1), ('%2', 2)")
-                     .arg(ana, beto));
-    }
-    void TearDown() override {
-        if (!db) return;
-        db->exec(
-            "select pg_terminate_backend(pid) from pg_stat_activity"
-            " where datname = current_database() and pid <> pg_backend_pid()");
-        db->exec(QStringLiteral("delete from kelvo.usuario_empresa; drop owned by %1, %2;"
-                                " drop role %1; drop role %2")
-                     .arg(ana, beto));
-    }
+    Escritas() : DemoDoisUsuarios("('%1', 1), ('%2', 2)") {}
     // A title of the company, open and without contracts.
     QString titulo(int empresa) {
         return db->scalar(
@@ -53,8 +35,6 @@ class Escritas : public ::testing::Test {
                            " where c.sequencial_titulo_pagar = t.sequencial_titulo_pagar)")
                 .arg(empresa));
     }
-    std::unique_ptr<TestDb> db;
-    QString ana, beto;
 };
 
 // Every table of the suite whose rows carry a company: under the policy for reading and

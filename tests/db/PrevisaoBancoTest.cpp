@@ -4,6 +4,7 @@
 // a week before the day of loading, and removing the demo removes it.
 #include <gtest/gtest.h>
 
+#include "db/DemoDoisUsuarios.h"
 #include "support/Conexao.h"
 #include "support/Hospedeiro.h"
 #include "support/TestDb.h"
@@ -33,31 +34,9 @@ QString guarda(Conexao& c, const QString& nome, const QString& empresas) {
     return id;
 }
 
-class PrevisaoBanco : public ::testing::Test {
+class PrevisaoBanco : public DemoDoisUsuarios {
   protected:
-    void SetUp() override {
-        FLUXO_REQUIRE_DB();
-        db = std::make_unique<TestDb>();
-        db->exec("select count(*) from kelvo_demo.carregar(1, 1, '2026-12-15')");
-        ana = "ana_" + db->name();
-        beto = "beto_" + db->name();
-        db->exec(QStringLiteral("create role %1 login in role kelvo_user;"
-                                "create role %2 login in role kelvo_user;"
-                                "insert into kelvo.usuario_empresa values ('%1', 1), ('%1', 2),"
-                                " ('%2', 1), ('%2', 2)")
-                     .arg(ana, beto));
-    }
-    void TearDown() override {
-        if (!db) return;
-        db->exec(
-            "select pg_terminate_backend(pid) from pg_stat_activity"
-            " where datname = current_database() and pid <> pg_backend_pid()");
-        db->exec(QStringLiteral("delete from kelvo.usuario_empresa where usuario in ('%1', '%2');"
-                                " drop owned by %1, %2; drop role %1; drop role %2")
-                     .arg(ana, beto));
-    }
-    std::unique_ptr<TestDb> db;
-    QString ana, beto;
+    PrevisaoBanco() : DemoDoisUsuarios("('%1', 1), ('%1', 2), ('%2', 1), ('%2', 2)") {}
 };
 
 TEST_F(PrevisaoBanco, NothingStoredChangesWhoeverAsks) {
