@@ -31,7 +31,9 @@
 #include "access/ConnectionUri.h"
 #include "access/Database.h"
 #include "access/Query.h"
+#include "cashflow/FluxoRealizado.h"
 #include "cashflow/InstrucoesFluxo.h"
+#include "cashflow/RelatorioPrevistoRealizado.h"
 #include "cashflow/VinculoCriterios.h"
 #include "platform/CommandLine.h"
 
@@ -386,6 +388,33 @@ int main(int argc, char** argv) {
                             saida);
                 std::fflush(stdout);
             }
+        }
+        // The forecast against what was realized: the forecast recomputed thirty days back,
+        // against the month realized since, beside its two parts run alone in the same run (the
+        // realized run, the synthetic statement at that base date), which make its floor; the
+        // last two columns are those parts.
+        if (floors && profileOnly <= 0 && (only.isEmpty() || only == "PrevistoRealizado")) {
+            cashflow::CriteriosFluxo c = cashflow::CriteriosFluxo::padrao(hoje.addDays(-30), 0);
+            c.dataFinal = hoje;
+            const double realizado =
+                medianMs(runs, [&] { cashflow::FluxoRealizado(hoje).executa(c); });
+            access::Query sintetico;
+            sintetico.setSqlText(cashflow::textoInstrucao(QStringLiteral("Q_Relatorio")));
+            cashflow::aplicaAjustesInstrucao(sintetico);
+            cashflow::vinculaCriterios(sintetico, c, 0);
+            const double previsto = medianMs(runs, [&] { openAll(sintetico); });
+            int rows = 0;
+            const double ms = medianMs(runs, [&] {
+                cashflow::RelatorioPrevistoRealizado r(hoje);
+                r.preparaRecalculada(c);
+                r.executa();
+                rows = static_cast<int>(r.comparacao().dias().size());
+            });
+            const double floor = realizado + previsto;
+            std::printf("%-34s %10.1f %10.1f %7.2f %7d %10.1f %10.1f\n",
+                        "PrevistoRealizado (month)", ms, floor, ms / floor, rows, realizado,
+                        previsto);
+            std::fflush(stdout);
         }
         if (!compare.isEmpty())
             std::printf("%-42s %10.1f %10.1f %+7.1f%%\n", "all", totalFirst, totalSecond,
