@@ -234,7 +234,7 @@ QList<ResumoPrevisao> PrevisaoGuardada::lista() {
     return r;
 }
 
-Previsao PrevisaoGuardada::carrega(const QString& nome) {
+Previsao PrevisaoGuardada::carrega(const QString& nome, qint64 id) {
     access::Query q;
     // The header and its lines in one statement (one view of the grants and of the rows).
     q.setSqlText(
@@ -245,6 +245,7 @@ Previsao PrevisaoGuardada::carrega(const QString& nome) {
             "p.previsao_gado, p.previsao_comissao, p.previsao_frete, l.ordem, l.data AS dia, "
             "l.coluna, l.valor "
             "from (select * from kelvo_fin.previsao_fluxo p where p.nome = :nome "
+            "      and (CAST(:id AS bigint) = 0 or p.id = CAST(:id AS bigint)) "
             "      order by (p.usuario = session_user) desc, p.criado_em desc, p.id desc limit 1) "
             "p "
             "left join kelvo_fin.previsao_fluxo_linha l on l.id_previsao = p.id "
@@ -252,14 +253,17 @@ Previsao PrevisaoGuardada::carrega(const QString& nome) {
             "'COMISSÕES', 'FRETE', 'PENDENTE'], CAST(l.coluna AS text))")
             .arg(QLatin1String(kCabecalho)));
     q.paramByName(QStringLiteral("nome")).setText(nome);
+    q.paramByName(QStringLiteral("id")).setInteger(id);
     q.open();
     if (q.isEmpty()) {
         // none the user may read: one he may not, or none at all
         q.setSqlText(QStringLiteral(
             "select /*PRG #8142*/ array_to_string(faltantes, ', ') "
             "from kelvo_fin.previsao_fluxo_empresas_faltantes(:nome) "
+            "where CAST(:id AS bigint) = 0 or id = CAST(:id AS bigint) "
             "order by (usuario = session_user) desc, criado_em desc, id desc limit 1"));
         q.paramByName(QStringLiteral("nome")).setText(nome);
+        q.paramByName(QStringLiteral("id")).setInteger(id);
         q.open();
         if (!q.isEmpty())
             throw ErroCriterio(

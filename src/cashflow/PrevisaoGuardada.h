@@ -83,8 +83,9 @@ class PrevisaoGuardada {
     // The newest readable forecast of the name, the user's own first. A name whose forecasts
     // the user may not read in full is refused naming the companies he is not granted ("A
     // previsão \"X\" abrange empresas que o usuário não pode ver: 3, 7."); a name with none,
-    // "Não há previsão guardada com o nome \"X\".". ErroCriterio either way.
-    Previsao carrega(const QString& nome);
+    // "Não há previsão guardada com o nome \"X\".". ErroCriterio either way. With `id` (one of
+    // lista()'s), that forecast of the name only, with the same refusals.
+    Previsao carrega(const QString& nome, qint64 id = 0);
 };
 
 }  // namespace fluxo::cashflow

@@ -60,8 +60,8 @@ RelatorioPrevistoRealizado::RelatorioPrevistoRealizado(const QDate& hoje)
 RelatorioPrevistoRealizado::~RelatorioPrevistoRealizado() = default;
 
 void RelatorioPrevistoRealizado::preparaGuardada(const QString& nome, const QDate& de,
-                                                 const QDate& ate) {
-    Previsao p = PrevisaoGuardada().carrega(nome);
+                                                 const QDate& ate, qint64 id) {
+    Previsao p = PrevisaoGuardada().carrega(nome, id);
     const QDate inicio = p.criterios.dataInicial, fim = p.criterios.dataFinal;
     CriteriosFluxo c;
     c.empresaLocal = p.criterios.empresaLocal;

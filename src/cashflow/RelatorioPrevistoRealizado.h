@@ -67,9 +67,10 @@ class RelatorioPrevistoRealizado {
 
     // A stored forecast, the newest readable one of the name (PrevisaoGuardada::carrega and its
     // refusals). Its period is the comparison's; `de` and `ate`, when given, narrow it and must
-    // lie within it. ErroCriterio otherwise.
-    void preparaGuardada(const QString& nome, const QDate& de = QDate(),
-                         const QDate& ate = QDate());
+    // lie within it. ErroCriterio otherwise. With `id` (a forecast of PrevisaoGuardada::lista()),
+    // that forecast of the name rather than the newest.
+    void preparaGuardada(const QString& nome, const QDate& de = QDate(), const QDate& ate = QDate(),
+                         qint64 id = 0);
     // A forecast recomputed: the synthetic run of `c` (c.dataBase: the day it is forecast as
     // of), over c's period and companies; with `saldoAutomatico` its opening balance is fetched
     // from the bank accounts for those criteria. Refuses (ErroCriterio, validaRecalculada) a

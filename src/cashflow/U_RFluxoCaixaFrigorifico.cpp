@@ -1,16 +1,19 @@
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGridLayout>
 #include <QIcon>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QSignalBlocker>
 
 #include "access/StatementWaiter.h"
 #include "cashflow/GraficoSaldo.h"
 #include "cashflow/PlanilhaFluxo.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
+#include "cashflow/RelatorioPrevistoRealizado.h"
 #include "cashflow/RelatorioRealizado.h"
 #include "data/Rotinas.h"
 #include "forms/NumEdit.h"
@@ -302,35 +305,111 @@ void TF_RFluxoCaixaFrigorifico::montaEscolhaRelatorio() {
     cmbRelatorio = controle<QComboBox>(pnlFormato, "cmbRelatorio", QRect(352, 4, 122, 22));
     cmbRelatorio->addItem(QStringLiteral("Previsto"));
     cmbRelatorio->addItem(QStringLiteral("Realizado"));
+    cmbRelatorio->addItem(QStringLiteral("Previsto x Realizado"));
+    // the list opens wide enough for its longest item
+    cmbRelatorio->view()->setMinimumWidth(cmbRelatorio->view()->sizeHintForColumn(0) + 24);
     cmbRelatorio->setToolTip(
-        QStringLiteral("Relatório: o fluxo previsto ou o realizado (o que entrou e saiu de fato)"));
+        QStringLiteral("Relatório: o fluxo previsto, o realizado (o que entrou e saiu de fato) "
+                       "ou uma previsão comparada ao realizado"));
     connect(cmbRelatorio, &QComboBox::currentIndexChanged, this,
             [this] { platform::guard(cmbRelatorio, [this] { cmbRelatorioChange(); }); });
+
+    // The forecast to compare, on the base date's line right of it, where nothing stands; it
+    // shows only while the comparison is chosen.
+    QWidget* const area = clientArea();
+    lblPrevisao = rotulo(area, QStringLiteral("Previsão"), 216, 135, 58);
+    lblPrevisao->setObjectName(QStringLiteral("lblPrevisao"));
+    cmbPrevisao = controle<QComboBox>(area, "cmbPrevisao", QRect(276, 132, 312, 22));
+    cmbPrevisao->addItem(QStringLiteral("(recalcular na Data Base)"), qlonglong(0));
+    cmbPrevisao->setItemData(
+        0,
+        QStringLiteral(
+            "A previsão recalculada na Data Base, sobre o período e os critérios da janela"),
+        Qt::ToolTipRole);
+    cmbPrevisao->setToolTip(QStringLiteral("A previsão a comparar com o realizado"));
+    lblPrevisao->setBuddy(cmbPrevisao);
+    lblPrevisao->hide();
+    cmbPrevisao->hide();
+    connect(cmbPrevisao, &QComboBox::currentIndexChanged, this,
+            [this] { platform::guard(cmbPrevisao, [this] { habilitaCriterios(); }); });
 }
 
 void TF_RFluxoCaixaFrigorifico::cmbRelatorioChange() {
+    // The stored forecasts as they are now (another user may have stored one meanwhile).
+    if (previstoRealizadoEscolhido()) listaPrevisoes();
+    habilitaCriterios();
+}
+
+void TF_RFluxoCaixaFrigorifico::habilitaCriterios() {
     // The realized report reads the period, the local company and the companies only: its
     // opening balance is the accounts', and it has no base date, overdue values nor forecasts.
-    // The controls keep what they hold for the next forecast.
-    const bool previsto = !realizadoEscolhido();
-    for (QWidget* c :
-         std::initializer_list<QWidget*>{rgFormato, pnlOrdenacao, edtDataBase, edtSaldoInicial,
-                                         cbIncluirValoresVencidos, bvPrevisoes})
+    // The forecast against it recomputed at "Data Base" reads the forecast's criteria too, but
+    // no format; a stored one brings all of its own. The controls keep what they hold for the
+    // next run that reads them.
+    const int item = cmbRelatorio->currentIndex();
+    const bool previsto = item == kPrevisto;
+    const bool comparacao = item == kPrevistoRealizado;
+    const bool guardada = previsaoGuardadaEscolhida();
+    lblPrevisao->setVisible(comparacao);
+    cmbPrevisao->setVisible(comparacao);
+    for (QWidget* c : std::initializer_list<QWidget*>{rgFormato, pnlOrdenacao})
         c->setEnabled(previsto);
+    for (QWidget* c : std::initializer_list<QWidget*>{edtDataBase, edtSaldoInicial,
+                                                      cbIncluirValoresVencidos, bvPrevisoes})
+        c->setEnabled(previsto || (comparacao && !guardada));
+    for (QWidget* c : std::initializer_list<QWidget*>{cmbEmpresaLocal, edtEmpresa, btnEmpresa,
+                                                      edtDataInicial, edtDataFinal})
+        c->setEnabled(!guardada);
     CheckGrupoFinanceiro->setEnabled(previsto && rgFormato->itemIndex() == 1);
+}
+
+void TF_RFluxoCaixaFrigorifico::listaPrevisoes() {
+    const qlonglong escolhida = cmbPrevisao->currentData().toLongLong();
+    QList<ResumoPrevisao> previsoes;
+    {
+        platform::BusyCursor ocupado;
+        previsoes = PrevisaoGuardada().lista();
+    }
+    const QSignalBlocker bloqueio(cmbPrevisao);
+    while (cmbPrevisao->count() > 1) cmbPrevisao->removeItem(1);
+    const QString dia = QStringLiteral("dd/MM/yyyy");
+    for (const ResumoPrevisao& p : previsoes) {
+        const int i = cmbPrevisao->count();
+        cmbPrevisao->addItem(
+            QStringLiteral("%1 — %2 — %3")
+                .arg(p.nome, p.usuario,
+                     p.criadoEm.toLocalTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))),
+            qlonglong(p.id));
+        cmbPrevisao->setItemData(i, p.nome, kNomePrevisao);
+        cmbPrevisao->setItemData(i,
+                                 QStringLiteral("Período da previsão: %1 a %2")
+                                     .arg(p.dataInicial.toString(dia), p.dataFinal.toString(dia)),
+                                 Qt::ToolTipRole);
+    }
+    cmbPrevisao->setCurrentIndex(std::max(0, cmbPrevisao->findData(escolhida)));
 }
 
 void TF_RFluxoCaixaFrigorifico::defineOrdemTab() {
     // The criteria top to bottom, then the options.
-    QWidget* ordem[] = {cmbEmpresaLocal,       edtEmpresa,
-                        edtDataInicial,        edtDataFinal,
-                        edtDataBase,           edtSaldoInicial,
-                        rgFormato->botao(0),   rgFormato->botao(1),
-                        cmbRelatorio,          rgOrdenacao->botao(0),
-                        rgOrdenacao->botao(1), rgOrdenacao->botao(2),
-                        CheckGrupoFinanceiro,  cbIncluirValoresVencidos,
-                        cbComprasSuprimentos,  cbComprasGado,
-                        cbPrevisoesComissao,   cbPrevisoesFrete};
+    QWidget* ordem[] = {cmbEmpresaLocal,
+                        edtEmpresa,
+                        edtDataInicial,
+                        edtDataFinal,
+                        edtDataBase,
+                        cmbPrevisao,
+                        edtSaldoInicial,
+                        rgFormato->botao(0),
+                        rgFormato->botao(1),
+                        cmbRelatorio,
+                        rgOrdenacao->botao(0),
+                        rgOrdenacao->botao(1),
+                        rgOrdenacao->botao(2),
+                        CheckGrupoFinanceiro,
+                        cbIncluirValoresVencidos,
+                        cbComprasSuprimentos,
+                        cbComprasGado,
+                        cbPrevisoesComissao,
+                        cbPrevisoesFrete};
     for (size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
 }
 
@@ -359,6 +438,22 @@ void TF_RFluxoCaixaFrigorifico::defineSaidas() {
     };
     visualizaLayout = [this](QObject*, report::Report& r) {
         forms::TF_Preview preview;
+        if (previstoRealizado_ && &r == &previstoRealizado_->report()) {
+            // the comparison's workbook and its two balances, from the run its layout made
+            RelatorioPrevistoRealizado& pr = *previstoRealizado_;
+            preview.exportaPlanilha = [&pr](const QString& arquivo) {
+                if (!pr.executado()) pr.executa();
+                escrevePlanilha(pr.planilha(), arquivo);
+            };
+            preview.mostraGrafico = [&pr](QWidget* sobre) {
+                if (!pr.executado()) pr.executa();
+                auto* janela = new JanelaGrafico(pr.serie(), pr.tituloGrafico(), sobre);
+                janela->setAttribute(Qt::WA_DeleteOnClose);
+                janela->show();
+            };
+            preview.Execute(&r);
+            return;
+        }
         if (realizado_ && &r == &realizado_->report()) {
             // the realized run's own workbook and chart, from the result its layout read
             RelatorioRealizado& rr = *realizado_;
@@ -648,12 +743,45 @@ void TF_RFluxoCaixaFrigorifico::impressaoRealizado(QObject* sender) {
     }
     realizado_ = std::move(execucao);
     ultimaSintetica_.reset();  // the last run is no synthetic one
-    if (sender == B_Visualiza) {
-        layout->setDeviceType(QStringLiteral("Screen"));
-        visualizaLayout(sender, *layout);
+    emite(sender, *layout);
+}
+
+void TF_RFluxoCaixaFrigorifico::impressaoPrevistoRealizado(QObject* sender) {
+    // A new run for each, prepared before any statement of it: the stored forecast's refusals
+    // (beyond the user's grants, gone from the list) and the recomputed one's (its base date
+    // not before the period's end, after today, the period) come as messages, and the controls
+    // keep what was typed.
+    auto execucao = std::make_unique<RelatorioPrevistoRealizado>(QDate::currentDate());
+    if (previsaoGuardadaEscolhida()) {
+        const QString nome = cmbPrevisao->currentData(kNomePrevisao).toString();
+        const qint64 id = cmbPrevisao->currentData().toLongLong();
+        platform::BusyCursor ocupado;
+        execucao->preparaGuardada(nome, QDate(), QDate(), id);
     } else {
-        layout->setDeviceType(QStringLiteral("Printer"));
-        imprimeLayout(*layout);
+        mostraSaldoDesatualizado();
+        CriteriosFluxo c = criterios();
+        c.formato = Formato::Sintetico;
+        c.resumoGrupoFinanceiro = false;
+        RelatorioPrevistoRealizado::validaRecalculada(c, QDate::currentDate());
+        // a balance fetched for other criteria is fetched again for these, as for the forecast
+        if (saldoBuscado_ &&
+            saldoBuscado_->desatualizadoPara(c.empresaLocal, c.dataBase, c.dataInicial, c.dataFinal,
+                                             c.saldoInicial))
+            c.saldoInicial = buscaSaldo(c);
+        execucao->preparaRecalculada(c);
+    }
+    previstoRealizado_ = std::move(execucao);
+    ultimaSintetica_.reset();  // the last run is no synthetic one
+    emite(sender, previstoRealizado_->report());
+}
+
+void TF_RFluxoCaixaFrigorifico::emite(QObject* sender, report::Report& layout) {
+    if (sender == B_Visualiza) {
+        layout.setDeviceType(QStringLiteral("Screen"));
+        visualizaLayout(sender, layout);
+    } else {
+        layout.setDeviceType(QStringLiteral("Printer"));
+        imprimeLayout(layout);
     }
 }
 
@@ -663,6 +791,10 @@ void TF_RFluxoCaixaFrigorifico::Impressao(QObject* sender) {
     if (!isVisible()) return;
     if (realizadoEscolhido()) {
         impressaoRealizado(sender);
+        return;
+    }
+    if (previstoRealizadoEscolhido()) {
+        impressaoPrevistoRealizado(sender);
         return;
     }
     mostraSaldoDesatualizado();
@@ -680,13 +812,7 @@ void TF_RFluxoCaixaFrigorifico::Impressao(QObject* sender) {
         platform::BusyCursor ocupado;
         layout = &relatorio_->preparaExecucao(c);
     }
-    if (sender == B_Visualiza) {
-        layout->setDeviceType(QStringLiteral("Screen"));
-        visualizaLayout(sender, *layout);
-    } else {
-        layout->setDeviceType(QStringLiteral("Printer"));
-        imprimeLayout(*layout);
-    }
+    emite(sender, *layout);
     // The synthetic run's lines for "Guardar previsão", from the statement the layout read
     // (not run again: a run cancelled before its statement finished leaves none).
     if (relatorio_->layoutEscolhido() != Layout::ppReport3 &&

@@ -35,6 +35,7 @@ struct Page;
 namespace fluxo::cashflow {
 
 class RelatorioFluxoCaixa;
+class RelatorioPrevistoRealizado;
 class RelatorioRealizado;
 
 // A date edit with masked input "DD/MM/AAAA": an incomplete text is kept as typed, so that it
@@ -98,10 +99,20 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     QGroupBox* gbOpcaoDeImpressao;
     QWidget* pnlFormato;  // Panel1
     // Right of the format, in the same strip: which report a run gives, the forecast
-    // ("Previsto", the format below) or what was realized ("Realizado", RelatorioRealizado);
-    // the controls that do not apply to the realized are disabled while it is chosen.
+    // ("Previsto", the format below), what was realized ("Realizado", RelatorioRealizado) or
+    // a forecast against it ("Previsto x Realizado", RelatorioPrevistoRealizado); the controls
+    // that do not apply to the one chosen are disabled while it is, keeping what they hold.
     QComboBox* cmbRelatorio;
-    enum ItemRelatorio { kPrevisto = 0, kRealizado = 1 };
+    enum ItemRelatorio { kPrevisto = 0, kRealizado = 1, kPrevistoRealizado = 2 };
+    // Right of "Data Base", shown while "Previsto x Realizado" is chosen: the forecast to set
+    // against what was realized. The first item recomputes it at "Data Base" over the window's
+    // period and criteria; the others are the stored forecasts the user may read
+    // (PrevisaoGuardada::lista(), listed again each time the report is chosen), each with its id
+    // as item data and its name under kNomePrevisao. A stored one brings its local company,
+    // companies and period, and those controls are disabled while it is chosen.
+    QLabel* lblPrevisao;
+    QComboBox* cmbPrevisao;
+    static constexpr int kNomePrevisao = Qt::UserRole + 1;
     QWidget* pnlOrdenacao;  // Panel2: shown for the analytic format only
     QWidget* pnlOpcoes;     // Panel3: the switches and the forecasts, under the two above
     GrupoOpcoes* rgFormato;
@@ -123,11 +134,25 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     // The last realized run of the window (none before the first).
     RelatorioRealizado* realizado() { return realizado_.get(); }
     bool realizadoEscolhido() const { return cmbRelatorio->currentIndex() == kRealizado; }
+    // The last forecast against realized run of the window (none before the first).
+    RelatorioPrevistoRealizado* previstoRealizado() { return previstoRealizado_.get(); }
+    bool previstoRealizadoEscolhido() const {
+        return cmbRelatorio->currentIndex() == kPrevistoRealizado;
+    }
+    // "Previsto x Realizado" with a stored forecast chosen (not the recomputed one).
+    bool previsaoGuardadaEscolhida() const {
+        return previstoRealizadoEscolhido() && cmbPrevisao->currentIndex() > 0;
+    }
 
     // Handlers
     void FormShow(QObject* sender) override;
     void rgFormatoClick();
     void cmbRelatorioChange();
+    // Enables the controls that apply to the report and forecast chosen.
+    void habilitaCriterios();
+    // Fills cmbPrevisao with the stored forecasts the user may read now, keeping the one chosen
+    // when it is still there.
+    void listaPrevisoes();
     void btnEmpresaClick();
     void edtEmpresaKeyDown(int key);
     void edtEmpresaExit();
@@ -206,6 +231,11 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     void montaEscolhaRelatorio();
     // A run of the realized report: the period, the local company and the companies only.
     void impressaoRealizado(QObject* sender);
+    // A run of the forecast against realized: the stored forecast chosen, or the one recomputed
+    // at "Data Base" with the window's criteria.
+    void impressaoPrevistoRealizado(QObject* sender);
+    // The layout of a run to the screen or the printer, as `sender` asks.
+    void emite(QObject* sender, report::Report& layout);
 
     void mostraSaldoDesatualizado();
     void mostraNomesEmpresas();
@@ -226,6 +256,7 @@ class TF_RFluxoCaixaFrigorifico : public forms::TF_Print_Form5 {
     std::optional<SaldoBuscado> saldoBuscado_;
     std::unique_ptr<RelatorioFluxoCaixa> relatorio_;
     std::unique_ptr<RelatorioRealizado> realizado_;
+    std::unique_ptr<RelatorioPrevistoRealizado> previstoRealizado_;
     QObject* filtroMemo_ = nullptr;
     std::optional<ExecucaoSintetica> ultimaSintetica_;
     QString nomePrevisao_;  // typed and not stored yet

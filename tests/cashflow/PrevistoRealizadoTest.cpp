@@ -4,15 +4,19 @@
 // users under company grants (ana: companies 1 and 2, bia: 1 only). The page read back from its
 // PDF, the workbook, the CSV and the chart; the headless command with a stored forecast and with
 // one recomputed at a past base date, and its refusals; on the demo, a forecast recomputed a
-// week back against the synthetic and the realized runs themselves.
+// week back against the synthetic and the realized runs themselves; the window's choice
+// "Previsto x Realizado" with a stored and a recomputed forecast, and its refusals.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QChart>
 #include <QFile>
 #include <QLineSeries>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 #include "access/ConnectionUri.h"
@@ -27,6 +31,10 @@
 #include "cashflow/PrevisaoGuardada.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "cashflow/RelatorioPrevistoRealizado.h"
+#include "cashflow/U_RFluxoCaixaFrigorifico.h"
+#include "forms/NumEdit.h"
+#include "forms/Preview.h"
+#include "platform/AppException.h"
 #include "support/Dinheiro.h"
 #include "support/TestDb.h"
 
@@ -413,4 +421,204 @@ TEST(PrevistoRealizado, OnTheDemoTheSidesAreTheRunsThemselves) {
               Decimal::fromText(ultimo[linhas.coluna("saldo_final")]).value().rounded(2));
     EXPECT_LE((comp.dias().last().saldoRealizado - t.saldoFinal).abs(), centavoPorDia);
     base.unbind();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window
+
+namespace {
+
+// The window logged in as ana, shown after she stored "Dezembro"; the messages it gives
+// collected.
+struct JanelaComparacao {
+    Comparacao k;
+    std::unique_ptr<TF_RFluxoCaixaFrigorifico> janela;
+    QStringList erros;
+    JanelaComparacao() {
+        platform::setExceptionHandler([this](QObject*, const QString& m) { erros << m; });
+        k.guarda();
+        janela = std::make_unique<TF_RFluxoCaixaFrigorifico>();
+        janela->show();
+        QApplication::setActiveWindow(janela.get());
+    }
+    ~JanelaComparacao() {
+        janela.reset();
+        platform::setExceptionHandler({});
+    }
+    void escolhe() {
+        janela->cmbRelatorio->setCurrentIndex(
+            janela->cmbRelatorio->findText("Previsto x Realizado"));
+    }
+};
+
+}  // namespace
+
+// "Previsto x Realizado" lists ana's stored forecasts beside the recomputed one, in a place of
+// its own (no control moves); the one chosen (an older one of the same name too) disables the
+// criteria it brings, and its page opens in the preview with the workbook and the two balances
+// of the chart; back to the forecast, every control as it was.
+TEST(JanelaPrevistoRealizado, AStoredForecastChosenInTheListOpensItsPageInThePreview) {
+    FLUXO_REQUIRE_DB();
+    JanelaComparacao j;
+    auto& w = *j.janela;
+    QHash<QWidget*, QRect> lugares;
+    for (QWidget* c : w.findChildren<QWidget*>())
+        if (!c->objectName().isEmpty() && !c->objectName().startsWith("qt_"))
+            lugares[c] = c->geometry();
+    w.edtSaldoInicial->setValue(dinheiro("123.45"));
+    const QString base = w.edtDataBase->text(), inicio = w.edtDataInicial->text();
+    EXPECT_FALSE(w.cmbPrevisao->isVisibleTo(&w));
+    // a newer "Dezembro" without the opening balance, stored while the window is open
+    CriteriosFluxo semSaldo = j.k.f.criteria;
+    semSaldo.saldoInicial = Decimal();
+    RelatorioFluxoCaixa rel;
+    rel.preparaExecucao(semSaldo);
+    PrevisaoGuardada().guarda("Dezembro", semSaldo, rel.linhas());
+    rel.terminaExecucao();
+
+    j.escolhe();
+    ASSERT_TRUE(w.cmbPrevisao->isVisibleTo(&w));
+    ASSERT_EQ(w.cmbPrevisao->count(), 3);
+    EXPECT_EQ(w.cmbPrevisao->itemText(0), "(recalcular na Data Base)");
+    const QRegularExpression item(
+        QStringLiteral("^Dezembro — %1 — \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$").arg(j.k.ana));
+    for (int i : {1, 2})
+        EXPECT_TRUE(item.match(w.cmbPrevisao->itemText(i)).hasMatch())
+            << w.cmbPrevisao->itemText(i).toStdString();
+    // recomputed: the forecast's criteria apply, the format does not
+    EXPECT_TRUE(w.edtDataBase->isEnabled());
+    EXPECT_TRUE(w.cbIncluirValoresVencidos->isEnabled());
+    EXPECT_FALSE(w.rgFormato->isEnabled());
+    w.cmbPrevisao->setCurrentIndex(2);  // the older one, with the opening balance
+    QWidget* const trazidos[] = {w.edtDataBase,   w.edtSaldoInicial, w.cbIncluirValoresVencidos,
+                                 w.cbComprasGado, w.cmbEmpresaLocal, w.edtEmpresa,
+                                 w.btnEmpresa,    w.edtDataInicial,  w.edtDataFinal,
+                                 w.rgFormato};
+    for (QWidget* c : trazidos) EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    for (auto it = lugares.cbegin(); it != lugares.cend(); ++it)
+        EXPECT_EQ(it.key()->geometry(), it.value()) << it.key()->objectName().toStdString();
+
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath("c.xlsx");
+    bool visto = false;
+    QString nome, titulo, previsao;
+    QStringList series;
+    auto* t = new QTimer;
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, [&] {
+        auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
+        if (!p || !p->isVisible() || !p->visualizador->isGenerated()) return;
+        t->stop();
+        visto = true;
+        nome = p->visualizador->report()->name();
+        for (const report::Page& pg : p->visualizador->report()->pages()) {
+            if (const auto* it = pg.find("ppLabelTitulo")) titulo = it->text;
+            if (const auto* it = pg.find("ppLabelPrevisao")) previsao = it->text;
+        }
+        EXPECT_TRUE(p->B_Exportar->isVisible());
+        EXPECT_TRUE(p->B_Grafico->isVisible());
+        p->exportaPlanilha(xlsx);
+        p->mostraGrafico(p);
+        if (auto* g = p->findChild<JanelaGrafico*>())
+            for (QAbstractSeries* s : g->grafico()->series()) series << s->name();
+        p->B_Sair->click();
+    });
+    t->start();
+    w.B_Visualiza->click();
+    delete t;
+    ASSERT_TRUE(visto);
+    EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+    EXPECT_EQ(nome, "ppReportPrevistoRealizado");
+    EXPECT_EQ(titulo, "Previsto x Realizado");
+    EXPECT_TRUE(previsao.startsWith(
+        QStringLiteral("Previsão \"Dezembro\" de %1, guardada em").arg(j.k.ana)))
+        << previsao.toStdString();
+    ASSERT_NE(w.previstoRealizado(), nullptr);
+    EXPECT_EQ(totais(w.previstoRealizado()->comparacao()), kTotaisExemplo);
+    // 1000 + the overdue 200 − 50: the forecast chosen, not the newest of its name
+    EXPECT_EQ(w.previstoRealizado()->entrada().saldoInicialPrevisto, dinheiro("1150"));
+    EXPECT_EQ(test::lePlanilhaOpenpyxl(xlsx).abas,
+              QStringList({"Previsto x Realizado", "Critérios"}));
+    EXPECT_EQ(series, QStringList({kSerieSaldoPrevisto, kSerieSaldoRealizado}));
+
+    // back to the forecast: what the comparison disabled is enabled again, as it was
+    w.cmbRelatorio->setCurrentIndex(w.cmbRelatorio->findText("Previsto"));
+    EXPECT_FALSE(w.cmbPrevisao->isVisibleTo(&w));
+    for (QWidget* c : trazidos) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_EQ(w.edtDataBase->text(), base);
+    EXPECT_EQ(w.edtDataInicial->text(), inicio);
+    EXPECT_EQ(w.edtSaldoInicial->Value(), dinheiro("123.45"));
+    // and the forecast chosen stays chosen for the next comparison
+    j.escolhe();
+    EXPECT_EQ(w.cmbPrevisao->currentIndex(), 2);
+}
+
+// "(recalcular na Data Base)" recomputes the forecast at the window's base date over its period
+// and criteria: at 15/12/2026 it is the forecast ana stored that day, figure for figure. A
+// comparison that cannot run is refused with its message before any preview opens, and the
+// controls keep what was typed: a base date not before the period's end, an incomplete one, and
+// the stored forecast once ana no longer sees every company it covers.
+TEST(JanelaPrevistoRealizado, TheRecomputedForecastIsTheWindowsDataBasesAndRefusalsOpenNoPreview) {
+    FLUXO_REQUIRE_DB();
+    JanelaComparacao j;
+    auto& w = *j.janela;
+    int previews = 0;
+    QString previsao;
+    w.visualizaLayout = [&](QObject*, report::Report& r) {
+        ++previews;
+        r.generate();
+        for (const report::Page& pg : r.pages())
+            if (const auto* it = pg.find("ppLabelPrevisao")) previsao = it->text;
+    };
+    w.cmbEmpresaLocal->setCurrentIndex(w.cmbEmpresaLocal->findData(1));
+    w.edtDataInicial->setDate(QDate(2026, 12, 15));
+    w.edtDataFinal->setDate(QDate(2027, 1, 14));
+    w.edtDataBase->setDate(QDate(2026, 12, 15));
+    w.edtSaldoInicial->setValue(dinheiro("1000"));
+    w.cbIncluirValoresVencidos->setChecked(true);
+    j.escolhe();
+    ASSERT_EQ(w.cmbPrevisao->currentIndex(), 0);
+    w.B_Visualiza->click();
+    EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+    ASSERT_EQ(previews, 1);
+    EXPECT_EQ(previsao, "Previsão recalculada na data-base 15/12/2026");
+    ASSERT_NE(w.previstoRealizado(), nullptr);
+    EXPECT_EQ(totais(w.previstoRealizado()->comparacao()), kTotaisExemplo);
+
+    struct Caso {
+        const char* oque;
+        std::function<void()> prepara;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"base date on the period's end",
+         [&] {
+             w.edtDataFinal->setDate(QDate(2026, 12, 17));
+             w.edtDataBase->setDate(QDate(2026, 12, 17));
+         },
+         "A data-base da previsão (17/12/2026) deve ser anterior ao fim do período "
+         "(17/12/2026)."},
+        {"incomplete base date", [&] { w.edtDataBase->setText("12/"); },
+         "Data base incompleta ou inválida"},
+        {"stored forecast beyond the grants",
+         [&] {
+             j.k.f.exec(QStringLiteral("DELETE FROM kelvo.usuario_empresa WHERE usuario = '%1' "
+                                       "AND codigo_empresa = 2")
+                            .arg(j.k.ana));
+             w.cmbPrevisao->setCurrentIndex(1);
+         },
+         "A previsão \"Dezembro\" abrange empresas que o usuário não pode ver: 2."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oque);
+        c.prepara();
+        const QString base = w.edtDataBase->text(), fim = w.edtDataFinal->text();
+        j.erros.clear();
+        w.B_Visualiza->click();
+        ASSERT_EQ(j.erros.size(), 1);
+        EXPECT_TRUE(j.erros[0].startsWith(c.mensagem)) << j.erros[0].toStdString();
+        EXPECT_EQ(previews, 1);
+        EXPECT_EQ(w.edtDataBase->text(), base);
+        EXPECT_EQ(w.edtDataFinal->text(), fim);
+    }
 }
