@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -86,6 +87,16 @@ int reportWindows() {
 }
 
 }  // namespace
+
+// Deletes the report windows left open. Collected first: deleting a window deletes the
+// top-level widgets it owns (its combo boxes' pop-ups), which a walk of the list would reach
+// after they are gone.
+static void deleteReportWindows() {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "F_RFluxoCaixaFrigorifico") windows << w;
+    for (const QPointer<QWidget>& w : windows) delete w.data();
+}
 
 TEST(Boundary, ThePluginExportsItsFiveCFunctionsAndNothingElse) {
     QProcess nm;
@@ -281,8 +292,7 @@ TEST(Boundary, ModelessReportsNeverCompareClocksAndStay) {
     ASSERT_EQ(lib.report(nullptr, 0), 0) << lib.lastError();
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(reportWindows(), 2);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "F_RFluxoCaixaFrigorifico") delete w;
+    deleteReportWindows();
 }
 
 TEST(Boundary, LibExitLeavesEveryGlobalReferenceNull) {
@@ -353,8 +363,7 @@ TEST(Boundary, FailuresBeforeDBSyncAndAfterLibExitAreShownAndFailTheCall) {
                 << seen.toStdString();
     }
     EXPECT_EQ(erro::F_Erro, nullptr);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "F_RFluxoCaixaFrigorifico") delete w;
+    deleteReportWindows();
 }
 
 // The library's windows need the host's QApplication, on its thread: without it the exports
