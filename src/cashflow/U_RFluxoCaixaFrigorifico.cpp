@@ -1,6 +1,5 @@
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QGridLayout>
 #include <QIcon>
@@ -306,8 +305,6 @@ void TF_RFluxoCaixaFrigorifico::montaEscolhaRelatorio() {
     cmbRelatorio->addItem(QStringLiteral("Previsto"));
     cmbRelatorio->addItem(QStringLiteral("Realizado"));
     cmbRelatorio->addItem(QStringLiteral("Previsto x Realizado"));
-    // the list opens wide enough for its longest item
-    cmbRelatorio->view()->setMinimumWidth(cmbRelatorio->view()->sizeHintForColumn(0) + 24);
     cmbRelatorio->setToolTip(
         QStringLiteral("Relatório: o fluxo previsto, o realizado (o que entrou e saiu de fato) "
                        "ou uma previsão comparada ao realizado"));

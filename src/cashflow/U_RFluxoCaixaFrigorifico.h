@@ -2,8 +2,9 @@
 
 // The cash-flow criteria window "Relatório Fluxo de Caixa": local company, list of companies,
 // period, base date, opening balance, format and ordering, the options; previews or prints one
-// of the three layouts of RelatorioFluxoCaixa. The window only collects and shows; the run and
-// the layouts live in RelatorioFluxoCaixa. The toolbar, the run guard, the Enter rule and the
+// of the three layouts of RelatorioFluxoCaixa, the realized report (RelatorioRealizado) or a
+// forecast against it (RelatorioPrevistoRealizado). The window only collects and shows; the runs
+// and the layouts live in those classes. The toolbar, the run guard, the Enter rule and the
 // preview come from the report-criteria base.
 
 #include <QButtonGroup>
