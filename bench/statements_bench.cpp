@@ -174,6 +174,17 @@ std::pair<double, double> alternateMs(int runs, const std::function<void()>& a,
 
 }  // namespace
 
+// Prints the plan of a statement as it runs, with its settings and parameters (--explain).
+static void mostraPlano(const access::Query& q) {
+    access::Query plan;
+    plan.setSqlText("EXPLAIN (ANALYZE, COSTS off) " + q.sqlText());
+    plan.setRunSettings(q.runSettings());
+    for (const auto& p : q.params()) plan.paramByName(p.name()) = p;
+    plan.open();
+    for (plan.first(); !plan.eof(); plan.next())
+        std::printf("%s\n", qPrintable(plan.field(0).asString()));
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QString uri = qEnvironmentVariable("FLUXO_DB");
@@ -315,15 +326,7 @@ int main(int argc, char** argv) {
                     cashflow::vinculaSaldoInicial(q, c);
                 else
                     cashflow::vinculaCriterios(q, c, 0, dataResumo);
-                if (explain) {
-                    access::Query plan;
-                    plan.setSqlText("EXPLAIN (ANALYZE, COSTS off) " + q.sqlText());
-                    plan.setRunSettings(q.runSettings());
-                    for (const auto& p : q.params()) plan.paramByName(p.name()) = p;
-                    plan.open();
-                    for (plan.first(); !plan.eof(); plan.next())
-                        std::printf("%s\n", qPrintable(plan.field(0).asString()));
-                }
+                if (explain) mostraPlano(q);
                 int rows = 0;
                 if (!compare.isEmpty()) {
                     access::Query q2;
@@ -370,15 +373,7 @@ int main(int argc, char** argv) {
                 q.setSqlText(cashflow::textoInstrucao(name));
                 cashflow::aplicaAjustesInstrucao(q);
                 cashflow::vinculaCriterios(q, c, 0);
-                if (explain) {
-                    access::Query plan;
-                    plan.setSqlText("EXPLAIN (ANALYZE, COSTS off) " + q.sqlText());
-                    plan.setRunSettings(q.runSettings());
-                    for (const auto& p : q.params()) plan.paramByName(p.name()) = p;
-                    plan.open();
-                    for (plan.first(); !plan.eof(); plan.next())
-                        std::printf("%s\n", qPrintable(plan.field(0).asString()));
-                }
+                if (explain) mostraPlano(q);
                 int rows = 0;
                 const double ms = medianMs(runs, [&] { rows = openAll(q); });
                 const double saida = outputMs(q, runs);

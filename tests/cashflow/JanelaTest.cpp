@@ -28,6 +28,7 @@
 
 #include "Planilha.h"
 #include "access/ConnectionUri.h"
+#include "cashflow/ComandoRelatorio.h"
 #include "cashflow/FluxoFixture.h"
 #include "cashflow/GraficoSaldo.h"
 #include "cashflow/PlanilhaFluxo.h"
@@ -858,24 +859,9 @@ TEST(Janela, RefusedCriteriaAndDatabaseErrorsKeepTheWindow) {
 
 namespace {
 
-struct Saida {
-    int status = -1;
-    QString erro;
-};
-
-Saida executaFluxo(const QString& uri, const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(FLUXO_HOST_EXE), QStringList{"--db", uri, "relatorio"} + args);
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-QStringList csvLinhas(const QString& arquivo) {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-}
+using test::executaFluxo;
+using test::Saida;
+const auto& csvLinhas = test::linhasDoArquivo;
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 
 #include "access/ConnectionUri.h"
 #include "access/Database.h"
+#include "cashflow/ComandoRelatorio.h"
 #include "cashflow/DoisUsuarios.h"
 #include "cashflow/FluxoFixture.h"
 #include "cashflow/FluxoRealizado.h"
@@ -113,18 +114,8 @@ const QStringList kTotaisExemplo = {"RECEBER 0.00 200.00 100,00 0,00",
                                     "OUTROS 0.00 0.00 - -",
                                     "geral 57,14 42,86"};
 
-struct Saida {
-    int status = -1;
-    QString erro;
-};
-
-Saida comando(const QString& uri, const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(FLUXO_HOST_EXE), QStringList{"--db", uri, "relatorio"} + args);
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using test::Saida;
+const auto& comando = test::executaFluxo;
 
 QByteArray conteudo(const QString& arquivo) {
     QFile f(arquivo);

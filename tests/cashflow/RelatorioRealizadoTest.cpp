@@ -15,6 +15,7 @@
 #include <libpq-fe.h>
 
 #include "Planilha.h"
+#include "cashflow/ComandoRelatorio.h"
 #include "cashflow/FluxoFixture.h"
 #include "cashflow/LayoutComum.h"
 #include "cashflow/RelatorioRealizado.h"
@@ -216,24 +217,9 @@ TEST(RelatorioRealizado, TheWorkbookSumsToThePagesTotals) {
 // ---------------------------------------------------------------------------------------------
 // fluxo relatorio --formato realizado
 
-struct Saida {
-    int status = -1;
-    QString erro;
-};
-
-Saida executaFluxo(const QString& uri, const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(FLUXO_HOST_EXE), QStringList{"--db", uri, "relatorio"} + args);
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-QStringList linhasDoArquivo(const QString& arquivo) {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-}
+using test::executaFluxo;
+using test::linhasDoArquivo;
+using test::Saida;
 
 TEST(RelatorioSemTelaRealizado, WritesEveryOutputAndTellsACappedPeriod) {
     FLUXO_REQUIRE_DB();
