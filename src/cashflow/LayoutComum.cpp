@@ -21,6 +21,26 @@ void copiaCaixas(Report& r, const QStringList& nomes, const CriteriosFluxo& c) {
         if (auto* cb = r.findAs<report::CheckBox>(nomes[i])) cb->setChecked(estados[i]);
 }
 
+void tituloEPeriodo(report::Band& b, const QString& titulo, double largura,
+                    const report::Font& it) {
+    using report::mm;
+    report::Band* h = &b;
+    h->addLabel(QStringLiteral("ppLabelTitulo"), mm(0, 1.6, largura, 6.2), titulo, fonte(14, true),
+                Qt::AlignRight);
+    h->addHLine(QStringLiteral("ppLineTitulo"), 0, 8.2, largura, 0.5);
+    h->addLabel(QStringLiteral("ppLabelEmpresaLocal"), mm(0, 9.3, 20, 3.6),
+                QStringLiteral("Empresa Local:"), it);
+    h->addField(QStringLiteral("P_EMPRESA_LOCAL"), mm(20.5, 9.3, 48, 3.6),
+                QStringLiteral("P_EMPRESA_LOCAL"), it);
+    h->addLabel(QStringLiteral("ppLabelPeriodo"), mm(70.4, 9.3, 12.5, 3.6),
+                QStringLiteral("Período: "), it);
+    h->addField(QStringLiteral("P_DATA_INICIAL"), mm(83.0, 9.3, 16, 3.6),
+                QStringLiteral("P_DATA_INICIAL"), it, Qt::AlignLeft, kData);
+    h->addLabel(QStringLiteral("ppLabelA"), mm(99.3, 9.3, 3, 3.6), QStringLiteral("a"), it);
+    h->addField(QStringLiteral("P_DATA_FINAL"), mm(102.5, 9.3, 16, 3.6),
+                QStringLiteral("P_DATA_FINAL"), it, Qt::AlignLeft, kData);
+}
+
 void rodape(Report& r, double altura, double largura, const QString& campoUsuario, bool analitico) {
     Band* f = r.pageFooter();
     f->setHeight(altura);

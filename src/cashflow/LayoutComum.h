@@ -37,6 +37,10 @@ void caixaMarcada(report::ElementContainer& b, const QString& nome, double left,
 // purchases, cattle, commissions and freight, as the run's criteria have them.
 void copiaCaixas(report::Report& r, const QStringList& nomes, const CriteriosFluxo& c);
 
+// The page header's first lines: the title on the right above a rule, then the local company
+// and the period (the fields P_EMPRESA_LOCAL, P_DATA_INICIAL and P_DATA_FINAL).
+void tituloEPeriodo(report::Band& h, const QString& titulo, double largura, const report::Font& it);
+
 // The page footer: the vendor, the user (the statement's field campoUsuario), the time of
 // issue and the page, in the analytic or the synthetic form, with the line "Dados até" below.
 void rodape(report::Report& r, double altura, double largura, const QString& campoUsuario,

@@ -41,20 +41,7 @@ void regrasVerticais(report::ElementContainer& b, const QString& prefixo, const 
 void cabecalho(Band* h, double largura, const QList<double>& x) {
     const Font it = fonte(8, false, true);
     h->setHeight(34.0);
-    h->addLabel(QStringLiteral("ppLabelTitulo"), mm(0, 1.6, largura, 6.2),
-                QStringLiteral("Fluxo de Caixa Realizado"), fonte(14, true), Qt::AlignRight);
-    h->addHLine(QStringLiteral("ppLineTitulo"), 0, 8.2, largura, 0.5);
-    h->addLabel(QStringLiteral("ppLabelEmpresaLocal"), mm(0, 9.3, 20, 3.6),
-                QStringLiteral("Empresa Local:"), it);
-    h->addField(QStringLiteral("P_EMPRESA_LOCAL"), mm(20.5, 9.3, 48, 3.6),
-                QStringLiteral("P_EMPRESA_LOCAL"), it);
-    h->addLabel(QStringLiteral("ppLabelPeriodo"), mm(70.4, 9.3, 12.5, 3.6),
-                QStringLiteral("Período: "), it);
-    h->addField(QStringLiteral("P_DATA_INICIAL"), mm(83.0, 9.3, 16, 3.6),
-                QStringLiteral("P_DATA_INICIAL"), it, Qt::AlignLeft, kData);
-    h->addLabel(QStringLiteral("ppLabelA"), mm(99.3, 9.3, 3, 3.6), QStringLiteral("a"), it);
-    h->addField(QStringLiteral("P_DATA_FINAL"), mm(102.5, 9.3, 16, 3.6),
-                QStringLiteral("P_DATA_FINAL"), it, Qt::AlignLeft, kData);
+    tituloEPeriodo(*h, QStringLiteral("Fluxo de Caixa Realizado"), largura, it);
     h->addLabel(QStringLiteral("ppLabelEmpresa"), mm(0, 13.2, 13, 3.6), QStringLiteral("Empresa:"),
                 it);
     h->addField(QStringLiteral("P_EMPRESA"), mm(13.5, 13.2, 160, 3.6), QStringLiteral("P_EMPRESA"),

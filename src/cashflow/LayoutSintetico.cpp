@@ -52,20 +52,7 @@ void regrasVerticais(report::ElementContainer& b, const QString& prefixo, const 
 
 // The title, the local company, the period, the base date and the companies.
 void criteriosDoCabecalho(Band* h, const FormaSintetica& f, const Font& it) {
-    h->addLabel(QStringLiteral("ppLabelTitulo"), mm(0, 1.6, f.largura, 6.2),
-                QStringLiteral("Fluxo de Caixa"), fonte(14, true), Qt::AlignRight);
-    h->addHLine(QStringLiteral("ppLineTitulo"), 0, 8.2, f.largura, 0.5);
-    h->addLabel(QStringLiteral("ppLabelEmpresaLocal"), mm(0, 9.3, 20, 3.6),
-                QStringLiteral("Empresa Local:"), it);
-    h->addField(QStringLiteral("P_EMPRESA_LOCAL"), mm(20.5, 9.3, 48, 3.6),
-                QStringLiteral("P_EMPRESA_LOCAL"), it);
-    h->addLabel(QStringLiteral("ppLabelPeriodo"), mm(70.4, 9.3, 12.5, 3.6),
-                QStringLiteral("Período: "), it);
-    h->addField(QStringLiteral("P_DATA_INICIAL"), mm(83.0, 9.3, 16, 3.6),
-                QStringLiteral("P_DATA_INICIAL"), it, Qt::AlignLeft, kData);
-    h->addLabel(QStringLiteral("ppLabelA"), mm(99.3, 9.3, 3, 3.6), QStringLiteral("a"), it);
-    h->addField(QStringLiteral("P_DATA_FINAL"), mm(102.5, 9.3, 16, 3.6),
-                QStringLiteral("P_DATA_FINAL"), it, Qt::AlignLeft, kData);
+    tituloEPeriodo(*h, QStringLiteral("Fluxo de Caixa"), f.largura, it);
     h->addLabel(QStringLiteral("ppLabelDataBase"), mm(152.4, 9.3, 15.5, 3.6),
                 QStringLiteral("Data Base: "), it);
     h->addField(QStringLiteral("P_DATA_BASE"), mm(168.0, 9.3, 16, 3.6),
