@@ -26,5 +26,6 @@ GRANT EXECUTE ON FUNCTION kelvo.chave_sessao(), kelvo.empresas_concedidas(),
                           pkg_inconsistencia_contabil.grava_inconsistencia(),
                           pkg_inconsistencia_contabil.zera_inconsistencia(),
                           kelvo_fin.verifica_valor_baixado(), kelvo.verifica_empresa_documento(),
+                          kelvo_fin.verifica_baixa_realizada(),
                           kelvo_fin.previsao_fluxo_empresas_faltantes(text)
   TO kelvo_user;

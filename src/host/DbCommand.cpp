@@ -345,7 +345,9 @@ int dbInit(QSqlDatabase& db) {
 
 // fluxo db verificar: recomputes the settled amount kept with every title from its settlements
 // and lists the titles where they differ, then lists the rows of a document's tables whose
-// company is not their document's; status 1 when anything is listed. A user who does not read
+// company is not their document's and the settlements whose copies of their document's local
+// company and card receipt, or whose split over the cost rows, are not what they are computed
+// to be; status 1 when anything is listed. A user who does not read
 // every company sees his granted companies only.
 int dbVerify(QSqlDatabase& db) {
     PGconn* conn = handleOf(db);
@@ -374,6 +376,19 @@ int dbVerify(QSqlDatabase& db) {
                         PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
         PQclear(r);
     }
+    int realized = 0;
+    if (scalar(conn,
+               "SELECT to_regprocedure('kelvo_fin.verifica_baixa_realizada()') IS NOT NULL") ==
+        "t") {
+        r = execParams(conn,
+                       "SELECT tabela, baixa, mantido, calculado"
+                       " FROM kelvo_fin.verifica_baixa_realizada()");
+        realized = PQntuples(r);
+        for (int i = 0; i < realized; ++i)
+            std::printf("  %s %s: guardado '%s', calculado '%s'\n", PQgetvalue(r, i, 0),
+                        PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
+        PQclear(r);
+    }
     if (n > 0)
         std::fprintf(stderr,
                      "fluxo: o valor baixado guardado difere das baixas em %d título(s) "
@@ -384,9 +399,17 @@ int dbVerify(QSqlDatabase& db) {
                      "fluxo: %d linha(s) das tabelas de um documento trazem outra empresa que a do "
                      "documento ('fluxo db init' devolve a do documento)\n",
                      companies);
-    if (n > 0 || companies > 0) return 1;
+    if (realized > 0)
+        std::fprintf(stderr,
+                     "fluxo: %d baixa(s) guardam outra empresa local, cupom ou partilha pelos "
+                     "custos que a do documento ('fluxo db init' as refaz)\n",
+                     realized);
+    if (n > 0 || companies > 0 || realized > 0) return 1;
     std::puts("fluxo: os valores baixados guardados nos títulos conferem com as baixas");
     std::puts("fluxo: toda linha das tabelas de um documento traz a empresa do documento");
+    std::puts(
+        "fluxo: as baixas guardam a empresa local, o cupom e a partilha pelos custos do "
+        "documento");
     return 0;
 }
 

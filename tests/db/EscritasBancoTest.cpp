@@ -45,7 +45,8 @@ TEST_F(Escritas, EveryTableWithACompanyIsReadAndWrittenUnderTheGrants) {
         " join pg_attribute a on a.attrelid = c.oid and a.attname = 'codigo_empresa'"
         " and not a.attisdropped where c.relkind = 'r' and n.nspname like 'kelvo\\_%'"
         " and c.oid::regclass::text not in ('kelvo.usuario_empresa',"
-        " 'kelvo_fis.inconsistencia_pendente', 'kelvo_fis.inconsistencia_contabilizacao_dados')"
+        " 'kelvo_fis.inconsistencia_pendente', 'kelvo_fis.inconsistencia_contabilizacao_dados',"
+        " 'kelvo_fin.baixa_titulo_pagar_parte')"
         " order by 1");
     ASSERT_GE(tabelas.size(), 42);
     QStringList semPolitica, filtros, esperados;
@@ -240,17 +241,18 @@ TEST_F(Escritas, OwnersRoutinesStayTheOwnersAfterEveryInit) {
         const SaidaHospedeiro s = executaHospedeiro(db->uri(), {"db", "init"});
         ASSERT_EQ(s.status, 0) << s.texto.toStdString();
     }
-    EXPECT_EQ(db->rows("select p.oid::regprocedure::text from pg_proc p join pg_namespace n on"
-                       " n.oid = p.pronamespace where p.prosecdef and (n.nspname like 'kelvo%'"
-                       " or n.nspname like 'pkg\\_%')"
-                       " and has_function_privilege('kelvo_user', p.oid, 'EXECUTE') order by 1"),
-              QStringList({"kelvo.chave_sessao()", "kelvo.empresas_concedidas()",
-                           "kelvo.empresas_plano_concedidas()", "kelvo.le_todas_empresas()",
-                           "kelvo.verifica_empresa_documento()",
-                           "kelvo_fin.previsao_fluxo_empresas_faltantes(text)",
-                           "kelvo_fin.verifica_valor_baixado()",
-                           "pkg_inconsistencia_contabil.grava_inconsistencia()",
-                           "pkg_inconsistencia_contabil.zera_inconsistencia()"}));
+    EXPECT_EQ(
+        db->rows("select p.oid::regprocedure::text from pg_proc p join pg_namespace n on"
+                 " n.oid = p.pronamespace where p.prosecdef and (n.nspname like 'kelvo%'"
+                 " or n.nspname like 'pkg\\_%')"
+                 " and has_function_privilege('kelvo_user', p.oid, 'EXECUTE') order by 1"),
+        QStringList({"kelvo.chave_sessao()", "kelvo.empresas_concedidas()",
+                     "kelvo.empresas_plano_concedidas()", "kelvo.le_todas_empresas()",
+                     "kelvo.verifica_empresa_documento()",
+                     "kelvo_fin.previsao_fluxo_empresas_faltantes(text)",
+                     "kelvo_fin.verifica_baixa_realizada()", "kelvo_fin.verifica_valor_baixado()",
+                     "pkg_inconsistencia_contabil.grava_inconsistencia()",
+                     "pkg_inconsistencia_contabil.zera_inconsistencia()"}));
     EXPECT_EQ(db->rows("select p.oid::regprocedure::text from pg_proc p join pg_namespace n on"
                        " n.oid = p.pronamespace where p.prosecdef and (n.nspname like 'kelvo%'"
                        " or n.nspname like 'pkg\\_%') and not coalesce(p.proconfig @>"

@@ -298,7 +298,9 @@ TEST(CommandLine, RunsOnADatabaseSpeakPortugueseAndKeepFileNamesAsGiven) {
         {{"db", "verificar"},
          0,
          "fluxo: os valores baixados guardados nos títulos conferem com as baixas\n"
-         "fluxo: toda linha das tabelas de um documento traz a empresa do documento\n",
+         "fluxo: toda linha das tabelas de um documento traz a empresa do documento\n"
+         "fluxo: as baixas guardam a empresa local, o cupom e a partilha pelos custos do "
+         "documento\n",
          ""},
         {{"db", "init"}, 0, "fluxo: os objetos do banco estão em dia (", ""},
         {{"sql", "Q_Relatorio"}, 0, "--sintetico\nSELECT", ""},
