@@ -64,6 +64,14 @@ RETURNS date LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT p_dia + CASE extract(isodow FROM p_dia) WHEN 6 THEN 2 WHEN 7 THEN 1 ELSE 0 END
 $$;
 
+-- The day the bank moves money of p_dia: p_dia itself on a weekday, else the Monday after it, or,
+-- when that Monday is after p_hoje (a demo loaded on a weekend), the Friday before it.
+CREATE OR REPLACE FUNCTION kelvo_demo.dia_bancario(p_dia date, p_hoje date)
+RETURNS date LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN kelvo_demo.dia_util(p_dia) <= p_hoje THEN kelvo_demo.dia_util(p_dia)
+                ELSE p_dia - CAST(extract(isodow FROM p_dia) AS integer) + 5 END
+$$;
+
 -- One element of a list.
 CREATE OR REPLACE FUNCTION kelvo_demo.um(p_lista text[], p_tag text, p_i bigint)
 RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $$
@@ -349,6 +357,12 @@ DECLARE
     ncard_ant constant integer := 120 * s;         -- card receipts of sales before the past month
     tr_dinheiro constant integer := ntr_total + ncard_ant + 1;  -- the sale paid in cash
     mb_juros bigint;                               -- the interest booked a day late
+    -- the days of the three differences left for the reconciliation, business days: today - 6,
+    -- - 12 and - 4, each moved to the Monday after when it falls on a weekend
+    dia_dinheiro constant date := kelvo_demo.dia_bancario(p_hoje - 6, p_hoje);
+    dia_juros constant date := kelvo_demo.dia_bancario(p_hoje - 12, p_hoje);
+    dia_juros_livro constant date := kelvo_demo.dia_util(dia_juros + 1);
+    dia_tarifa constant date := kelvo_demo.dia_bancario(p_hoje - 4, p_hoje);
     mb_ultimo bigint;                              -- the last bank movement
     tp_adv constant integer := ntp;                -- before the advances
     tp_imp constant integer := ntp + nadv;         -- before the import payables
@@ -643,14 +657,14 @@ BEGIN
     PERFORM kelvo_demo.registra('kelvo_fin.saldo_conta', 'sequencial_conta_corrente', 12);
 
     -- movements: odd numbers are cheques issued (post-dated, most not yet cleared), even ones
-    -- deposits, transfers and fees
+    -- deposits, transfers and fees; booked and cleared on the bank's days (dia_bancario)
     INSERT INTO kelvo_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente,
         codigo_especie_movimento, data, data_vencimento, situacao, data_conciliacao, valor, documento, nominal,
         codigo_empenho, historico)
     SELECT k, conta, especie, data, venc,
            CASE WHEN especie = 2 AND NOT (venc < h AND kelvo_demo.r('mbc', k) < 0.7) THEN 'P' ELSE 'C' END,
            CASE WHEN especie = 2 AND NOT (venc < h AND kelvo_demo.r('mbc', k) < 0.7) THEN NULL
-                ELSE least(h, greatest(data, coalesce(venc, data)) + 1) END,
+                ELSE kelvo_demo.dia_bancario(least(h, greatest(data, coalesce(venc, data)) + 1), h) END,
            valor, lpad(CAST(100000 + k AS text), 6, '0'),
            CASE WHEN especie = 2 THEN (SELECT nome FROM kelvo_ven.entidade WHERE id_entidade = e_sup + 1 + (k * 31) % (nsup + nf)) END,
            CASE WHEN especie = 2 THEN (ARRAY[206, 207, 208, 209, 201])[1 + k % 5] END,
@@ -659,7 +673,7 @@ BEGIN
       FROM (SELECT k,
                    (ARRAY[1, 1, 2, 5, 6, 7, 8, 9, 11, 3])[1 + floor(kelvo_demo.r('mbconta', k) * 10)::integer] AS conta,
                    CASE WHEN k % 2 = 1 THEN 2 ELSE (ARRAY[1, 3, 4])[1 + (k / 2) % 3] END AS especie,
-                   h - kelvo_demo.ri('mbd', k, 0, 25) AS data,
+                   kelvo_demo.dia_bancario(h - kelvo_demo.ri('mbd', k, 0, 25), h) AS data,
                    CASE WHEN k % 2 = 1 THEN h + kelvo_demo.ri('mbv', k, -8, 30) END AS venc,
                    kelvo_demo.rv('mbval', k, 800, 65000) AS valor
               FROM generate_series(1, nmov) k) m;
@@ -1278,11 +1292,24 @@ BEGIN
     --   a sale at the counter paid in cash on today - 6, R$ 2.345,67 (company 1): a settlement
     --     with no movement, realized but never in the accounts;
     --   the interest of R$ 8.765,43 credited to account 1 on today - 12 booked in its daily
-    --     totals on today - 11 (the first day short of it, the next one over by as much);
+    --     totals on the next business day (the first day short of it, the next one over by as
+    --     much);
     --   a bank charge of R$ 150,00 in the daily totals of account 2 on today - 4 that was never
     --     recorded as a movement.
     -- Over the month the accounts therefore hold R$ 2.495,67 less than what was realized.
+    -- Banks move no money on Saturdays and Sundays: every settlement of these days that went
+    -- through the bank, and every movement, is on a weekday, the one of a weekend on the Monday
+    -- after it (dia_bancario; so are the three days above). Card receipts settled at issue keep
+    -- the day of the sale: their money comes when the card company pays.
     -- Older daily totals keep their drawn figures.
+    UPDATE kelvo_fin.baixa_titulo_receber b SET data_baixa = kelvo_demo.dia_bancario(b.data_baixa, h)
+      FROM kelvo_fin.titulo_receber t
+     WHERE t.sequencial_titulo_receber = b.sequencial_titulo_receber AND t.id_cupom_recebimento IS NULL
+       AND b.data_baixa BETWEEN h - 30 AND h AND extract(isodow FROM b.data_baixa) >= 6;
+    UPDATE kelvo_fin.baixa_titulo_pagar SET data_baixa = kelvo_demo.dia_bancario(data_baixa, h)
+     WHERE data_baixa BETWEEN h - 30 AND h AND extract(isodow FROM data_baixa) >= 6;
+    UPDATE kelvo_fin.baixa_cheque_pre SET data_baixa = kelvo_demo.dia_bancario(data_baixa, h)
+     WHERE data_baixa BETWEEN h - 30 AND h AND extract(isodow FROM data_baixa) >= 6;
     CREATE TEMP TABLE demo_conta ON COMMIT DROP AS
     SELECT * FROM (VALUES (1, 1, 2), (2, 5, 6), (3, 7, 8), (4, 9, 9), (5, 11, 11)) v(empresa, principal, cobranca);
 
@@ -1300,7 +1327,8 @@ BEGIN
            c.id_cupom_recebimento, 'P', c.data, c.data + 30, c.valor
       FROM kelvo_pdv.cupom_recebimento c WHERE c.id_cupom_recebimento BETWEEN ncard + 1 AND ncard + ncard_ant
     UNION ALL
-    SELECT tr_dinheiro, 1, 1, 'BAL ' || to_char(h - 6, 'YYYYMMDD'), 1, 13, 101, NULL, 3, NULL, 'V', h - 6, h - 6, 2345.67;
+    SELECT tr_dinheiro, 1, 1, 'BAL ' || to_char(dia_dinheiro, 'YYYYMMDD'), 1, 13, 101, NULL, 3, NULL, 'V',
+           dia_dinheiro, dia_dinheiro, 2345.67;
     PERFORM kelvo_demo.registra_faixa('kelvo_fin.titulo_receber', 'sequencial_titulo_receber', ntr_total + 1, tr_dinheiro);
 
     SELECT max(ate) INTO n FROM kelvo_demo.intervalo WHERE tabela = 'kelvo_fin.baixa_titulo_receber';
@@ -1357,14 +1385,14 @@ BEGIN
         codigo_especie_movimento, data, data_vencimento, situacao, data_conciliacao, valor, documento, nominal,
         codigo_empenho, historico)
     SELECT m.id, m.conta, m.especie, m.data, CAST(NULL AS date), 'C',
-           CASE WHEN m.especie = 6 THEN least(h, m.data + 1) ELSE m.data END,
+           CASE WHEN m.especie = 6 THEN kelvo_demo.dia_bancario(least(h, m.data + 1), h) ELSE m.data END,
            m.valor, lpad(CAST(100000 + m.id AS text), 6, '0'), m.nominal, CAST(NULL AS integer),
            CASE m.especie WHEN 1 THEN 'Depósito dos recebimentos do dia' WHEN 5 THEN 'Crédito de cobrança'
                           WHEN 6 THEN 'Depósito de cheques pré-datados' WHEN 10 THEN 'Crédito da administradora de cartões'
                           WHEN 3 THEN 'Pagamento a fornecedor' ELSE 'Pagamento de títulos do dia' END
       FROM demo_movimento m
     UNION ALL
-    SELECT mb_juros, 1, 11, h - 12, NULL, 'C', h - 12, 8765.43, lpad(CAST(100000 + mb_juros AS text), 6, '0'),
+    SELECT mb_juros, 1, 11, dia_juros, NULL, 'C', dia_juros, 8765.43, lpad(CAST(100000 + mb_juros AS text), 6, '0'),
            NULL, NULL, 'Rendimento de aplicação';
     mb_ultimo := mb_juros;
 
@@ -1418,7 +1446,7 @@ BEGIN
     INSERT INTO kelvo_fin.saldo_conta (sequencial_conta_corrente, data, valor_debito, valor_credito)
     SELECT x.conta, x.dia, sum(x.debito), sum(x.credito)
       FROM (SELECT mb.sequencial_conta_corrente AS conta,
-                   CASE WHEN mb.sequencial_movimento_bancario = mb_juros THEN mb.data + 1 ELSE mb.data END AS dia,
+                   CASE WHEN mb.sequencial_movimento_bancario = mb_juros THEN dia_juros_livro ELSE mb.data END AS dia,
                    CASE e.tipo WHEN 'D' THEN mb.valor ELSE 0 END AS debito,
                    CASE e.tipo WHEN 'C' THEN mb.valor ELSE 0 END AS credito
               FROM kelvo_fin.movimento_bancario mb
@@ -1426,7 +1454,7 @@ BEGIN
              WHERE mb.sequencial_movimento_bancario <= mb_ultimo AND mb.sequencial_conta_corrente <= 12
                AND mb.data BETWEEN h - 30 AND h
             UNION ALL
-            SELECT 2, h - 4, 150.00, 0) x
+            SELECT 2, dia_tarifa, 150.00, 0) x
      GROUP BY x.conta, x.dia;
 
     -- What was loaded -----------------------------------------------------------------------------

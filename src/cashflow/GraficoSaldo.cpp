@@ -37,6 +37,7 @@ namespace {
 const QColor kCorSaldo(0x1f, 0x4e, 0x9a);
 const QColor kCorReceitas(0x4c, 0xa0, 0x5a);
 const QColor kCorPagamentos(0xe0, 0x8a, 0x2e);
+const QColor kCorOutros(0x8c, 0x8c, 0x8c);
 const QColor kCorNegativo(Qt::red);
 
 double reais(qint64 cents) {
@@ -193,6 +194,15 @@ QChart* montaGrafico(const SerieSaldo& serie, const QString& titulo) {
     receitas->setBorderColor(kCorReceitas);
     pagamentos->setColor(kCorPagamentos);
     pagamentos->setBorderColor(kCorPagamentos);
+    // The other bank movements, where the lines have them (the realized cash flow), net: a
+    // day that paid out more than it took in has its bar below zero.
+    const bool comOutros = !serie.pontos.isEmpty() && serie.pontos[0].outrosCents;
+    QBarSet* outros = nullptr;
+    if (comOutros) {
+        outros = new QBarSet(kSerieOutros);
+        outros->setColor(kCorOutros);
+        outros->setBorderColor(kCorOutros);
+    }
     auto* saldo = new QLineSeries;
     saldo->setName(kSerieSaldo);
     QPen caneta(kCorSaldo);
@@ -222,11 +232,13 @@ QChart* montaGrafico(const SerieSaldo& serie, const QString& titulo) {
         dias << p.dia;
         receitas->append(reais(p.receitasCents));
         pagamentos->append(reais(p.pagamentosCents));
+        const qint64 o = p.outrosCents.value_or(0);
+        if (outros) outros->append(reais(o));
         saldo->append(i, reais(p.saldoCents));
         if (p.negativo()) negativos->append(i, reais(p.saldoCents));
         const qint64 r = p.saldoRealizadoCents.value_or(0);
         if (realizado) realizado->append(i, reais(r));
-        for (qint64 v : {p.receitasCents, p.pagamentosCents, p.saldoCents, r}) {
+        for (qint64 v : {p.receitasCents, p.pagamentosCents, o, p.saldoCents, r}) {
             menor = std::min(menor, reais(v));
             maior = std::max(maior, reais(v));
         }
@@ -234,6 +246,7 @@ QChart* montaGrafico(const SerieSaldo& serie, const QString& titulo) {
     if (comparacao) {
         delete receitas;
         delete pagamentos;
+        delete outros;
         delete negativos;
         negativos = nullptr;
         grafico->addSeries(saldo);
@@ -242,6 +255,7 @@ QChart* montaGrafico(const SerieSaldo& serie, const QString& titulo) {
         auto* barras = new QBarSeries;
         barras->append(receitas);
         barras->append(pagamentos);
+        if (outros) barras->append(outros);
         grafico->addSeries(barras);
         grafico->addSeries(saldo);
         grafico->addSeries(negativos);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The balance chart of a cash-flow report: the running balance ("Saldo Atual") of each line as
-// a line, the line's receipts and payments as bars, and the lines whose balance is below zero
+// a line, the line's receipts and payments as bars (and, in the realized cash flow, its other
+// bank movements, net, below zero when negative), and the lines whose balance is below zero
 // marked in red. Shown in its own window from the preview, saved as PNG or SVG, and written
 // headless by `fluxo relatorio --grafico`.
 
@@ -26,6 +27,8 @@ namespace fluxo::cashflow {
 inline const QString kSerieSaldo = QStringLiteral("Saldo Atual");
 inline const QString kSerieReceitas = QStringLiteral("Receitas");
 inline const QString kSeriePagamentos = QStringLiteral("Pagamentos");
+// Of the realized cash flow: the other bank movements of the day, net.
+inline const QString kSerieOutros = QStringLiteral("Outros");
 inline const QString kSerieNegativo = QStringLiteral("Saldo negativo");
 // The chart of a forecast against what was realized: its two running balances.
 inline const QString kSerieSaldoPrevisto = QStringLiteral("Saldo previsto");

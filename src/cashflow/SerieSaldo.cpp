@@ -28,6 +28,7 @@ SerieSaldo SerieSaldo::dasLinhas(const LinhasRelatorio& l) {
     if (cDia < 0 || cSaldo < 0)
         throw std::runtime_error("the report's lines carry no running balance for the chart");
     const int cReceita = l.coluna(QStringLiteral("valor_receita"));
+    const int cOutros = l.coluna(QStringLiteral("valor_outros"));
     QList<int> cPagamentos;
     for (const char* nome : {"valor_despesa", "valor_pecuarista", "valor_comissao", "valor_frete"})
         if (const int c = l.coluna(QString::fromLatin1(nome)); c >= 0) cPagamentos << c;
@@ -38,11 +39,12 @@ SerieSaldo SerieSaldo::dasLinhas(const LinhasRelatorio& l) {
 
     SerieSaldo s;
     // Summed exactly and rounded once per line, as the layouts' sums are.
-    Decimal receitas, pagamentos;
+    Decimal receitas, pagamentos, outros;
     for (int i = 0; i < l.linhas.size(); ++i) {
         const QStringList& linha = l.linhas[i];
         receitas += valor(linha, cReceita);
         for (int c : cPagamentos) pagamentos += valor(linha, c);
+        outros += valor(linha, cOutros);
         // An analytic group ends where the next line's day differs.
         if (analitico && i + 1 < l.linhas.size() && l.linhas[i + 1].value(cDia) == linha[cDia])
             continue;
@@ -51,8 +53,9 @@ SerieSaldo SerieSaldo::dasLinhas(const LinhasRelatorio& l) {
         p.receitasCents = receitas.toCents();
         p.pagamentosCents = pagamentos.toCents();
         p.saldoCents = valor(linha, cSaldo).toCents();
+        if (cOutros >= 0) p.outrosCents = outros.toCents();
         s.pontos << p;
-        receitas = pagamentos = Decimal();
+        receitas = pagamentos = outros = Decimal();
     }
     return s;
 }

@@ -23,6 +23,10 @@ struct PontoSaldo {
     // realized running balance of the day, saldoCents being the forecast's; the chart then draws
     // the two balances as lines and no bars.
     std::optional<qint64> saldoRealizadoCents;
+    // Of the realized cash flow (lines with valor_outros): the day's other bank movements, net
+    // (below zero when more went out than came in), so that receipts - payments + others is
+    // the day's net; the chart then draws them as a third bar.
+    std::optional<qint64> outrosCents;
 
     bool negativo() const { return saldoCents < 0; }
     bool operator==(const PontoSaldo&) const = default;
@@ -31,7 +35,8 @@ struct PontoSaldo {
 class SerieSaldo {
   public:
     // The synthetic lines (one per day: data, valor_receita, valor_despesa, valor_pecuarista,
-    // valor_comissao, valor_frete, saldo_final) or the analytic ones (one per document, grouped
+    // valor_comissao, valor_frete, saldo_final; the realized ones add valor_outros) or the
+    // analytic ones (one per document, grouped
     // by descricao_data, with saldo_atual added); the kind is told by the columns. Throws
     // std::runtime_error when the lines carry neither running balance.
     static SerieSaldo dasLinhas(const LinhasRelatorio& linhas);

@@ -308,6 +308,20 @@ void TF_RFluxoCaixaFrigorifico::montaEscolhaRelatorio() {
     cmbRelatorio->setToolTip(
         QStringLiteral("Relatório: o fluxo previsto, o realizado (o que entrou e saiu de fato) "
                        "ou uma previsão comparada ao realizado"));
+    // Closed, it shows its longest item whole: as wide as the style asks for that item in the
+    // strip's font (the fonts differ from one platform to the next), never narrower than the
+    // design's. When that passes the strip's end, the strip and the group box grow to the right,
+    // where the window has room; nothing else moves.
+    cmbRelatorio->resize(std::max(cmbRelatorio->width(), cmbRelatorio->sizeHint().width()),
+                         cmbRelatorio->height());
+    const int margem = 4;
+    const int falta = cmbRelatorio->x() + cmbRelatorio->width() + margem - pnlFormato->width();
+    if (falta > 0) {
+        gbOpcaoDeImpressao->resize(gbOpcaoDeImpressao->width() + falta,
+                                   gbOpcaoDeImpressao->height());
+        for (QWidget* faixa : {pnlFormato, pnlOrdenacao, pnlOpcoes})
+            faixa->resize(faixa->width() + falta, faixa->height());
+    }
     connect(cmbRelatorio, &QComboBox::currentIndexChanged, this,
             [this] { platform::guard(cmbRelatorio, [this] { cmbRelatorioChange(); }); });
 

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScatterSeries>
 #include <QSqlQuery>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -467,6 +468,50 @@ TEST(Janela, TheOpeningBalanceFetchShowsANoteWhileItRuns) {
     EXPECT_FALSE(j.w.lblBuscandoSaldo->isVisibleTo(&j.w));
     EXPECT_EQ(j.w.edtSaldoInicial->Value(), test::dinheiro("1000"));
     EXPECT_FALSE(j.w.lblSaldoDesatualizado->isVisibleTo(&j.w));
+}
+
+// The format's strip holds its controls whole and apart in the window's font, whichever
+// platform draws it: none overlaps another or leaves the strip, the strip stays inside its
+// group box and the box inside the window, and the report list, closed, shows its longest item
+// ("Previsto x Realizado") whole, as it is painted (the style's text field, a pixel in from
+// each side).
+TEST(Janela, TheFormatStripShowsTheReportListWholeBesideTheFormat) {
+    FLUXO_REQUIRE_DB();
+    Janela j;
+    auto& w = j.w;
+    const QList<QWidget*> controles =
+        w.pnlFormato->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_GE(controles.size(), 3);
+    for (int a = 0; a < controles.size(); ++a) {
+        const QRect ga = controles[a]->geometry();
+        const std::string nome = controles[a]->objectName().toStdString();
+        EXPECT_TRUE(w.pnlFormato->rect().contains(ga)) << nome;
+        for (int b = a + 1; b < controles.size(); ++b)
+            EXPECT_FALSE(ga.intersects(controles[b]->geometry()))
+                << nome << " / " << controles[b]->objectName().toStdString();
+    }
+    EXPECT_TRUE(w.gbOpcaoDeImpressao->rect().contains(w.pnlFormato->geometry()));
+    EXPECT_TRUE(w.clientArea()->rect().contains(w.gbOpcaoDeImpressao->geometry()));
+
+    QComboBox* const lista = w.cmbRelatorio;
+    int maior = 0;
+    for (int i = 0; i < lista->count(); ++i)
+        maior = std::max(maior, lista->fontMetrics().horizontalAdvance(lista->itemText(i)));
+    EXPECT_EQ(maior, lista->fontMetrics().horizontalAdvance("Previsto x Realizado"));
+    for (int i = 0; i < lista->count(); ++i) {
+        lista->setCurrentIndex(i);
+        QStyleOptionComboBox opcao;
+        opcao.initFrom(lista);
+        opcao.editable = false;
+        opcao.frame = true;
+        opcao.subControls = QStyle::SC_All;
+        opcao.currentText = lista->currentText();
+        const QRect campo = lista->style()->subControlRect(QStyle::CC_ComboBox, &opcao,
+                                                           QStyle::SC_ComboBoxEditField, lista);
+        EXPECT_GE(campo.width() - 2, maior) << lista->currentText().toStdString();
+        // nothing of the strip moved with the choice
+        EXPECT_TRUE(w.pnlFormato->rect().contains(lista->geometry()));
+    }
 }
 
 TEST(Janela, LayoutByFormatAndPendingSetting) {

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <memory>
 
+#include <libpq-fe.h>
+
 #include "access/ConnectionUri.h"
 #include "access/Database.h"
 #include "cashflow/ComandoRelatorio.h"
@@ -612,4 +614,101 @@ TEST(JanelaPrevistoRealizado, TheRecomputedForecastIsTheWindowsDataBasesAndRefus
         EXPECT_EQ(w.edtDataBase->text(), base);
         EXPECT_EQ(w.edtDataFinal->text(), fim);
     }
+}
+
+// Cancel in the preview while a statement of the comparison waits on the server (another program
+// holds the receivables locked), with the forecast recomputed (the synthetic statement waits)
+// and with the stored one (the realized statement waits): the preview closes with nothing laid
+// out, the statement no longer waits on the server while the lock is still held, no message
+// comes, the criteria stay as typed, and the same comparison runs whole once the lock is gone.
+TEST(JanelaPrevistoRealizado, CancelWhileAStatementRunsLeavesNothingAndTheWindowRunsAgain) {
+    FLUXO_REQUIRE_DB();
+    JanelaComparacao j;
+    auto& w = *j.janela;
+    w.cmbEmpresaLocal->setCurrentIndex(w.cmbEmpresaLocal->findData(1));
+    w.edtDataInicial->setDate(QDate(2026, 12, 15));
+    w.edtDataFinal->setDate(QDate(2027, 1, 14));
+    w.edtDataBase->setDate(QDate(2026, 12, 15));
+    w.edtSaldoInicial->setValue(dinheiro("1000"));
+    w.cbIncluirValoresVencidos->setChecked(true);
+    j.escolhe();
+    ASSERT_EQ(w.cmbPrevisao->count(), 2);
+
+    PGconn* outra = PQconnectdb(j.k.f.db().uri().toUtf8().constData());
+    ASSERT_EQ(PQstatus(outra), CONNECTION_OK);
+    auto esperando = [outra] {
+        PQclear(PQexec(outra, "select pg_stat_clear_snapshot()"));
+        PGresult* r = PQexec(outra,
+                             "select count(*) from pg_stat_activity where datname = "
+                             "current_database() and wait_event_type = 'Lock'");
+        const int n = QByteArray(PQgetvalue(r, 0, 0)).toInt();
+        PQclear(r);
+        return n;
+    };
+    auto criterios = [&w] {
+        return QStringList{w.cmbRelatorio->currentText(),
+                           w.cmbPrevisao->currentText(),
+                           w.cmbEmpresaLocal->currentText(),
+                           w.edtDataInicial->text(),
+                           w.edtDataFinal->text(),
+                           w.edtDataBase->text(),
+                           w.edtSaldoInicial->text(),
+                           w.cbIncluirValoresVencidos->isChecked() ? "vencidos" : ""};
+    };
+
+    for (int previsao : {0, 1}) {
+        SCOPED_TRACE(previsao == 0 ? "recomputed" : "stored");
+        w.cmbPrevisao->setCurrentIndex(previsao);
+        const QStringList antes = criterios();
+        PQclear(
+            PQexec(outra, "BEGIN; LOCK TABLE kelvo_fin.titulo_receber IN ACCESS EXCLUSIVE MODE"));
+        bool cancelado = false, gerado = true;
+        int paginas = -1;
+        auto* t = new QTimer;
+        t->setInterval(20);
+        QObject::connect(t, &QTimer::timeout, [&] {
+            auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
+            if (!p || !p->isVisible() || !p->B_Cancelar->isVisible() || esperando() < 1) return;
+            t->stop();
+            p->B_Cancelar->click();
+            cancelado = true;
+            gerado = p->visualizador->isGenerated();
+            paginas = p->visualizador->report()->pageStore().size();
+        });
+        t->start();
+        w.B_Visualiza->click();  // returns once the preview has closed
+        delete t;
+        EXPECT_TRUE(cancelado);
+        EXPECT_FALSE(gerado);
+        EXPECT_EQ(paginas, 0);
+        EXPECT_EQ(esperando(), 0);  // the lock is still held: the statement was stopped
+        PQclear(PQexec(outra, "ROLLBACK"));
+        ASSERT_NE(w.previstoRealizado(), nullptr);
+        EXPECT_FALSE(w.previstoRealizado()->executado());
+        EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+        EXPECT_EQ(criterios(), antes);
+        EXPECT_TRUE(w.B_Visualiza->isEnabled());
+
+        // the same comparison again, to its end
+        bool visto = false;
+        auto* pronto = new QTimer;
+        pronto->setInterval(5);
+        QObject::connect(pronto, &QTimer::timeout, [&] {
+            auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
+            if (!p || !p->isVisible() || !p->visualizador->isGenerated()) return;
+            pronto->stop();
+            visto = p->visualizador->report()->pageStore().size() > 0;
+            p->B_Sair->click();
+        });
+        pronto->start();
+        w.B_Visualiza->click();
+        delete pronto;
+        EXPECT_TRUE(visto);
+        EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
+        ASSERT_NE(w.previstoRealizado(), nullptr);
+        ASSERT_TRUE(w.previstoRealizado()->executado());
+        EXPECT_EQ(totais(w.previstoRealizado()->comparacao()), kTotaisExemplo);
+        EXPECT_EQ(criterios(), antes);
+    }
+    PQfinish(outra);
 }

@@ -5,18 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QValueAxis>
+#include <cmath>
+#include <memory>
 
 #include <libpq-fe.h>
 
 #include "Planilha.h"
 #include "cashflow/ComandoRelatorio.h"
 #include "cashflow/FluxoFixture.h"
+#include "cashflow/GraficoSaldo.h"
 #include "cashflow/LayoutComum.h"
 #include "cashflow/RelatorioRealizado.h"
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
@@ -166,6 +173,61 @@ TEST(RelatorioRealizado, ThePageShowsTheDaysTotalsAndTheReconciliationOfTheRun) 
                   rel.resultado()->diferencaConciliacao.toString(2));
         EXPECT_EQ(dif->color, c.cor);
     }
+}
+
+// The chart draws each day's other bank movements (no title behind them) as a bar of their own,
+// "Outros", net: below zero on the day of the fee, above it on the day of a deposit with no
+// title. Each day's bars, receipts less payments plus others, are the day's net, and the value
+// axis reaches down to the lowest bar. The forecast's chart, whose lines have no such column,
+// has no such bar.
+TEST(RelatorioRealizado, TheChartsBarsOfEachDayAddUpToItsNetWithTheOtherMovements) {
+    FLUXO_REQUIRE_DB();
+    FluxoFixture f;
+    conciliacao(f);
+    f.exec(
+        "INSERT INTO kelvo_fin.movimento_bancario (sequencial_movimento_bancario,"
+        " sequencial_conta_corrente, codigo_especie_movimento, data, valor)"
+        " VALUES (3, 1, 3, '2026-12-05', 5.25)");
+    RelatorioRealizado rel(kHoje);
+    rel.preparaExecucao(f.criteria);
+    const cashflow::SerieSaldo serie = rel.serie();
+    ASSERT_TRUE(rel.resultado());
+    const QList<cashflow::DiaRealizado>& dias = rel.resultado()->dias;
+    ASSERT_EQ(dias.size(), 5);
+
+    auto barrasDe = [](QChart* grafico) {
+        QHash<QString, QBarSet*> conjuntos;
+        for (QAbstractSeries* s : grafico->series())
+            if (auto* b = qobject_cast<QBarSeries*>(s))
+                for (QBarSet* c : b->barSets()) conjuntos[c->label()] = c;
+        return conjuntos;
+    };
+    const std::unique_ptr<QChart> grafico(cashflow::montaGrafico(serie, rel.tituloGrafico()));
+    const QHash<QString, QBarSet*> barras = barrasDe(grafico.get());
+    QStringList nomes = barras.keys();
+    nomes.sort();
+    ASSERT_EQ(nomes, QStringList({cashflow::kSerieOutros, cashflow::kSeriePagamentos,
+                                  cashflow::kSerieReceitas}));
+    auto cents = [](double v) { return qint64(std::llround(v * 100)); };
+    QList<qint64> outros;
+    for (int i = 0; i < dias.size(); ++i) {
+        SCOPED_TRACE(dataBr(dias[i].data).toStdString());
+        ASSERT_EQ(barras[cashflow::kSerieOutros]->count(), dias.size());
+        const qint64 liquido = cents(barras[cashflow::kSerieReceitas]->at(i)) -
+                               cents(barras[cashflow::kSeriePagamentos]->at(i)) +
+                               cents(barras[cashflow::kSerieOutros]->at(i));
+        EXPECT_EQ(liquido, dias[i].saldoDia.toCents());
+        outros << cents(barras[cashflow::kSerieOutros]->at(i));
+    }
+    EXPECT_EQ(outros, QList<qint64>({0, 0, 0, -1250, 525}));
+    const QList<QAbstractAxis*> eixos = grafico->axes(Qt::Vertical);
+    ASSERT_EQ(eixos.size(), 1);
+    EXPECT_LE(qobject_cast<QValueAxis*>(eixos[0])->min(), -12.5);
+
+    cashflow::SerieSaldo previsto;
+    previsto.pontos << cashflow::PontoSaldo{"16/12/2026", 20000, 5000, 15000};
+    const std::unique_ptr<QChart> semOutros(cashflow::montaGrafico(previsto, "Saldo Atual"));
+    EXPECT_FALSE(barrasDe(semOutros.get()).contains(cashflow::kSerieOutros));
 }
 
 // The workbook: a row per day under the page's titles, the amount columns summing to the

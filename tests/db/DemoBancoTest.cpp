@@ -41,6 +41,73 @@ QString impressaoDigital(TestDb& db) {
     )");
 }
 
+// The demo's past month loaded on `hoje`: "between hoje - 30 and hoje".
+QString mesDemo(const QString& hoje) {
+    return QStringLiteral("between date '%1' - 30 and date '%1'").arg(hoje);
+}
+
+// Per account and day of the month (days from `hoje`), where the daily totals differ from the
+// movements: "conta dia diferença".
+QString diasDesencontrados(const QString& hoje) {
+    return QString(R"(
+        with m as (select mb.sequencial_conta_corrente as conta, mb.data,
+                          sum(case e.tipo when 'C' then mb.valor else -mb.valor end) as v
+                     from kelvo_fin.movimento_bancario mb
+                     join kelvo_fin.especie_movimento e using (codigo_especie_movimento)
+                    where mb.data :mes group by 1, 2),
+             s as (select sequencial_conta_corrente as conta, data,
+                          sum(valor_credito - valor_debito) as v
+                     from kelvo_fin.saldo_conta where data :mes group by 1, 2)
+        select conta || ' ' || (data - date ':hoje') || ' ' || (coalesce(s.v, 0) - coalesce(m.v, 0))
+          from m full join s using (conta, data)
+         where coalesce(s.v, 0) <> coalesce(m.v, 0) order by conta, data)")
+        .replace(":mes", mesDemo(hoje))
+        .replace(":hoje", hoje);
+}
+
+// Every settlement with the day its money moved (a card receipt settled at issue: the card
+// company's payment day), its company and its movement.
+const QString liquidacoes = R"(
+        select 'R' as fonte, b.sequencial_baixa_titulo_receber as baixa, b.valor, b.codigo_empresa,
+               b.sequencial_movimento_bancario as movimento,
+               case when t.id_cupom_recebimento is not null
+                    then pkg_financeiro.vencimento_prorrogado(t.codigo_empresa_local,
+                                                              t.data_vencimento)
+                    else b.data_baixa end as dia
+          from kelvo_fin.baixa_titulo_receber b join kelvo_fin.titulo_receber t
+         using (sequencial_titulo_receber)
+        union all
+        select 'P', sequencial_baixa_titulo_pagar, valor, codigo_empresa,
+               sequencial_movimento_bancario, data_baixa from kelvo_fin.baixa_titulo_pagar
+        union all
+        select 'C', sequencial_baixa_cheque_pre, valor, codigo_empresa,
+               sequencial_movimento_bancario, data_baixa from kelvo_fin.baixa_cheque_pre)";
+
+// The settlements of the month that moved through no movement: "fonte dia valor".
+QString semMovimento(const QString& hoje) {
+    return "select fonte || ' ' || (dia - date '" + hoje + "') || ' ' || valor from (" +
+           liquidacoes + ") l where movimento is null and dia " + mesDemo(hoje);
+}
+
+// What the cash-flow accounts' daily totals of the month hold less what moved through them and
+// what was settled without the bank (the card receipts aside).
+QString diferencaDoMes(const QString& hoje) {
+    return QString(R"(
+        select (select sum(s.valor_credito - s.valor_debito) from kelvo_fin.saldo_conta s
+                  join kelvo_fin.conta_corrente c using (sequencial_conta_corrente)
+                 where c.incide_fluxo = 1 and c.ativa = 'S' and s.data :mes)
+             - (select sum(case e.tipo when 'C' then mb.valor else -mb.valor end)
+                  from kelvo_fin.movimento_bancario mb
+                  join kelvo_fin.especie_movimento e using (codigo_especie_movimento)
+                  join kelvo_fin.conta_corrente c using (sequencial_conta_corrente)
+                 where c.incide_fluxo = 1 and c.ativa = 'S' and mb.data :mes)
+             - (select sum(valor) from kelvo_fin.baixa_titulo_receber
+                 where sequencial_movimento_bancario is null and data_baixa :mes
+                   and sequencial_titulo_receber not in (select sequencial_titulo_receber
+                         from kelvo_fin.titulo_receber where id_cupom_recebimento is not null)))")
+        .replace(":mes", mesDemo(hoje));
+}
+
 // Each movement source's own tables hold rows that its filters keep for the default report:
 // base date hoje, period hoje to hoje + 30, all companies, every forecast on.
 void confereFontes(TestDb& db, const QString& hoje) {
@@ -479,43 +546,12 @@ TEST(DemoBanco, PastMonthGoesThroughTheBankButForThePlantedDifferences) {
     FLUXO_REQUIRE_DB();
     TestDb db;
     db.exec("select count(*) from kelvo_demo.carregar(1, 1, '2026-12-15')");
-    const QString mes = "between date '2026-12-15' - 30 and date '2026-12-15'";
-    const QString saldoLivre = R"(
-        with m as (select mb.sequencial_conta_corrente as conta, mb.data,
-                          sum(case e.tipo when 'C' then mb.valor else -mb.valor end) as v
-                     from kelvo_fin.movimento_bancario mb
-                     join kelvo_fin.especie_movimento e using (codigo_especie_movimento)
-                    where mb.data :mes group by 1, 2),
-             s as (select sequencial_conta_corrente as conta, data,
-                          sum(valor_credito - valor_debito) as v
-                     from kelvo_fin.saldo_conta where data :mes group by 1, 2)
-        select conta || ' ' || (data - date '2026-12-15') || ' ' || (coalesce(s.v, 0) - coalesce(m.v, 0))
-          from m full join s using (conta, data)
-         where coalesce(s.v, 0) <> coalesce(m.v, 0) order by conta, data)";
-    EXPECT_EQ(db.rows(QString(saldoLivre).replace(":mes", mes)),
+    const QString mes = mesDemo("2026-12-15");
+    EXPECT_EQ(db.rows(diasDesencontrados("2026-12-15")),
               QStringList({"1 -12 -8765.43", "1 -11 8765.43", "2 -4 -150.00"}));
 
-    // every settlement of the month with the day its money moved (a card receipt settled at
-    // issue: the card company's payment day), its company and its movement
-    const QString liquidacoes = R"(
-        select 'R' as fonte, b.sequencial_baixa_titulo_receber as baixa, b.valor, b.codigo_empresa,
-               b.sequencial_movimento_bancario as movimento,
-               case when t.id_cupom_recebimento is not null
-                    then pkg_financeiro.vencimento_prorrogado(t.codigo_empresa_local,
-                                                              t.data_vencimento)
-                    else b.data_baixa end as dia
-          from kelvo_fin.baixa_titulo_receber b join kelvo_fin.titulo_receber t
-         using (sequencial_titulo_receber)
-        union all
-        select 'P', sequencial_baixa_titulo_pagar, valor, codigo_empresa,
-               sequencial_movimento_bancario, data_baixa from kelvo_fin.baixa_titulo_pagar
-        union all
-        select 'C', sequencial_baixa_cheque_pre, valor, codigo_empresa,
-               sequencial_movimento_bancario, data_baixa from kelvo_fin.baixa_cheque_pre)";
     // the settlements of the month without a movement: the sale paid in cash on today - 6
-    EXPECT_EQ(db.rows("select fonte || ' ' || (dia - date '2026-12-15') || ' ' || valor from (" +
-                      liquidacoes + ") l where movimento is null and dia " + mes),
-              QStringList{"R -6 2345.67"});
+    EXPECT_EQ(db.rows(semMovimento("2026-12-15")), QStringList{"R -6 2345.67"});
     // the others: through a movement of their day, of a cash-flow account of their company; the
     // card receipts the card company pays after today have none yet
     const QString desencontros = db.scalar(
@@ -543,21 +579,7 @@ TEST(DemoBanco, PastMonthGoesThroughTheBankButForThePlantedDifferences) {
               "0");
     // over the month the cash-flow accounts hold 2 495.67 less than the money that moved: the
     // cash sale (2 345.67) and the unrecorded charge (150.00)
-    EXPECT_EQ(db.scalar(QString(R"(
-        select (select sum(s.valor_credito - s.valor_debito) from kelvo_fin.saldo_conta s
-                  join kelvo_fin.conta_corrente c using (sequencial_conta_corrente)
-                 where c.incide_fluxo = 1 and c.ativa = 'S' and s.data :mes)
-             - (select sum(case e.tipo when 'C' then mb.valor else -mb.valor end)
-                  from kelvo_fin.movimento_bancario mb
-                  join kelvo_fin.especie_movimento e using (codigo_especie_movimento)
-                  join kelvo_fin.conta_corrente c using (sequencial_conta_corrente)
-                 where c.incide_fluxo = 1 and c.ativa = 'S' and mb.data :mes)
-             - (select sum(valor) from kelvo_fin.baixa_titulo_receber
-                 where sequencial_movimento_bancario is null and data_baixa :mes
-                   and sequencial_titulo_receber not in (select sequencial_titulo_receber
-                         from kelvo_fin.titulo_receber where id_cupom_recebimento is not null)))")
-                            .replace(":mes", mes)),
-              "-2495.67");
+    EXPECT_EQ(db.scalar(diferencaDoMes("2026-12-15")), "-2495.67");
     // each account's month adds up to its drawn daily totals of those days, so the opening
     // balance of the coming month is the one the drawn totals gave
     db.exec("set kelvo_demo.semente = '1'");
@@ -590,4 +612,45 @@ TEST(DemoBanco, PastMonthGoesThroughTheBankButForThePlantedDifferences) {
     TestDb outro;
     outro.exec("select count(*) from kelvo_demo.carregar(1, 1, '2026-12-15')");
     EXPECT_EQ(outro.scalar(linhas), db.scalar(linhas));
+}
+
+// Banks move no money on Saturdays and Sundays. Loaded on a Friday (today - 6 and today - 12,
+// the days of the cash sale and of the interest, are a Saturday and a Sunday) and on a Sunday
+// (today and yesterday no bank days): no movement of the month is booked or cleared on a
+// weekend, no settlement of the month that went through the bank is dated on one (a card
+// receipt settled at issue keeps the day of the sale), the daily totals are on weekdays; the
+// three differences land on weekdays, a weekend one on the Monday after it, the interest booked
+// the business day after its credit; and the month still comes to -2 495.67.
+TEST(DemoBanco, NoMoneyMovesOnAWeekendAndThePlantedDifferencesLandOnWeekdays) {
+    FLUXO_REQUIRE_DB();
+    struct Caso {
+        QString hoje;
+        QStringList diferencas;
+        QString dinheiro;
+    };
+    const Caso casos[] = {
+        {"2026-12-18", {"1 -11 -8765.43", "1 -10 8765.43", "2 -4 -150.00"}, "R -4 2345.67"},
+        {"2026-12-20", {"1 -12 -8765.43", "1 -11 8765.43", "2 -4 -150.00"}, "R -6 2345.67"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.hoje.toStdString());
+        TestDb db;
+        db.exec("select count(*) from kelvo_demo.carregar(1, 1, '" + c.hoje + "')");
+        const QString mes = mesDemo(c.hoje);
+        auto fimDeSemana = [&mes](const QString& dia) {
+            return QStringLiteral("(%1 %2 and extract(isodow from %1) >= 6)").arg(dia, mes);
+        };
+        EXPECT_EQ(db.scalar("select count(*) from kelvo_fin.movimento_bancario where " +
+                            fimDeSemana("data") + " or " + fimDeSemana("data_conciliacao")),
+                  "0");
+        EXPECT_EQ(db.scalar("select count(*) from (" + liquidacoes +
+                            ") l where l.movimento is not null and " + fimDeSemana("l.dia")),
+                  "0");
+        EXPECT_EQ(
+            db.scalar("select count(*) from kelvo_fin.saldo_conta where " + fimDeSemana("data")),
+            "0");
+        EXPECT_EQ(db.rows(diasDesencontrados(c.hoje)), c.diferencas);
+        EXPECT_EQ(db.rows(semMovimento(c.hoje)), QStringList{c.dinheiro});
+        EXPECT_EQ(db.scalar(diferencaDoMes(c.hoje)), "-2495.67");
+    }
 }
