@@ -129,9 +129,12 @@ CREATE TABLE IF NOT EXISTS kelvo_fin.baixa_titulo_pagar_parte (
 );
 COMMENT ON TABLE kelvo_fin.baixa_titulo_pagar_parte IS
     'the payables'' settlements split over their titles'' cost rows, kept by triggers';
+-- A period's parts in the order the realized cash flow sums them (by day, company, local
+-- company, item and kind), read from the index alone and summed without a hash.
 CREATE INDEX IF NOT EXISTS baixa_titulo_pagar_parte_data_idx
-    ON kelvo_fin.baixa_titulo_pagar_parte (data_baixa)
-    INCLUDE (codigo_empresa, codigo_empresa_local, codigo_empenho, cambio, valor);
+    ON kelvo_fin.baixa_titulo_pagar_parte
+       (data_baixa, codigo_empresa, codigo_empresa_local, codigo_empenho, cambio)
+    INCLUDE (valor);
 CREATE INDEX IF NOT EXISTS baixa_titulo_pagar_parte_titulo_idx
     ON kelvo_fin.baixa_titulo_pagar_parte (sequencial_titulo_pagar);
 

@@ -200,8 +200,12 @@ BEGIN
 
     -- The titles are written with their settled amount, so the settlements go in without the
     -- trigger that would add them to it again (one statement updating every title just written).
+    -- The payables' settlements are split over their cost rows once, at the end, instead of by
+    -- the triggers of the cost rows and of the settlements, which would lock every title twice.
     ALTER TABLE kelvo_fin.baixa_titulo_receber DISABLE TRIGGER valor_baixado_insere;
     ALTER TABLE kelvo_fin.baixa_titulo_pagar DISABLE TRIGGER valor_baixado_insere;
+    ALTER TABLE kelvo_fin.baixa_titulo_pagar DISABLE TRIGGER partes_baixa_insere;
+    ALTER TABLE kelvo_fin.custo_titulo_pagar DISABLE TRIGGER partes_baixa_insere;
 
     -- coupons, then the receivables (ordinary and card) and their settlements
     INSERT INTO kelvo_pdv.cupom_recebimento (id_cupom_recebimento, codigo_empresa, id_cartao_tarifa, numero_cupom, data, valor)
@@ -298,6 +302,11 @@ BEGIN
 
     ALTER TABLE kelvo_fin.baixa_titulo_receber ENABLE TRIGGER valor_baixado_insere;
     ALTER TABLE kelvo_fin.baixa_titulo_pagar ENABLE TRIGGER valor_baixado_insere;
+    ALTER TABLE kelvo_fin.baixa_titulo_pagar ENABLE TRIGGER partes_baixa_insere;
+    ALTER TABLE kelvo_fin.custo_titulo_pagar ENABLE TRIGGER partes_baixa_insere;
+    INSERT INTO kelvo_fin.baixa_titulo_pagar_parte
+    SELECT * FROM kelvo_fin.partes_baixa_pagar(
+        CAST(ARRAY(SELECT generate_series(k_tp + 1, k_tp * (p_anos + 1))) AS integer[]));
     UPDATE kelvo_demo.carga SET anos_historico = p_anos;
 
     RETURN QUERY
