@@ -215,6 +215,13 @@ TEST_F(Escritas, ADocumentsRowsNeverKeepACompanyItLeft) {
     EXPECT_EQ(a.resultado(), "1");
     EXPECT_EQ(db->scalar(empresa).toStdString(), "3");
     EXPECT_EQ(db->scalar("select count(*) from kelvo.verifica_empresa_documento()"), "0");
+    // the settlements' parts kept for the realized cash flow moved with them
+    EXPECT_EQ(db->scalar("select string_agg(distinct codigo_empresa::text, ',') from"
+                         " kelvo_fin.baixa_titulo_pagar_parte where sequencial_titulo_pagar = " +
+                         t)
+                  .toStdString(),
+              "3");
+    EXPECT_EQ(db->scalar("select count(*) from kelvo_fin.verifica_baixa_realizada()"), "0");
 
     // a company put wrong behind the triggers' back is found
     db->exec(
