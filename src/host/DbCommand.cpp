@@ -11,7 +11,9 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "access/ConnectionUri.h"
@@ -347,8 +349,8 @@ int dbInit(QSqlDatabase& db) {
 // and lists the titles where they differ, then lists the rows of a document's tables whose
 // company is not their document's and the settlements whose copies of their document's local
 // company and card receipt, or whose split over the cost rows, are not what they are computed
-// to be; status 1 when anything is listed. A user who does not read
-// every company sees his granted companies only.
+// to be; status 1 when anything is listed. A user who does not read every company sees his
+// granted companies only.
 int dbVerify(QSqlDatabase& db) {
     PGconn* conn = handleOf(db);
     if (scalar(conn, "SELECT to_regprocedure('kelvo_fin.verifica_valor_baixado()') IS NOT NULL") !=
@@ -357,59 +359,50 @@ int dbVerify(QSqlDatabase& db) {
                    stderr);
         return 1;
     }
-    PGresult* r = execParams(
-        conn, "SELECT tabela, titulo, mantido, calculado FROM kelvo_fin.verifica_valor_baixado()");
-    const int n = PQntuples(r);
-    for (int i = 0; i < n; ++i)
-        std::printf("  %s %s: guardado %s, baixas %s\n", PQgetvalue(r, i, 0), PQgetvalue(r, i, 1),
-                    PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
-    PQclear(r);
-    int companies = 0;
-    if (scalar(conn, "SELECT to_regprocedure('kelvo.verifica_empresa_documento()') IS NOT NULL") ==
-        "t") {
-        r = execParams(conn,
-                       "SELECT tabela, documento, empresa, empresa_documento"
-                       " FROM kelvo.verifica_empresa_documento()");
-        companies = PQntuples(r);
-        for (int i = 0; i < companies; ++i)
-            std::printf("  %s %s: empresa %s, a do documento %s\n", PQgetvalue(r, i, 0),
-                        PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
+    // Each check: its routine, the line of a row listed (four columns), what is said when rows
+    // are listed (their count) and when none is. A routine a database does not have yet (an
+    // older set of scripts) is passed over.
+    struct Check {
+        const char* routine;
+        const char* row;
+        const char* differ;
+        const char* agree;
+    };
+    static const Check checks[] = {
+        {"kelvo_fin.verifica_valor_baixado()", "  %s %s: guardado %s, baixas %s\n",
+         "fluxo: o valor baixado guardado difere das baixas em %d título(s) "
+         "('fluxo db init' o recalcula)\n",
+         "fluxo: os valores baixados guardados nos títulos conferem com as baixas"},
+        {"kelvo.verifica_empresa_documento()", "  %s %s: empresa %s, a do documento %s\n",
+         "fluxo: %d linha(s) das tabelas de um documento trazem outra empresa que a do "
+         "documento ('fluxo db init' devolve a do documento)\n",
+         "fluxo: toda linha das tabelas de um documento traz a empresa do documento"},
+        {"kelvo_fin.verifica_baixa_realizada()", "  %s %s: guardado '%s', calculado '%s'\n",
+         "fluxo: %d baixa(s) guardam outra empresa local, cupom ou partilha pelos custos que a "
+         "do documento ('fluxo db init' as refaz)\n",
+         "fluxo: as baixas guardam a empresa local, o cupom e a partilha pelos custos do "
+         "documento"},
+    };
+    int listed[std::size(checks)] = {};
+    for (std::size_t c = 0; c < std::size(checks); ++c) {
+        const std::string routine = checks[c].routine;
+        if (scalar(conn, ("SELECT to_regprocedure('" + routine + "') IS NOT NULL").c_str()) != "t")
+            continue;
+        PGresult* r = execParams(conn, ("SELECT * FROM " + routine).c_str());
+        listed[c] = PQntuples(r);
+        for (int i = 0; i < listed[c]; ++i)
+            std::printf(checks[c].row, PQgetvalue(r, i, 0), PQgetvalue(r, i, 1),
+                        PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
         PQclear(r);
     }
-    int realized = 0;
-    if (scalar(conn,
-               "SELECT to_regprocedure('kelvo_fin.verifica_baixa_realizada()') IS NOT NULL") ==
-        "t") {
-        r = execParams(conn,
-                       "SELECT tabela, baixa, mantido, calculado"
-                       " FROM kelvo_fin.verifica_baixa_realizada()");
-        realized = PQntuples(r);
-        for (int i = 0; i < realized; ++i)
-            std::printf("  %s %s: guardado '%s', calculado '%s'\n", PQgetvalue(r, i, 0),
-                        PQgetvalue(r, i, 1), PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
-        PQclear(r);
-    }
-    if (n > 0)
-        std::fprintf(stderr,
-                     "fluxo: o valor baixado guardado difere das baixas em %d título(s) "
-                     "('fluxo db init' o recalcula)\n",
-                     n);
-    if (companies > 0)
-        std::fprintf(stderr,
-                     "fluxo: %d linha(s) das tabelas de um documento trazem outra empresa que a do "
-                     "documento ('fluxo db init' devolve a do documento)\n",
-                     companies);
-    if (realized > 0)
-        std::fprintf(stderr,
-                     "fluxo: %d baixa(s) guardam outra empresa local, cupom ou partilha pelos "
-                     "custos que a do documento ('fluxo db init' as refaz)\n",
-                     realized);
-    if (n > 0 || companies > 0 || realized > 0) return 1;
-    std::puts("fluxo: os valores baixados guardados nos títulos conferem com as baixas");
-    std::puts("fluxo: toda linha das tabelas de um documento traz a empresa do documento");
-    std::puts(
-        "fluxo: as baixas guardam a empresa local, o cupom e a partilha pelos custos do "
-        "documento");
+    bool differs = false;
+    for (std::size_t c = 0; c < std::size(checks); ++c)
+        if (listed[c] > 0) {
+            std::fprintf(stderr, checks[c].differ, listed[c]);
+            differs = true;
+        }
+    if (differs) return 1;
+    for (const Check& c : checks) std::puts(c.agree);
     return 0;
 }
 
