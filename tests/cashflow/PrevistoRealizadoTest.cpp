@@ -23,6 +23,7 @@
 
 #include "access/ConnectionUri.h"
 #include "access/Database.h"
+#include "cashflow/CancelaPrevia.h"
 #include "cashflow/ComandoRelatorio.h"
 #include "cashflow/DoisUsuarios.h"
 #include "cashflow/FluxoFixture.h"
@@ -662,22 +663,8 @@ TEST(JanelaPrevistoRealizado, CancelWhileAStatementRunsLeavesNothingAndTheWindow
         const QStringList antes = criterios();
         PQclear(
             PQexec(outra, "BEGIN; LOCK TABLE kelvo_fin.titulo_receber IN ACCESS EXCLUSIVE MODE"));
-        bool cancelado = false, gerado = true;
-        int paginas = -1;
-        auto* t = new QTimer;
-        t->setInterval(20);
-        QObject::connect(t, &QTimer::timeout, [&] {
-            auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
-            if (!p || !p->isVisible() || !p->B_Cancelar->isVisible() || esperando() < 1) return;
-            t->stop();
-            p->B_Cancelar->click();
-            cancelado = true;
-            gerado = p->visualizador->isGenerated();
-            paginas = p->visualizador->report()->pageStore().size();
-        });
-        t->start();
-        w.B_Visualiza->click();  // returns once the preview has closed
-        delete t;
+        const auto [cancelado, gerado, paginas] =
+            fluxo::test::visualizaECancela(w.B_Visualiza, esperando);
         EXPECT_TRUE(cancelado);
         EXPECT_FALSE(gerado);
         EXPECT_EQ(paginas, 0);

@@ -21,6 +21,7 @@
 #include <libpq-fe.h>
 
 #include "Planilha.h"
+#include "cashflow/CancelaPrevia.h"
 #include "cashflow/ComandoRelatorio.h"
 #include "cashflow/FluxoFixture.h"
 #include "cashflow/GraficoSaldo.h"
@@ -225,7 +226,7 @@ TEST(RelatorioRealizado, TheChartsBarsOfEachDayAddUpToItsNetWithTheOtherMovement
     EXPECT_LE(qobject_cast<QValueAxis*>(eixos[0])->min(), -12.5);
 
     cashflow::SerieSaldo previsto;
-    previsto.pontos << cashflow::PontoSaldo{"16/12/2026", 20000, 5000, 15000};
+    previsto.pontos << cashflow::PontoSaldo{"16/12/2026", 20000, 5000, 15000, {}, {}};
     const std::unique_ptr<QChart> semOutros(cashflow::montaGrafico(previsto, "Saldo Atual"));
     EXPECT_FALSE(barrasDe(semOutros.get()).contains(cashflow::kSerieOutros));
 }
@@ -448,9 +449,11 @@ TEST(JanelaRealizado, ChoosingRealizadoDisablesWhatDoesNotApplyAndOpensItsPrevie
 
     // back to the forecast, its controls as they were
     w.cmbRelatorio->setCurrentIndex(w.cmbRelatorio->findText("Previsto"));
-    for (QWidget* c : naoValem)
-        if (c != w.CheckGrupoFinanceiro)
+    for (QWidget* c : naoValem) {
+        if (c != w.CheckGrupoFinanceiro) {
             EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+        }
+    }
     EXPECT_FALSE(w.CheckGrupoFinanceiro->isEnabled());  // synthetic format
 }
 
@@ -474,22 +477,8 @@ TEST(JanelaRealizado, CancelWhileTheStatementRunsLeavesNothing) {
         PQclear(r);
         return n;
     };
-    bool cancelado = false, gerado = true;
-    int paginas = -1;
-    auto* t = new QTimer;
-    t->setInterval(20);
-    QObject::connect(t, &QTimer::timeout, [&] {
-        auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
-        if (!p || !p->isVisible() || !p->B_Cancelar->isVisible() || esperando() < 1) return;
-        t->stop();
-        p->B_Cancelar->click();
-        cancelado = true;
-        gerado = p->visualizador->isGenerated();
-        paginas = p->visualizador->report()->pageStore().size();
-    });
-    t->start();
-    w.B_Visualiza->click();  // returns once the preview has closed
-    delete t;
+    const auto [cancelado, gerado, paginas] =
+        fluxo::test::visualizaECancela(w.B_Visualiza, esperando);
     PQclear(PQexec(outra, "ROLLBACK"));
     PQfinish(outra);
     EXPECT_TRUE(cancelado);
