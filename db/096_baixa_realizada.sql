@@ -348,16 +348,47 @@ REVOKE EXECUTE ON FUNCTION kelvo_fin.verifica_baixa_realizada() FROM PUBLIC;
 -- whose parts differ are written again.
 LOCK TABLE kelvo_fin.baixa_titulo_receber, kelvo_fin.baixa_cheque_pre,
            kelvo_fin.baixa_titulo_pagar, kelvo_fin.custo_titulo_pagar IN SHARE MODE;
-UPDATE kelvo_fin.baixa_titulo_receber b
-   SET codigo_empresa_local = t.codigo_empresa_local, id_cupom_recebimento = t.id_cupom_recebimento
-  FROM kelvo_fin.titulo_receber t
- WHERE t.sequencial_titulo_receber = b.sequencial_titulo_receber
-   AND (b.codigo_empresa_local IS DISTINCT FROM t.codigo_empresa_local
-        OR b.id_cupom_recebimento IS DISTINCT FROM t.id_cupom_recebimento);
-UPDATE kelvo_fin.baixa_cheque_pre b SET codigo_empresa_local = c.codigo_empresa_local
-  FROM kelvo_fin.cheque_pre c
- WHERE c.sequencial_cheque_pre = b.sequencial_cheque_pre
-   AND b.codigo_empresa_local IS DISTINCT FROM c.codigo_empresa_local;
+-- The copies are written without the settlements' row triggers of a change (the copy itself, the
+-- grants' check, the settled amount's), which would redo per row what the statement does; the
+-- first fill of years of settlements writes every row. Writers wait for the lock above, and see
+-- the triggers as they were when this transaction ends.
+DO $fill$
+DECLARE
+    copias constant text[] := ARRAY[
+        -- the settlements, their documents, the settlement b that differs from its document t,
+        -- and the copy
+        ['kelvo_fin.baixa_titulo_receber', 'kelvo_fin.titulo_receber',
+         't.sequencial_titulo_receber = b.sequencial_titulo_receber'
+         ' AND (b.codigo_empresa_local IS DISTINCT FROM t.codigo_empresa_local'
+         ' OR b.id_cupom_recebimento IS DISTINCT FROM t.id_cupom_recebimento)',
+         'codigo_empresa_local = t.codigo_empresa_local, id_cupom_recebimento = t.id_cupom_recebimento'],
+        ['kelvo_fin.baixa_cheque_pre', 'kelvo_fin.cheque_pre',
+         't.sequencial_cheque_pre = b.sequencial_cheque_pre'
+         ' AND b.codigo_empresa_local IS DISTINCT FROM t.codigo_empresa_local',
+         'codigo_empresa_local = t.codigo_empresa_local']];
+    c text[];
+    gatilhos text[];
+    g text;
+    difere boolean;
+BEGIN
+    FOREACH c SLICE 1 IN ARRAY copias LOOP
+        EXECUTE format('SELECT EXISTS (SELECT 1 FROM %s b JOIN %s t ON %s)', c[1], c[2], c[3])
+           INTO difere;
+        CONTINUE WHEN NOT difere;
+        gatilhos := ARRAY(SELECT tgname FROM pg_trigger
+                           WHERE tgrelid = c[1]::regclass AND tgenabled <> 'D'
+                             AND tgname IN ('copia_documento', 'empresa_permitida',
+                                            'valor_baixado_altera'));
+        FOREACH g IN ARRAY gatilhos LOOP
+            EXECUTE format('ALTER TABLE %s DISABLE TRIGGER %I', c[1], g);
+        END LOOP;
+        EXECUTE format('UPDATE %s b SET %s FROM %s t WHERE %s', c[1], c[4], c[2], c[3]);
+        FOREACH g IN ARRAY gatilhos LOOP
+            EXECUTE format('ALTER TABLE %s ENABLE TRIGGER %I', c[1], g);
+        END LOOP;
+    END LOOP;
+END
+$fill$;
 CREATE TEMPORARY TABLE partes_difere ON COMMIT DROP AS
 SELECT DISTINCT COALESCE(m.sequencial_titulo_pagar, c.sequencial_titulo_pagar) AS titulo
   FROM kelvo_fin.baixa_titulo_pagar_parte m

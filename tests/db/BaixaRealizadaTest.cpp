@@ -209,24 +209,31 @@ TEST_F(BaixaRealizada, TwoWritersAtOnceLeaveThePartsAsComputed) {
     EXPECT_EQ(diferencas().toStdString(), "");
 }
 
-// A part changed behind the triggers' back is listed by db verificar, and db init mends it.
-TEST_F(BaixaRealizada, CheckListsAPartChangedByHandAndInitMendsIt) {
+// A part and a settlement's copy changed behind the triggers' back are listed by db verificar,
+// and db init mends them, its triggers as they were afterwards.
+TEST_F(BaixaRealizada, CheckListsWhatWasChangedByHandAndInitMendsIt) {
     db->exec(
         "update kelvo_fin.baixa_titulo_pagar_parte set valor = valor + 0.01"
         " where sequencial_baixa_titulo_pagar = (select min(sequencial_baixa_titulo_pagar)"
         " from kelvo_fin.baixa_titulo_pagar_parte)");
     db->exec(
-        "update kelvo_fin.baixa_titulo_receber set codigo_empresa_local = 99"
+        "alter table kelvo_fin.baixa_titulo_receber disable trigger copia_documento;"
+        " update kelvo_fin.baixa_titulo_receber set codigo_empresa_local = 99"
         " where sequencial_baixa_titulo_receber = (select min(sequencial_baixa_titulo_receber)"
-        " from kelvo_fin.baixa_titulo_receber)");
+        " from kelvo_fin.baixa_titulo_receber);"
+        " alter table kelvo_fin.baixa_titulo_receber enable trigger copia_documento");
     SaidaHospedeiro s = executaHospedeiro(db->uri(), {"db", "verificar"});
     EXPECT_EQ(s.status, 1) << s.texto.toStdString();
     EXPECT_TRUE(s.texto.contains("baixa_titulo_pagar_parte")) << s.texto.toStdString();
-    EXPECT_EQ(db->scalar("select count(*) from kelvo_fin.verifica_baixa_realizada()"), "1")
-        << "the settlement's copy is mended by its own trigger as it is written";
+    EXPECT_TRUE(s.texto.contains("baixa_titulo_receber")) << s.texto.toStdString();
+    EXPECT_EQ(db->scalar("select count(*) from kelvo_fin.verifica_baixa_realizada()"), "2");
     s = executaHospedeiro(db->uri(), {"db", "init"});
     ASSERT_EQ(s.status, 0) << s.texto.toStdString();
     EXPECT_EQ(diferencas().toStdString(), "");
+    EXPECT_EQ(db->scalar("select string_agg(tgname, ',') from pg_trigger where tgrelid in"
+                         " ('kelvo_fin.baixa_titulo_receber'::regclass,"
+                         " 'kelvo_fin.baixa_cheque_pre'::regclass) and tgenabled = 'D'"),
+              "");
 }
 
 }  // namespace
