@@ -1,8 +1,9 @@
 -- What the realized cash flow reads of every settlement, kept with the settlements so that a
 -- period's money is read from the settlements' date index alone, without visiting a title:
---   baixa_titulo_receber.codigo_empresa_local, .id_cupom_recebimento: the title's local company
---     and card receipt, copied from it on every insert and change of the settlement's title, and
---     passed on when the title's change them;
+--   baixa_titulo_receber.codigo_empresa_local, .id_cupom_recebimento, .id_cartao_tarifa: the
+--     title's local company and card receipt, and the receipt's card tariff, copied on every
+--     insert and change of the settlement's title, and passed on when the title's or the
+--     receipt's change;
 --   baixa_cheque_pre.codigo_empresa_local: the cheque's local company, in the same way;
 --   baixa_titulo_pagar_parte: each payable settlement split over its title's cost rows, one row
 --     per cost row (the parts of a settlement sum to it to the cent), with the settlement's date
@@ -20,11 +21,14 @@
 
 ALTER TABLE kelvo_fin.baixa_titulo_receber ADD COLUMN IF NOT EXISTS codigo_empresa_local integer;
 ALTER TABLE kelvo_fin.baixa_titulo_receber ADD COLUMN IF NOT EXISTS id_cupom_recebimento integer;
+ALTER TABLE kelvo_fin.baixa_titulo_receber ADD COLUMN IF NOT EXISTS id_cartao_tarifa integer;
 ALTER TABLE kelvo_fin.baixa_cheque_pre ADD COLUMN IF NOT EXISTS codigo_empresa_local integer;
 COMMENT ON COLUMN kelvo_fin.baixa_titulo_receber.codigo_empresa_local IS
     'the title''s local company, kept by triggers';
 COMMENT ON COLUMN kelvo_fin.baixa_titulo_receber.id_cupom_recebimento IS
     'the title''s card receipt, kept by triggers';
+COMMENT ON COLUMN kelvo_fin.baixa_titulo_receber.id_cartao_tarifa IS
+    'the card tariff of the title''s card receipt, kept by triggers';
 COMMENT ON COLUMN kelvo_fin.baixa_cheque_pre.codigo_empresa_local IS
     'the cheque''s local company, kept by triggers';
 
@@ -38,6 +42,11 @@ BEGIN
       FROM kelvo_fin.titulo_receber t
      WHERE t.sequencial_titulo_receber = NEW.sequencial_titulo_receber
        FOR KEY SHARE OF t;
+    NEW.id_cartao_tarifa := NULL;
+    SELECT c.id_cartao_tarifa INTO NEW.id_cartao_tarifa
+      FROM kelvo_pdv.cupom_recebimento c
+     WHERE c.id_cupom_recebimento = NEW.id_cupom_recebimento
+       FOR KEY SHARE OF c;
     RETURN NEW;
 END
 $$;
@@ -52,7 +61,8 @@ BEGIN
 END
 $$;
 CREATE OR REPLACE TRIGGER copia_documento
-    BEFORE INSERT OR UPDATE OF sequencial_titulo_receber, codigo_empresa_local, id_cupom_recebimento
+    BEFORE INSERT OR UPDATE OF sequencial_titulo_receber, codigo_empresa_local, id_cupom_recebimento,
+                               id_cartao_tarifa
     ON kelvo_fin.baixa_titulo_receber
     FOR EACH ROW EXECUTE FUNCTION kelvo_fin.documento_baixa_titulo_receber();
 CREATE OR REPLACE TRIGGER copia_documento
@@ -69,6 +79,9 @@ BEGIN
     IF TG_TABLE_NAME = 'titulo_receber' THEN
         PERFORM 1 FROM kelvo_fin.titulo_receber
          WHERE sequencial_titulo_receber = OLD.sequencial_titulo_receber FOR UPDATE;
+    ELSIF TG_TABLE_NAME = 'cupom_recebimento' THEN
+        PERFORM 1 FROM kelvo_pdv.cupom_recebimento
+         WHERE id_cupom_recebimento = OLD.id_cupom_recebimento FOR UPDATE;
     ELSE
         PERFORM 1 FROM kelvo_fin.cheque_pre
          WHERE sequencial_cheque_pre = OLD.sequencial_cheque_pre FOR UPDATE;
@@ -86,6 +99,10 @@ BEGIN
          WHERE sequencial_titulo_receber = NEW.sequencial_titulo_receber
            AND (codigo_empresa_local IS DISTINCT FROM NEW.codigo_empresa_local
                 OR id_cupom_recebimento IS DISTINCT FROM NEW.id_cupom_recebimento);
+    ELSIF TG_TABLE_NAME = 'cupom_recebimento' THEN
+        UPDATE kelvo_fin.baixa_titulo_receber SET id_cartao_tarifa = NEW.id_cartao_tarifa
+         WHERE id_cupom_recebimento = NEW.id_cupom_recebimento
+           AND id_cartao_tarifa IS DISTINCT FROM NEW.id_cartao_tarifa;
     ELSE
         UPDATE kelvo_fin.baixa_cheque_pre SET codigo_empresa_local = NEW.codigo_empresa_local
          WHERE sequencial_cheque_pre = NEW.sequencial_cheque_pre
@@ -112,6 +129,18 @@ CREATE OR REPLACE TRIGGER repassa_documento_baixa
     AFTER UPDATE OF codigo_empresa_local ON kelvo_fin.cheque_pre
     FOR EACH ROW WHEN (OLD.codigo_empresa_local IS DISTINCT FROM NEW.codigo_empresa_local)
     EXECUTE FUNCTION kelvo_fin.repassa_documento_baixa();
+CREATE OR REPLACE TRIGGER trava_documento_baixa
+    BEFORE UPDATE OF id_cartao_tarifa ON kelvo_pdv.cupom_recebimento
+    FOR EACH ROW WHEN (OLD.id_cartao_tarifa IS DISTINCT FROM NEW.id_cartao_tarifa)
+    EXECUTE FUNCTION kelvo_fin.trava_documento_baixa();
+CREATE OR REPLACE TRIGGER repassa_documento_baixa
+    AFTER UPDATE OF id_cartao_tarifa ON kelvo_pdv.cupom_recebimento
+    FOR EACH ROW WHEN (OLD.id_cartao_tarifa IS DISTINCT FROM NEW.id_cartao_tarifa)
+    EXECUTE FUNCTION kelvo_fin.repassa_documento_baixa();
+-- the settlements of a card receipt, for its change of tariff
+CREATE INDEX IF NOT EXISTS baixa_titulo_receber_cupom_idx
+    ON kelvo_fin.baixa_titulo_receber (id_cupom_recebimento)
+    WHERE id_cupom_recebimento IS NOT NULL;
 
 -- The parts of the payables' settlements. A settlement of a title without cost rows is one part
 -- (sequencial_custo_titulo_pagar 0, no budget item).
@@ -297,6 +326,14 @@ CREATE POLICY empresas_concedidas ON kelvo_fin.baixa_titulo_pagar_parte FOR SELE
 REVOKE ALL ON kelvo_fin.baixa_titulo_pagar_parte FROM PUBLIC;
 GRANT SELECT ON kelvo_fin.baixa_titulo_pagar_parte TO kelvo_user;
 
+-- The receivables with their card receipt's tariff: what their settlements copy (the owner's
+-- view, read by the check and the fill below; the users read the tables under their grants).
+CREATE OR REPLACE VIEW kelvo_fin.titulo_receber_cartao WITH (security_invoker = true) AS
+SELECT t.sequencial_titulo_receber, t.codigo_empresa, t.codigo_empresa_local,
+       t.id_cupom_recebimento, c.id_cartao_tarifa
+  FROM kelvo_fin.titulo_receber t
+  LEFT JOIN kelvo_pdv.cupom_recebimento c ON c.id_cupom_recebimento = t.id_cupom_recebimento;
+
 -- Every settlement whose kept columns or parts differ from what they are computed to be (of the
 -- user's granted companies, for a user that does not read them all): the table, the settlement,
 -- what is kept and what is computed, as text.
@@ -304,12 +341,14 @@ CREATE OR REPLACE FUNCTION kelvo_fin.verifica_baixa_realizada()
 RETURNS TABLE (tabela text, baixa integer, mantido text, calculado text)
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
     SELECT 'baixa_titulo_receber', b.sequencial_baixa_titulo_receber,
-           concat_ws('/', b.codigo_empresa_local, b.id_cupom_recebimento),
-           concat_ws('/', t.codigo_empresa_local, t.id_cupom_recebimento)
+           concat_ws('/', b.codigo_empresa_local, b.id_cupom_recebimento, b.id_cartao_tarifa),
+           concat_ws('/', t.codigo_empresa_local, t.id_cupom_recebimento, t.id_cartao_tarifa)
       FROM kelvo_fin.baixa_titulo_receber b
-      JOIN kelvo_fin.titulo_receber t ON t.sequencial_titulo_receber = b.sequencial_titulo_receber
+      JOIN kelvo_fin.titulo_receber_cartao t
+        ON t.sequencial_titulo_receber = b.sequencial_titulo_receber
      WHERE (b.codigo_empresa_local IS DISTINCT FROM t.codigo_empresa_local
-            OR b.id_cupom_recebimento IS DISTINCT FROM t.id_cupom_recebimento)
+            OR b.id_cupom_recebimento IS DISTINCT FROM t.id_cupom_recebimento
+            OR b.id_cartao_tarifa IS DISTINCT FROM t.id_cartao_tarifa)
        AND (kelvo.le_todas_empresas() OR t.codigo_empresa = ANY (kelvo.empresas_concedidas()))
     UNION ALL
     SELECT 'baixa_cheque_pre', b.sequencial_baixa_cheque_pre, b.codigo_empresa_local::text,
@@ -357,11 +396,13 @@ DECLARE
     copias constant text[] := ARRAY[
         -- the settlements, their documents, the settlement b that differs from its document t,
         -- and the copy
-        ['kelvo_fin.baixa_titulo_receber', 'kelvo_fin.titulo_receber',
+        ['kelvo_fin.baixa_titulo_receber', 'kelvo_fin.titulo_receber_cartao',
          't.sequencial_titulo_receber = b.sequencial_titulo_receber'
          ' AND (b.codigo_empresa_local IS DISTINCT FROM t.codigo_empresa_local'
-         ' OR b.id_cupom_recebimento IS DISTINCT FROM t.id_cupom_recebimento)',
-         'codigo_empresa_local = t.codigo_empresa_local, id_cupom_recebimento = t.id_cupom_recebimento'],
+         ' OR b.id_cupom_recebimento IS DISTINCT FROM t.id_cupom_recebimento'
+         ' OR b.id_cartao_tarifa IS DISTINCT FROM t.id_cartao_tarifa)',
+         'codigo_empresa_local = t.codigo_empresa_local, id_cupom_recebimento = t.id_cupom_recebimento,'
+         ' id_cartao_tarifa = t.id_cartao_tarifa'],
         ['kelvo_fin.baixa_cheque_pre', 'kelvo_fin.cheque_pre',
          't.sequencial_cheque_pre = b.sequencial_cheque_pre'
          ' AND b.codigo_empresa_local IS DISTINCT FROM t.codigo_empresa_local',

@@ -89,12 +89,13 @@ $do$;
 -- The settlements after a date, read by the statements to go back from the kept total to the
 -- settled amount at their base date (the company for the grants' check from the index entry),
 -- and the settlements of a period, read by the realized cash flow (with the local company and
--- card receipt kept with them, db/096_baixa_realizada.sql) and summed in the order of the
--- index by day, company and local company.
+-- card tariff kept with them, db/096_baixa_realizada.sql) and summed in the order of the index
+-- by day, company, local company and card tariff.
 DROP INDEX IF EXISTS kelvo_fin.baixa_titulo_receber_data_idx;
 CREATE INDEX IF NOT EXISTS baixa_titulo_receber_data_local_idx
-    ON kelvo_fin.baixa_titulo_receber (data_baixa, codigo_empresa, codigo_empresa_local)
-    INCLUDE (sequencial_titulo_receber, valor, id_cupom_recebimento);
+    ON kelvo_fin.baixa_titulo_receber (data_baixa, codigo_empresa, codigo_empresa_local,
+                                       id_cartao_tarifa)
+    INCLUDE (sequencial_titulo_receber, valor);
 CREATE INDEX IF NOT EXISTS baixa_titulo_pagar_data_idx
     ON kelvo_fin.baixa_titulo_pagar (data_baixa)
     INCLUDE (sequencial_titulo_pagar, valor, codigo_empresa);

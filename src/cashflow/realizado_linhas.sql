@@ -21,8 +21,8 @@
 --     CHEQUE_EMITIDO), any other movement on its date (OUTROS, MOVIMENTO).
 -- A movement that carries a settlement is not counted: its settlements are. A settlement counts by
 -- its own date and amount, whatever became of its title; its company and its title's local
--- company (the forecast's company filters; kept with the settlement, as the title's card
--- receipt) and the cost rows only split it. A document with
+-- company (the forecast's company filters; kept with the settlement, as the card tariff of the
+-- title's card receipt) and the cost rows only split it. A document with
 -- no local company belongs to its own company here: its money went through that company's
 -- accounts, and the forecast's rule (such a document is in no local company) would leave it out
 -- of every realized column while the accounts' own totals hold it.
@@ -33,19 +33,16 @@ SELECT s.data,
   FROM (SELECT b.data_baixa AS data,
                b.codigo_empresa,
                b.codigo_empresa_local,
+               b.id_cartao_tarifa,
                SUM(b.valor) AS valor
           FROM kelvo_fin.baixa_titulo_receber b
          WHERE b.data_baixa BETWEEN CAST(:data_inicial AS date) AND CAST(:data_final AS date)
-           AND (b.id_cupom_recebimento IS NULL
-                OR b.id_cupom_recebimento NOT IN (SELECT cr.id_cupom_recebimento
-                                                    FROM kelvo_pdv.cupom_recebimento cr
-                                                    JOIN kelvo_pdv.cartao_tarifa ct
-                                                      ON ct.id_cartao_tarifa = cr.id_cartao_tarifa
-                                                   WHERE ct.data_liquidacao_titulo = 'E'))
-         GROUP BY 1, 2, 3
+         GROUP BY 1, 2, 3, 4
         OFFSET 0) s
+  -- the card receipts' tariffs: one settled at issue counts on its projected day (below)
+  LEFT JOIN kelvo_pdv.cartao_tarifa ct ON ct.id_cartao_tarifa = s.id_cartao_tarifa
  CROSS JOIN LATERAL (SELECT COALESCE(s.codigo_empresa_local, s.codigo_empresa) AS codigo) el
- WHERE true
+ WHERE ct.data_liquidacao_titulo IS DISTINCT FROM 'E'
 --#include filtro_empresa empresa=s.codigo_empresa local=el.codigo
 UNION ALL
 -- card receipts settled at issue: each settlement on the receipt's projected day

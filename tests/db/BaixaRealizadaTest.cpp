@@ -112,25 +112,36 @@ TEST_F(BaixaRealizada, PartsFollowEveryChangeAnOrdinaryLoginMakes) {
         EXPECT_EQ(diferencas().toStdString(), "") << p.passo;
     }
 
-    // a receivable's settlement carries its title's local company and card receipt
+    // a receivable's settlement carries its title's local company and card receipt, and the
+    // receipt's card tariff
     const QString copia =
-        "select string_agg(concat(codigo_empresa_local, '/', id_cupom_recebimento), ' ')"
-        " from kelvo_fin.baixa_titulo_receber where sequencial_titulo_receber = " +
+        "select string_agg(concat_ws('/', codigo_empresa_local, id_cupom_recebimento,"
+        " id_cartao_tarifa), ' ') from kelvo_fin.baixa_titulo_receber"
+        " where sequencial_titulo_receber = " +
         receber + " and data_baixa = '2026-12-16'";
     EXPECT_EQ(c.scalar("insert into kelvo_fin.baixa_titulo_receber (sequencial_titulo_receber,"
                        " data_baixa, valor) values (" +
                        receber + ", '2026-12-16', 1)"),
               "1");
-    EXPECT_EQ(db->scalar(copia).toStdString(), "1/");
+    EXPECT_EQ(db->scalar(copia).toStdString(), "1");
+    const QString cupom = db->scalar(
+        "select min(id_cupom_recebimento) from kelvo_pdv.cupom_recebimento"
+        " where codigo_empresa = 1");
+    const QString tarifa = db->scalar(
+        "select id_cartao_tarifa from kelvo_pdv.cupom_recebimento where id_cupom_recebimento = " +
+        cupom);
     EXPECT_EQ(c.scalar("update kelvo_fin.titulo_receber set codigo_empresa_local = 3,"
-                       " id_cupom_recebimento = (select min(id_cupom_recebimento) from"
-                       " kelvo_pdv.cupom_recebimento where codigo_empresa = 1)"
-                       " where sequencial_titulo_receber = " +
-                       receber),
+                       " id_cupom_recebimento = " +
+                       cupom + " where sequencial_titulo_receber = " + receber),
               "1");
-    EXPECT_EQ(db->scalar(copia),
-              "3/" + db->scalar("select min(id_cupom_recebimento) from kelvo_pdv.cupom_recebimento"
-                                " where codigo_empresa = 1"));
+    EXPECT_EQ(db->scalar(copia), "3/" + cupom + "/" + tarifa);
+    const QString outra = db->scalar(
+        "select min(id_cartao_tarifa) from kelvo_pdv.cartao_tarifa where id_cartao_tarifa <> " +
+        tarifa);
+    EXPECT_EQ(c.scalar("update kelvo_pdv.cupom_recebimento set id_cartao_tarifa = " + outra +
+                       " where id_cupom_recebimento = " + cupom),
+              "1");
+    EXPECT_EQ(db->scalar(copia), "3/" + cupom + "/" + outra);
     EXPECT_EQ(diferencas().toStdString(), "");
 }
 
