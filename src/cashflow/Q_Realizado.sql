@@ -34,7 +34,8 @@ WITH contas AS (
               SUM(l.valor) AS saldo_dia
          FROM linhas l
         GROUP BY l.data
-), abertura AS (
+), abertura AS MATERIALIZED (
+       -- (once: the running balances of every day read it twice)
        SELECT COALESCE((SELECT SUM((k.saldo_inicial
                                     + COALESCE((SELECT SUM(s.valor_credito - s.valor_debito)
                                                   FROM kelvo_fin.saldo_conta s
