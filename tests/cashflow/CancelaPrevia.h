@@ -9,10 +9,23 @@
 #include <QToolButton>
 #include <functional>
 
+#include <libpq-fe.h>
+
 #include "forms/Preview.h"
 #include "report/Report.h"
 
 namespace fluxo::test {
+
+// The sessions of the connection's database that wait for a lock now.
+inline int sessoesEsperandoBloqueio(PGconn* conn) {
+    PQclear(PQexec(conn, "select pg_stat_clear_snapshot()"));
+    PGresult* r = PQexec(conn,
+                         "select count(*) from pg_stat_activity where datname = "
+                         "current_database() and wait_event_type = 'Lock'");
+    const int n = QByteArray(PQgetvalue(r, 0, 0)).toInt();
+    PQclear(r);
+    return n;
+}
 
 struct Cancelamento {
     bool cancelado = false;

@@ -443,6 +443,18 @@ struct JanelaComparacao {
         janela->cmbRelatorio->setCurrentIndex(
             janela->cmbRelatorio->findText("Previsto x Realizado"));
     }
+    // The example's criteria typed (local company 1, 15/12/2026 to 14/01/2027, base date
+    // 15/12/2026, opening 1.000,00 with the overdue), then the comparison chosen.
+    void escolheComOsCriteriosDoExemplo() {
+        auto& w = *janela;
+        w.cmbEmpresaLocal->setCurrentIndex(w.cmbEmpresaLocal->findData(1));
+        w.edtDataInicial->setDate(QDate(2026, 12, 15));
+        w.edtDataFinal->setDate(QDate(2027, 1, 14));
+        w.edtDataBase->setDate(QDate(2026, 12, 15));
+        w.edtSaldoInicial->setValue(dinheiro("1000"));
+        w.cbIncluirValoresVencidos->setChecked(true);
+        escolhe();
+    }
 };
 
 }  // namespace
@@ -564,13 +576,7 @@ TEST(JanelaPrevistoRealizado, TheRecomputedForecastIsTheWindowsDataBasesAndRefus
         for (const report::Page& pg : r.pages())
             if (const auto* it = pg.find("ppLabelPrevisao")) previsao = it->text;
     };
-    w.cmbEmpresaLocal->setCurrentIndex(w.cmbEmpresaLocal->findData(1));
-    w.edtDataInicial->setDate(QDate(2026, 12, 15));
-    w.edtDataFinal->setDate(QDate(2027, 1, 14));
-    w.edtDataBase->setDate(QDate(2026, 12, 15));
-    w.edtSaldoInicial->setValue(dinheiro("1000"));
-    w.cbIncluirValoresVencidos->setChecked(true);
-    j.escolhe();
+    j.escolheComOsCriteriosDoExemplo();
     ASSERT_EQ(w.cmbPrevisao->currentIndex(), 0);
     w.B_Visualiza->click();
     EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
@@ -626,26 +632,12 @@ TEST(JanelaPrevistoRealizado, CancelWhileAStatementRunsLeavesNothingAndTheWindow
     FLUXO_REQUIRE_DB();
     JanelaComparacao j;
     auto& w = *j.janela;
-    w.cmbEmpresaLocal->setCurrentIndex(w.cmbEmpresaLocal->findData(1));
-    w.edtDataInicial->setDate(QDate(2026, 12, 15));
-    w.edtDataFinal->setDate(QDate(2027, 1, 14));
-    w.edtDataBase->setDate(QDate(2026, 12, 15));
-    w.edtSaldoInicial->setValue(dinheiro("1000"));
-    w.cbIncluirValoresVencidos->setChecked(true);
-    j.escolhe();
+    j.escolheComOsCriteriosDoExemplo();
     ASSERT_EQ(w.cmbPrevisao->count(), 2);
 
     PGconn* outra = PQconnectdb(j.k.f.db().uri().toUtf8().constData());
     ASSERT_EQ(PQstatus(outra), CONNECTION_OK);
-    auto esperando = [outra] {
-        PQclear(PQexec(outra, "select pg_stat_clear_snapshot()"));
-        PGresult* r = PQexec(outra,
-                             "select count(*) from pg_stat_activity where datname = "
-                             "current_database() and wait_event_type = 'Lock'");
-        const int n = QByteArray(PQgetvalue(r, 0, 0)).toInt();
-        PQclear(r);
-        return n;
-    };
+    auto esperando = [outra] { return fluxo::test::sessoesEsperandoBloqueio(outra); };
     auto criterios = [&w] {
         return QStringList{w.cmbRelatorio->currentText(),
                            w.cmbPrevisao->currentText(),

@@ -468,15 +468,7 @@ TEST(JanelaRealizado, CancelWhileTheStatementRunsLeavesNothing) {
     PGconn* outra = PQconnectdb(j.f.db().uri().toUtf8().constData());
     ASSERT_EQ(PQstatus(outra), CONNECTION_OK);
     PQclear(PQexec(outra, "BEGIN; LOCK TABLE kelvo_fin.titulo_receber IN ACCESS EXCLUSIVE MODE"));
-    auto esperando = [outra] {
-        PQclear(PQexec(outra, "select pg_stat_clear_snapshot()"));
-        PGresult* r = PQexec(outra,
-                             "select count(*) from pg_stat_activity where datname = "
-                             "current_database() and wait_event_type = 'Lock'");
-        const int n = QByteArray(PQgetvalue(r, 0, 0)).toInt();
-        PQclear(r);
-        return n;
-    };
+    auto esperando = [outra] { return fluxo::test::sessoesEsperandoBloqueio(outra); };
     const auto [cancelado, gerado, paginas] =
         fluxo::test::visualizaECancela(w.B_Visualiza, esperando);
     PQclear(PQexec(outra, "ROLLBACK"));
