@@ -111,32 +111,27 @@ BEGIN
     RETURN NULL;
 END
 $$;
-CREATE OR REPLACE TRIGGER trava_documento_baixa
-    BEFORE UPDATE OF codigo_empresa_local, id_cupom_recebimento ON kelvo_fin.titulo_receber
-    FOR EACH ROW WHEN (OLD.codigo_empresa_local IS DISTINCT FROM NEW.codigo_empresa_local
-                       OR OLD.id_cupom_recebimento IS DISTINCT FROM NEW.id_cupom_recebimento)
-    EXECUTE FUNCTION kelvo_fin.trava_documento_baixa();
-CREATE OR REPLACE TRIGGER repassa_documento_baixa
-    AFTER UPDATE OF codigo_empresa_local, id_cupom_recebimento ON kelvo_fin.titulo_receber
-    FOR EACH ROW WHEN (OLD.codigo_empresa_local IS DISTINCT FROM NEW.codigo_empresa_local
-                       OR OLD.id_cupom_recebimento IS DISTINCT FROM NEW.id_cupom_recebimento)
-    EXECUTE FUNCTION kelvo_fin.repassa_documento_baixa();
-CREATE OR REPLACE TRIGGER trava_documento_baixa
-    BEFORE UPDATE OF codigo_empresa_local ON kelvo_fin.cheque_pre
-    FOR EACH ROW WHEN (OLD.codigo_empresa_local IS DISTINCT FROM NEW.codigo_empresa_local)
-    EXECUTE FUNCTION kelvo_fin.trava_documento_baixa();
-CREATE OR REPLACE TRIGGER repassa_documento_baixa
-    AFTER UPDATE OF codigo_empresa_local ON kelvo_fin.cheque_pre
-    FOR EACH ROW WHEN (OLD.codigo_empresa_local IS DISTINCT FROM NEW.codigo_empresa_local)
-    EXECUTE FUNCTION kelvo_fin.repassa_documento_baixa();
-CREATE OR REPLACE TRIGGER trava_documento_baixa
-    BEFORE UPDATE OF id_cartao_tarifa ON kelvo_pdv.cupom_recebimento
-    FOR EACH ROW WHEN (OLD.id_cartao_tarifa IS DISTINCT FROM NEW.id_cartao_tarifa)
-    EXECUTE FUNCTION kelvo_fin.trava_documento_baixa();
-CREATE OR REPLACE TRIGGER repassa_documento_baixa
-    AFTER UPDATE OF id_cartao_tarifa ON kelvo_pdv.cupom_recebimento
-    FOR EACH ROW WHEN (OLD.id_cartao_tarifa IS DISTINCT FROM NEW.id_cartao_tarifa)
-    EXECUTE FUNCTION kelvo_fin.repassa_documento_baixa();
+DO $do$
+DECLARE
+    -- the documents and their columns that their settlements copy
+    d text[];
+    mudou text;
+BEGIN
+    FOREACH d SLICE 1 IN ARRAY ARRAY[
+        ['kelvo_fin.titulo_receber', 'codigo_empresa_local,id_cupom_recebimento'],
+        ['kelvo_fin.cheque_pre', 'codigo_empresa_local'],
+        ['kelvo_pdv.cupom_recebimento', 'id_cartao_tarifa']] LOOP
+        SELECT string_agg(format('OLD.%1$I IS DISTINCT FROM NEW.%1$I', c), ' OR ') INTO mudou
+          FROM unnest(string_to_array(d[2], ',')) c;
+        EXECUTE format('CREATE OR REPLACE TRIGGER trava_documento_baixa BEFORE UPDATE OF %s ON %s'
+                       ' FOR EACH ROW WHEN (%s)'
+                       ' EXECUTE FUNCTION kelvo_fin.trava_documento_baixa()', d[2], d[1], mudou);
+        EXECUTE format('CREATE OR REPLACE TRIGGER repassa_documento_baixa AFTER UPDATE OF %s ON %s'
+                       ' FOR EACH ROW WHEN (%s)'
+                       ' EXECUTE FUNCTION kelvo_fin.repassa_documento_baixa()', d[2], d[1], mudou);
+    END LOOP;
+END
+$do$;
 -- the settlements of a card receipt, for its change of tariff
 CREATE INDEX IF NOT EXISTS baixa_titulo_receber_cupom_idx
     ON kelvo_fin.baixa_titulo_receber (id_cupom_recebimento)
