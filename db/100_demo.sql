@@ -64,12 +64,24 @@ RETURNS date LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT p_dia + CASE extract(isodow FROM p_dia) WHEN 6 THEN 2 WHEN 7 THEN 1 ELSE 0 END
 $$;
 
--- The day the bank moves money of p_dia: p_dia itself on a weekday, else the Monday after it, or,
--- when that Monday is after p_hoje (a demo loaded on a weekend), the Friday before it.
+-- Whether banks move money on p_dia: a weekday that is no national holiday of the demo.
+CREATE OR REPLACE FUNCTION kelvo_demo.dia_de_banco(p_dia date)
+RETURNS boolean LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT extract(isodow FROM p_dia) < 6
+       AND NOT EXISTS (SELECT 1 FROM kelvo_fin.feriado f
+                        WHERE f.data = p_dia AND f.codigo_empresa IS NULL)
+$$;
+
+-- The day the bank moves money of p_dia: p_dia itself on a bank day, else the next bank day, or,
+-- when that is after p_hoje (a demo loaded on a weekend or a holiday), the last one before p_dia.
 CREATE OR REPLACE FUNCTION kelvo_demo.dia_bancario(p_dia date, p_hoje date)
-RETURNS date LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN kelvo_demo.dia_util(p_dia) <= p_hoje THEN kelvo_demo.dia_util(p_dia)
-                ELSE p_dia - CAST(extract(isodow FROM p_dia) AS integer) + 5 END
+RETURNS date LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT COALESCE(
+        (SELECT min(d) FROM generate_series(p_dia, greatest(p_dia, p_hoje), interval '1 day') g(d)
+          WHERE kelvo_demo.dia_de_banco(CAST(d AS date))
+            AND (d = p_dia OR d <= p_hoje)),
+        (SELECT max(d) FROM generate_series(p_dia - 10, p_dia, interval '1 day') g(d)
+          WHERE kelvo_demo.dia_de_banco(CAST(d AS date))))::date
 $$;
 
 -- One element of a list.
@@ -366,12 +378,13 @@ DECLARE
     ncard_ant constant integer := 120 * s;         -- card receipts of sales before the past month
     tr_dinheiro constant integer := ntr_total + ncard_ant + 1;  -- the sale paid in cash
     mb_juros bigint;                               -- the interest booked a day late
-    -- the days of the three differences left for the reconciliation, business days: today - 6,
-    -- - 12 and - 4, each moved to the Monday after when it falls on a weekend
-    dia_dinheiro constant date := kelvo_demo.dia_bancario(p_hoje - 6, p_hoje);
-    dia_juros constant date := kelvo_demo.dia_bancario(p_hoje - 12, p_hoje);
-    dia_juros_livro constant date := kelvo_demo.dia_util(dia_juros + 1);
-    dia_tarifa constant date := kelvo_demo.dia_bancario(p_hoje - 4, p_hoje);
+    -- the days of the three differences left for the reconciliation, bank days (once the
+    -- holidays are in): today - 6, - 12 and - 4, each moved to the next bank day when it falls
+    -- on a weekend or a holiday, and the bank day after the interest, when it was booked
+    dia_dinheiro date;
+    dia_juros date;
+    dia_juros_livro date;
+    dia_tarifa date;
     mb_ultimo bigint;                              -- the last bank movement
     tp_adv constant integer := ntp;                -- before the advances
     tp_imp constant integer := ntp + nadv;         -- before the import payables
@@ -469,6 +482,10 @@ BEGIN
        AND NOT EXISTS (SELECT 1 FROM kelvo_fin.feriado f WHERE f.data = d)
      ORDER BY d LIMIT 1;
     PERFORM kelvo_demo.registra('kelvo_fin.feriado', 'id_feriado', 37);
+    dia_dinheiro := kelvo_demo.dia_bancario(p_hoje - 6, p_hoje);
+    dia_juros := kelvo_demo.dia_bancario(p_hoje - 12, p_hoje);
+    dia_juros_livro := kelvo_demo.dia_bancario(dia_juros + 1, p_hoje);
+    dia_tarifa := kelvo_demo.dia_bancario(p_hoje - 4, p_hoje);
 
     -- Budget items and chart of accounts --------------------------------------------------------
     INSERT INTO kelvo_ger.grupo_empenho VALUES
@@ -1306,19 +1323,19 @@ BEGIN
     --   a bank charge of R$ 150,00 in the daily totals of account 2 on today - 4 that was never
     --     recorded as a movement.
     -- Over the month the accounts therefore hold R$ 2.495,67 less than what was realized.
-    -- Banks move no money on Saturdays and Sundays: every settlement of these days that went
-    -- through the bank, and every movement, is on a weekday, the one of a weekend on the Monday
-    -- after it (dia_bancario; so are the three days above). Card receipts settled at issue keep
+    -- Banks move no money on Saturdays, Sundays and national holidays: every settlement of these
+    -- days that went through the bank, and every movement, is on a bank day, the one of another
+    -- day on the next bank day (dia_bancario; so are the three days above). Card receipts settled at issue keep
     -- the day of the sale: their money comes when the card company pays.
     -- Older daily totals keep their drawn figures.
     UPDATE kelvo_fin.baixa_titulo_receber b SET data_baixa = kelvo_demo.dia_bancario(b.data_baixa, h)
       FROM kelvo_fin.titulo_receber t
      WHERE t.sequencial_titulo_receber = b.sequencial_titulo_receber AND t.id_cupom_recebimento IS NULL
-       AND b.data_baixa BETWEEN h - 30 AND h AND extract(isodow FROM b.data_baixa) >= 6;
+       AND b.data_baixa BETWEEN h - 30 AND h AND NOT kelvo_demo.dia_de_banco(b.data_baixa);
     UPDATE kelvo_fin.baixa_titulo_pagar SET data_baixa = kelvo_demo.dia_bancario(data_baixa, h)
-     WHERE data_baixa BETWEEN h - 30 AND h AND extract(isodow FROM data_baixa) >= 6;
+     WHERE data_baixa BETWEEN h - 30 AND h AND NOT kelvo_demo.dia_de_banco(data_baixa);
     UPDATE kelvo_fin.baixa_cheque_pre SET data_baixa = kelvo_demo.dia_bancario(data_baixa, h)
-     WHERE data_baixa BETWEEN h - 30 AND h AND extract(isodow FROM data_baixa) >= 6;
+     WHERE data_baixa BETWEEN h - 30 AND h AND NOT kelvo_demo.dia_de_banco(data_baixa);
     CREATE TEMP TABLE demo_conta ON COMMIT DROP AS
     SELECT * FROM (VALUES (1, 1, 2), (2, 5, 6), (3, 7, 8), (4, 9, 9), (5, 11, 11)) v(empresa, principal, cobranca);
 
@@ -1435,7 +1452,8 @@ BEGIN
                            + CASE c.sequencial_conta_corrente WHEN 2 THEN 150.00 ELSE 0 END AS falta
                       FROM kelvo_fin.conta_corrente c
                      WHERE c.sequencial_conta_corrente <= 12 AND c.ativa = 'S') a,
-                   (SELECT d AS sexta FROM generate_series(h - 30, h, interval '1 day') g, LATERAL (SELECT CAST(g AS date) AS d) y
+                   (SELECT kelvo_demo.dia_bancario(d, h) AS sexta
+                      FROM generate_series(h - 30, h, interval '1 day') g, LATERAL (SELECT CAST(g AS date) AS d) y
                      WHERE extract(isodow FROM d) = 5) s) x;
     INSERT INTO kelvo_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente,
         codigo_especie_movimento, data, data_vencimento, situacao, data_conciliacao, valor, documento, nominal,

@@ -614,14 +614,15 @@ TEST(DemoBanco, PastMonthGoesThroughTheBankButForThePlantedDifferences) {
     EXPECT_EQ(outro.scalar(linhas), db.scalar(linhas));
 }
 
-// Banks move no money on Saturdays and Sundays. Loaded on a Friday (today - 6 and today - 12,
-// the days of the cash sale and of the interest, are a Saturday and a Sunday) and on a Sunday
-// (today and yesterday no bank days): no movement of the month is booked or cleared on a
-// weekend, no settlement of the month that went through the bank is dated on one (a card
-// receipt settled at issue keeps the day of the sale), the daily totals are on weekdays; the
-// three differences land on weekdays, a weekend one on the Monday after it, the interest booked
-// the business day after its credit; and the month still comes to -2 495.67.
-TEST(DemoBanco, NoMoneyMovesOnAWeekendAndThePlantedDifferencesLandOnWeekdays) {
+// Banks move no money on Saturdays, Sundays and national holidays. Loaded on a Friday (today - 6
+// and today - 12, the days of the cash sale and of the interest, are a Saturday and a Sunday;
+// the month holds the holiday of 20/11, a Friday) and on a Sunday (today and yesterday no bank
+// days): no movement of the month is booked or cleared on a weekend or a national holiday, no
+// settlement of the month that went through the bank is dated on one (a card receipt settled at
+// issue keeps the day of the sale), nor a daily total; the three differences land on bank days,
+// a weekend one on the Monday after it, the interest booked the bank day after its credit; and
+// the month still comes to -2 495.67.
+TEST(DemoBanco, NoMoneyMovesOnAWeekendOrHolidayAndThePlantedDifferencesLandOnBankDays) {
     FLUXO_REQUIRE_DB();
     struct Caso {
         QString hoje;
@@ -638,17 +639,20 @@ TEST(DemoBanco, NoMoneyMovesOnAWeekendAndThePlantedDifferencesLandOnWeekdays) {
         db.exec("select count(*) from kelvo_demo.carregar(1, 1, '" + c.hoje + "')");
         const QString mes = mesDemo(c.hoje);
         auto fimDeSemana = [&mes](const QString& dia) {
-            return QStringLiteral("(%1 %2 and extract(isodow from %1) >= 6)").arg(dia, mes);
+            return QStringLiteral(
+                       "(%1 %2 and (extract(isodow from %1) >= 6 or exists (select 1 from"
+                       " kelvo_fin.feriado f where f.data = %1 and f.codigo_empresa is null)))")
+                .arg(dia, mes);
         };
-        EXPECT_EQ(db.scalar("select count(*) from kelvo_fin.movimento_bancario where " +
-                            fimDeSemana("data") + " or " + fimDeSemana("data_conciliacao")),
+        EXPECT_EQ(db.scalar("select count(*) from kelvo_fin.movimento_bancario m where " +
+                            fimDeSemana("m.data") + " or " + fimDeSemana("m.data_conciliacao")),
                   "0");
         EXPECT_EQ(db.scalar("select count(*) from (" + liquidacoes +
                             ") l where l.movimento is not null and " + fimDeSemana("l.dia")),
                   "0");
-        EXPECT_EQ(
-            db.scalar("select count(*) from kelvo_fin.saldo_conta where " + fimDeSemana("data")),
-            "0");
+        EXPECT_EQ(db.scalar("select count(*) from kelvo_fin.saldo_conta s where " +
+                            fimDeSemana("s.data")),
+                  "0");
         EXPECT_EQ(db.rows(diasDesencontrados(c.hoje)), c.diferencas);
         EXPECT_EQ(db.rows(semMovimento(c.hoje)), QStringList{c.dinheiro});
         EXPECT_EQ(db.scalar(diferencaDoMes(c.hoje)), "-2495.67");
