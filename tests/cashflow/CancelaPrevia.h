@@ -16,7 +16,8 @@
 
 namespace fluxo::test {
 
-// The sessions of the connection's database that wait for a lock now.
+// The sessions of the connection's database that wait for a lock now (inside a transaction the
+// activity view is read once unless its snapshot is dropped, so it is dropped first).
 inline int sessoesEsperandoBloqueio(PGconn* conn) {
     PQclear(PQexec(conn, "select pg_stat_clear_snapshot()"));
     PGresult* r = PQexec(conn,

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <csignal>
 
+#include "cashflow/CancelaPrevia.h"
 #include "cashflow/FluxoFixture.h"
 #include "support/Arquivos.h"
 #include "support/FullDisk.h"
@@ -88,16 +89,7 @@ class Bloqueio {
         PQclear(PQexec(conn_, "ROLLBACK"));
         PQfinish(conn_);
     }
-    int esperando() {
-        // inside its transaction the activity view is read once unless its snapshot is dropped
-        PQclear(PQexec(conn_, "select pg_stat_clear_snapshot()"));
-        PGresult* r = PQexec(conn_,
-                             "select count(*) from pg_stat_activity where datname = "
-                             "current_database() and wait_event_type = 'Lock'");
-        const int n = QByteArray(PQgetvalue(r, 0, 0)).toInt();
-        PQclear(r);
-        return n;
-    }
+    int esperando() { return fluxo::test::sessoesEsperandoBloqueio(conn_); }
     // Until `n` connections wait for the lock (bounded only against a hang).
     bool aguarda(int n) {
         for (int i = 0; i < 2400; ++i) {
