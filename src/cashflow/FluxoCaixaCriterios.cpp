@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 #include "access/Query.h"
@@ -187,17 +188,50 @@ qint64 lerValorCents(const QString& texto, const QString& campo) {
     return m.captured(1) == QLatin1String("-") ? -cents : cents;
 }
 
-void validaCriterios(const CriteriosFluxo& c) {
+namespace {
+
+void exigeDatasDoPeriodo(const CriteriosFluxo& c) {
     if (!c.dataInicial.isValid())
         throw ErroCriterio(QStringLiteral("Informe a data inicial do período."));
     if (!c.dataFinal.isValid())
         throw ErroCriterio(QStringLiteral("Informe a data final do período."));
-    if (!c.dataBase.isValid()) throw ErroCriterio(QStringLiteral("Informe a data base."));
+}
+
+void recusaPeriodoInvertido(const CriteriosFluxo& c) {
     if (c.dataFinal < c.dataInicial)
         throw ErroCriterio(
             QStringLiteral("Período inválido: a data final (%1) é anterior à data inicial (%2).")
-                .arg(c.dataFinal.toString(QStringLiteral("dd/MM/yyyy")),
-                     c.dataInicial.toString(QStringLiteral("dd/MM/yyyy"))));
+                .arg(textoData(c.dataFinal), textoData(c.dataInicial)));
+}
+
+}  // namespace
+
+void validaCriterios(const CriteriosFluxo& c) {
+    exigeDatasDoPeriodo(c);
+    if (!c.dataBase.isValid()) throw ErroCriterio(QStringLiteral("Informe a data base."));
+    recusaPeriodoInvertido(c);
+}
+
+void validaPeriodo(const CriteriosFluxo& c) {
+    exigeDatasDoPeriodo(c);
+    recusaPeriodoInvertido(c);
+}
+
+QString textoData(const QDate& d) {
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString textoEmpresaLocal(const CriteriosFluxo& c) {
+    return c.empresaLocal == 0 ? QStringLiteral("< Todas >") : QString::number(c.empresaLocal);
+}
+
+QList<int> empresasDoFiltro(const CriteriosFluxo& c) {
+    QList<int> codigos;
+    if (!c.filtraEmpresas()) return codigos;
+    codigos = lerListaEmpresas(c.empresas);
+    std::sort(codigos.begin(), codigos.end());
+    codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
+    return codigos;
 }
 
 Layout escolheLayout(Formato formato, int incluirTituloPendenteFluxo) {

@@ -87,6 +87,16 @@ QStringList nomesDasEmpresas(const QString& memo);
 // missing (an invalid QDate: the window and the command read typed dates with lerData first,
 // which names the incomplete text).
 void validaCriterios(const CriteriosFluxo& c);
+// The same for the period alone (a run without a base date): a missing start or end, then an end
+// before the start.
+void validaPeriodo(const CriteriosFluxo& c);
+
+// A date as the reports write it: "15/12/2026".
+QString textoData(const QDate& d);
+// The local company as the reports' headers and criteria show it: its code, or "< Todas >".
+QString textoEmpresaLocal(const CriteriosFluxo& c);
+// The companies the run is filtered by, ascending and each once; none when it is not filtered.
+QList<int> empresasDoFiltro(const CriteriosFluxo& c);
 
 // Reads a date typed as DD/MM/AAAA (the form of the date edits and of the command line);
 // ErroCriterio naming `campo` when it is incomplete or no real day.

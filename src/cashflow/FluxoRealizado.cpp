@@ -10,10 +10,6 @@ namespace {
 
 using core::Decimal;
 
-QString dataBr(const QDate& d) {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 // A statement of the realized cash flow, bound to the criteria and opened.
 void abre(access::Query& q, const QString& nome, const CriteriosFluxo& c) {
     q.setSqlText(textoInstrucao(nome));
@@ -43,21 +39,14 @@ QString FluxoRealizado::descricaoClasse(const QString& classe) {
 
 CriteriosFluxo FluxoRealizado::validaPeriodo(const CriteriosFluxo& c, QString* aviso) const {
     if (aviso) aviso->clear();
-    if (!c.dataInicial.isValid())
-        throw ErroCriterio(QStringLiteral("Informe a data inicial do período."));
-    if (!c.dataFinal.isValid())
-        throw ErroCriterio(QStringLiteral("Informe a data final do período."));
-    if (c.dataFinal < c.dataInicial)
-        throw ErroCriterio(
-            QStringLiteral("Período inválido: a data final (%1) é anterior à data inicial (%2).")
-                .arg(dataBr(c.dataFinal), dataBr(c.dataInicial)));
+    cashflow::validaPeriodo(c);
     if (c.dataInicial.daysTo(c.dataFinal) + 1 > kDiasMaximo)
         throw ErroCriterio(QStringLiteral("O período do realizado vai de no máximo um ano."));
     if (c.dataInicial > hoje_)
         throw ErroCriterio(
             QStringLiteral("O período começa depois de hoje (%1): nenhum dia dele foi realizado "
                            "ainda.")
-                .arg(dataBr(hoje_)));
+                .arg(textoData(hoje_)));
     CriteriosFluxo r = c;
     if (r.dataFinal > hoje_) {
         r.dataFinal = hoje_;
@@ -65,7 +54,7 @@ CriteriosFluxo FluxoRealizado::validaPeriodo(const CriteriosFluxo& c, QString* a
             *aviso = QStringLiteral(
                          "Período limitado a hoje (%1): os dias seguintes ainda não foram "
                          "realizados.")
-                         .arg(dataBr(hoje_));
+                         .arg(textoData(hoje_));
     }
     return r;
 }

@@ -154,14 +154,10 @@ void RelatorioPrevistoRealizado::preencheCabecalho() {
         if (auto* l = report_.findAs<report::Label>(QString::fromLatin1(nome))) l->setText(t);
     };
     const CriteriosFluxo& c = criterios_;
-    const QString formato = QStringLiteral("dd/MM/yyyy");
     texto("ppLabelPrevisao", descricaoPrevisao());
     texto("ppLabelPeriodo",
-          QStringLiteral("Período: %1 a %2")
-              .arg(c.dataInicial.toString(formato), c.dataFinal.toString(formato)));
-    texto("ppLabelEmpresaLocal", QStringLiteral("Empresa Local: %1")
-                                     .arg(c.empresaLocal == 0 ? QStringLiteral("< Todas >")
-                                                              : QString::number(c.empresaLocal)));
+          QStringLiteral("Período: %1 a %2").arg(textoData(c.dataInicial), textoData(c.dataFinal)));
+    texto("ppLabelEmpresaLocal", QStringLiteral("Empresa Local: %1").arg(textoEmpresaLocal(c)));
     texto("ppLabelEmpresas",
           QStringLiteral("Empresas: %1")
               .arg(c.filtraEmpresas() ? QString(c.empresas).replace(u'\n', QStringLiteral(", "))

@@ -170,16 +170,9 @@ void criterios(PlanilhaFluxo& out, const RelatorioFluxoCaixa& r, const Pipeline&
     if (!r.linhaDetalhe().isEmpty()) texto(QStringLiteral("Linha detalhada"), r.linhaDetalhe());
     texto(QStringLiteral("Formato"),
           analitico ? QStringLiteral("Analítico") : QStringLiteral("Sintético"));
-    texto(QStringLiteral("Empresa Local"),
-          c.empresaLocal == 0 ? todas : QString::number(c.empresaLocal));
-    QList<int> empresas;
-    if (c.filtraEmpresas()) {
-        for (int e : lerListaEmpresas(c.empresas))
-            if (!empresas.contains(e)) empresas << e;
-        std::sort(empresas.begin(), empresas.end());
-    }
+    texto(QStringLiteral("Empresa Local"), textoEmpresaLocal(c));
     QStringList codigos;
-    for (int e : empresas) codigos << QString::number(e);
+    for (int e : empresasDoFiltro(c)) codigos << QString::number(e);
     texto(QStringLiteral("Empresas"),
           codigos.isEmpty() ? todas : codigos.join(QStringLiteral(", ")));
     data(QStringLiteral("Data Inicial"), c.dataInicial);

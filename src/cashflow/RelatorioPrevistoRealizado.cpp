@@ -9,10 +9,6 @@ using core::Decimal;
 
 namespace {
 
-QString dia(const QDate& d) {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 // What a forecast line adds to the running balance, as the synthetic report's balance takes
 // it: receipts in, the approved payments out, the payments awaiting approval not at all.
 Decimal liquido(const LinhaPrevisao& l) {
@@ -75,7 +71,8 @@ void RelatorioPrevistoRealizado::preparaGuardada(const QString& nome, const QDat
     if (c.dataInicial < inicio || c.dataFinal > fim)
         throw ErroCriterio(
             QStringLiteral("O período %1 a %2 sai do período da previsão \"%3\" (%4 a %5).")
-                .arg(dia(c.dataInicial), dia(c.dataFinal), nome, dia(inicio), dia(fim)));
+                .arg(textoData(c.dataInicial), textoData(c.dataFinal), nome, textoData(inicio),
+                     textoData(fim)));
     validaCriterios(c);
     criterios_ = FluxoRealizado(hoje_).validaPeriodo(c, &aviso_);
     guardada_ = std::move(p);
@@ -88,12 +85,12 @@ void RelatorioPrevistoRealizado::validaRecalculada(const CriteriosFluxo& c, cons
         throw ErroCriterio(
             QStringLiteral("A data-base da previsão (%1) é posterior a hoje (%2): ainda não há o "
                            "que comparar.")
-                .arg(dia(c.dataBase), dia(hoje)));
+                .arg(textoData(c.dataBase), textoData(hoje)));
     validaCriterios(c);
     if (c.dataBase >= c.dataFinal)
         throw ErroCriterio(
             QStringLiteral("A data-base da previsão (%1) deve ser anterior ao fim do período (%2).")
-                .arg(dia(c.dataBase), dia(c.dataFinal)));
+                .arg(textoData(c.dataBase), textoData(c.dataFinal)));
     FluxoRealizado(hoje).validaPeriodo(c);
 }
 
@@ -191,8 +188,9 @@ QString RelatorioPrevistoRealizado::descricaoPrevisao() const {
             .arg(guardada_->resumo.nome, guardada_->resumo.usuario,
                  guardada_->resumo.criadoEm.toLocalTime().toString(
                      QStringLiteral("dd/MM/yyyy hh:mm")),
-                 dia(guardada_->criterios.dataBase));
-    return QStringLiteral("Previsão recalculada na data-base %1").arg(dia(recalculada_.dataBase));
+                 textoData(guardada_->criterios.dataBase));
+    return QStringLiteral("Previsão recalculada na data-base %1")
+        .arg(textoData(recalculada_.dataBase));
 }
 
 LinhasRelatorio RelatorioPrevistoRealizado::linhas() const {
@@ -224,9 +222,7 @@ PlanilhaFluxo RelatorioPrevistoRealizado::planilha(const QDateTime& emissao) con
     };
     texto(QStringLiteral("Relatório"), QStringLiteral("Previsto x Realizado"));
     texto(QStringLiteral("Previsão"), descricaoPrevisao());
-    texto(QStringLiteral("Empresa Local"), criterios_.empresaLocal == 0
-                                               ? QStringLiteral("< Todas >")
-                                               : QString::number(criterios_.empresaLocal));
+    texto(QStringLiteral("Empresa Local"), textoEmpresaLocal(criterios_));
     texto(QStringLiteral("Empresas"),
           criterios_.filtraEmpresas()
               ? QString(criterios_.empresas).replace(u'\n', QStringLiteral(", "))
@@ -257,7 +253,7 @@ SerieSaldo RelatorioPrevistoRealizado::serie() const {
     SerieSaldo s;
     for (const DiaComparacao& d : comparacao_->dias()) {
         PontoSaldo p;
-        p.dia = dia(d.dia);
+        p.dia = textoData(d.dia);
         p.saldoCents = d.saldoPrevisto.rounded(2).toCents();
         p.saldoRealizadoCents = d.saldoRealizado.rounded(2).toCents();
         s.pontos << p;
@@ -267,7 +263,7 @@ SerieSaldo RelatorioPrevistoRealizado::serie() const {
 
 QString RelatorioPrevistoRealizado::tituloGrafico() const {
     return QStringLiteral("Saldo previsto e realizado de %1 a %2")
-        .arg(dia(criterios_.dataInicial), dia(criterios_.dataFinal));
+        .arg(textoData(criterios_.dataInicial), textoData(criterios_.dataFinal));
 }
 
 }  // namespace fluxo::cashflow

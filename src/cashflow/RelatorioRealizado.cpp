@@ -1,7 +1,5 @@
 #include "cashflow/RelatorioRealizado.h"
 
-#include <algorithm>
-
 #include "access/Query.h"
 #include "cashflow/LayoutComum.h"
 #include "data/Replica.h"
@@ -31,18 +29,11 @@ namespace {
 // by commas, a list longer than 100 characters cut after the last whole code that fits.
 QString textoEmpresas(const CriteriosFluxo& c) {
     if (!c.filtraEmpresas()) return QStringLiteral("< Todas >");
-    QList<int> codigos = lerListaEmpresas(c.empresas);
-    std::sort(codigos.begin(), codigos.end());
-    codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
     QStringList t;
-    for (int e : codigos) t << QString::number(e);
+    for (int e : empresasDoFiltro(c)) t << QString::number(e);
     QString lista = t.join(QLatin1Char(','));
     if (lista.size() > 100) lista = lista.left(97).section(QLatin1Char(','), 0, -2) + ",...";
     return lista;
-}
-
-QString dataBr(const QDate& d) {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 }  // namespace
@@ -90,8 +81,7 @@ class RelatorioRealizado::Linhas : public report::Pipeline {
             case 8:
                 return valor(d.saldoFinal.rounded(2));
             case 9:
-                return c.empresaLocal == 0 ? QStringLiteral("< Todas >")
-                                           : QString::number(c.empresaLocal);
+                return textoEmpresaLocal(c);
             case 10:
                 return textoEmpresas(c);
             case 11:
@@ -179,8 +169,7 @@ PlanilhaFluxo RelatorioRealizado::planilha(const QDateTime& emissao) {
     };
     const CriteriosFluxo& c = r.criterios;
     texto(QStringLiteral("Relatório"), QStringLiteral("Fluxo de Caixa Realizado"));
-    texto(QStringLiteral("Empresa Local"),
-          c.empresaLocal == 0 ? QStringLiteral("< Todas >") : QString::number(c.empresaLocal));
+    texto(QStringLiteral("Empresa Local"), textoEmpresaLocal(c));
     texto(QStringLiteral("Empresas"),
           textoEmpresas(c).replace(QLatin1Char(','), QStringLiteral(", ")));
     p.criterios << PlanilhaFluxo::Criterio{QStringLiteral("Data Inicial"), c.dataInicial,
@@ -215,7 +204,7 @@ SerieSaldo RelatorioRealizado::serie() {
 
 QString RelatorioRealizado::tituloGrafico() const {
     return QStringLiteral("Saldo Realizado de %1 a %2")
-        .arg(dataBr(criterios_.dataInicial), dataBr(criterios_.dataFinal));
+        .arg(textoData(criterios_.dataInicial), textoData(criterios_.dataFinal));
 }
 
 }  // namespace fluxo::cashflow
