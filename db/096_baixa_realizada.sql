@@ -42,7 +42,6 @@ BEGIN
       FROM kelvo_fin.titulo_receber t
      WHERE t.sequencial_titulo_receber = NEW.sequencial_titulo_receber
        FOR KEY SHARE OF t;
-    NEW.id_cartao_tarifa := NULL;
     SELECT c.id_cartao_tarifa INTO NEW.id_cartao_tarifa
       FROM kelvo_pdv.cupom_recebimento c
      WHERE c.id_cupom_recebimento = NEW.id_cupom_recebimento
@@ -353,26 +352,27 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
      WHERE b.codigo_empresa_local IS DISTINCT FROM c.codigo_empresa_local
        AND (kelvo.le_todas_empresas() OR c.codigo_empresa = ANY (kelvo.empresas_concedidas()))
     UNION ALL
-    SELECT 'baixa_titulo_pagar_parte', COALESCE(m.baixa, c.baixa), m.partes, c.partes
-      FROM (SELECT p.sequencial_baixa_titulo_pagar AS baixa, MIN(p.codigo_empresa) AS empresa,
-                   string_agg(concat_ws('/', p.sequencial_custo_titulo_pagar,
-                                        p.sequencial_titulo_pagar, p.data_baixa, p.codigo_empresa,
-                                        p.codigo_empresa_local, p.codigo_empenho, p.cambio,
-                                        p.valor),
-                              ' ' ORDER BY p.sequencial_custo_titulo_pagar) AS partes
-              FROM kelvo_fin.baixa_titulo_pagar_parte p
-             GROUP BY p.sequencial_baixa_titulo_pagar) m
-      FULL JOIN (SELECT p.sequencial_baixa_titulo_pagar AS baixa, MIN(p.codigo_empresa) AS empresa,
-                        string_agg(concat_ws('/', p.sequencial_custo_titulo_pagar,
-                                             p.sequencial_titulo_pagar, p.data_baixa,
-                                             p.codigo_empresa, p.codigo_empresa_local,
-                                             p.codigo_empenho, p.cambio, p.valor),
-                                   ' ' ORDER BY p.sequencial_custo_titulo_pagar) AS partes
-                   FROM kelvo_fin.partes_baixa_pagar(NULL) p
-                  GROUP BY p.sequencial_baixa_titulo_pagar) c ON c.baixa = m.baixa
-     WHERE m.partes IS DISTINCT FROM c.partes
-       AND (kelvo.le_todas_empresas()
-            OR COALESCE(m.empresa, c.empresa) = ANY (kelvo.empresas_concedidas()))
+    -- the parts kept and the parts computed, each settlement's as one text per side
+    SELECT 'baixa_titulo_pagar_parte', d.baixa, d.mantido, d.calculado
+      FROM (SELECT x.sequencial_baixa_titulo_pagar AS baixa,
+                   COALESCE(MIN(x.codigo_empresa) FILTER (WHERE x.mantida),
+                            MIN(x.codigo_empresa)) AS empresa,
+                   string_agg(x.texto, ' ' ORDER BY x.sequencial_custo_titulo_pagar)
+                       FILTER (WHERE x.mantida) AS mantido,
+                   string_agg(x.texto, ' ' ORDER BY x.sequencial_custo_titulo_pagar)
+                       FILTER (WHERE NOT x.mantida) AS calculado
+              FROM (SELECT p.mantida, p.sequencial_baixa_titulo_pagar,
+                           p.sequencial_custo_titulo_pagar, p.codigo_empresa,
+                           concat_ws('/', p.sequencial_custo_titulo_pagar,
+                                     p.sequencial_titulo_pagar, p.data_baixa, p.codigo_empresa,
+                                     p.codigo_empresa_local, p.codigo_empenho, p.cambio,
+                                     p.valor) AS texto
+                      FROM (SELECT true AS mantida, k.* FROM kelvo_fin.baixa_titulo_pagar_parte k
+                            UNION ALL
+                            SELECT false, c.* FROM kelvo_fin.partes_baixa_pagar(NULL) c) p) x
+             GROUP BY x.sequencial_baixa_titulo_pagar) d
+     WHERE d.mantido IS DISTINCT FROM d.calculado
+       AND (kelvo.le_todas_empresas() OR d.empresa = ANY (kelvo.empresas_concedidas()))
      ORDER BY 1, 2
 $$;
 REVOKE EXECUTE ON FUNCTION kelvo_fin.verifica_baixa_realizada() FROM PUBLIC;

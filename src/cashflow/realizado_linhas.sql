@@ -48,11 +48,7 @@ UNION ALL
 -- card receipts settled at issue: each settlement on the receipt's projected day
 SELECT v.data, 'RECEBER', 'RECEBIMENTO', b.valor
   FROM kelvo_fin.titulo_receber t
- CROSS JOIN LATERAL (SELECT c.id_cartao_tarifa
-                       FROM kelvo_pdv.cupom_recebimento c
-                      WHERE c.id_cupom_recebimento = t.id_cupom_recebimento
-                     OFFSET 0) cr
-  JOIN kelvo_pdv.cartao_tarifa ct ON ct.id_cartao_tarifa = cr.id_cartao_tarifa
+--#include tarifa_cupom
   LEFT JOIN kelvo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
 --#include vencimento_titulo_receber
   JOIN kelvo_fin.baixa_titulo_receber b ON b.sequencial_titulo_receber = t.sequencial_titulo_receber

@@ -10,14 +10,7 @@
   FROM kelvo_fin.titulo_receber t
   JOIN kelvo_fin.especie_titulo et ON et.sequencial_especie_titulo = t.sequencial_especie_titulo
   JOIN kelvo_ger.empenho m ON m.codigo_empenho = t.codigo_empenho
-  -- the receipt's coupon looked up receipt by receipt (a subquery of its own, OFFSET 0), so the
-  -- receipts are read by their due date (the partial index of the titles with a coupon) rather
-  -- than all of them, of every year, in the coupons' order for a merge
- CROSS JOIN LATERAL (SELECT c.id_cartao_tarifa
-                       FROM kelvo_pdv.cupom_recebimento c
-                      WHERE c.id_cupom_recebimento = t.id_cupom_recebimento
-                     OFFSET 0) cr
-  JOIN kelvo_pdv.cartao_tarifa ct ON ct.id_cartao_tarifa = cr.id_cartao_tarifa
+--#include tarifa_cupom
   LEFT JOIN kelvo_fin.bordero b ON b.sequencial_bordero = t.sequencial_bordero
   LEFT JOIN kelvo_fin.carteira ca ON ca.codigo_carteira = b.codigo_carteira
   LEFT JOIN kelvo_fin.especie_cobranca ec ON ec.id_especie_cobranca = t.id_especie_cobranca
