@@ -61,7 +61,7 @@ void lerPrevistoRealizado(const platform::CommandLine& linha, OpcoesRelatorio& o
                           const QDate& hoje) {
     const bool guardada = linha.has(QStringLiteral("previsao"));
     const bool recalculada = linha.has(QStringLiteral("previsto-em"));
-    if (!o.previstoRealizado) {
+    if (o.tipo != TipoRelatorio::PrevistoRealizado) {
         if (guardada || recalculada)
             throw ErroCriterio(
                 QStringLiteral("--%1 vale só com --formato previsto-realizado.")
@@ -183,9 +183,9 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
     auto valores = [&](const char* nome) { return linha.values(QString::fromUtf8(nome)); };
     for (const QString& v : valores("formato")) {
         o.tipo = TipoRelatorio::Previsto;
-        o.previstoRealizado = v == QLatin1String("previsto-realizado");
-        if (o.previstoRealizado) continue;
-        if (v == QLatin1String("sintetico"))
+        if (v == QLatin1String("previsto-realizado"))
+            o.tipo = TipoRelatorio::PrevistoRealizado;
+        else if (v == QLatin1String("sintetico"))
             c.formato = Formato::Sintetico;
         else if (v == QLatin1String("analitico"))
             c.formato = Formato::Analitico;
@@ -274,7 +274,7 @@ OpcoesRelatorio lerOpcoesRelatorio(const QStringList& args, const QDate& hoje) {
     }
     o.hoje = hoje;
     lerPrevistoRealizado(linha, o, hoje);
-    if (o.previstoRealizado) return o;
+    if (o.tipo == TipoRelatorio::PrevistoRealizado) return o;
     if (o.tipo == TipoRelatorio::Realizado) {
         confereOpcoesRealizado(o, linha);
         return o;
@@ -348,7 +348,7 @@ QString executaPrevistoRealizado(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
 
 QString executaRelatorio(OpcoesRelatorio& o, SaidasRelatorio& saidas) {
     platform::LanguageDispatcher::instance().setLanguage(o.idioma);
-    if (o.previstoRealizado) return executaPrevistoRealizado(o, saidas);
+    if (o.tipo == TipoRelatorio::PrevistoRealizado) return executaPrevistoRealizado(o, saidas);
     CriteriosFluxo& c = o.criterios;
     if (!o.empresaLocalInformada) c.empresaLocal = data::EmpresaCorrente().toInt();
     if (o.tipo == TipoRelatorio::Realizado) return executaRealizado(o, saidas);

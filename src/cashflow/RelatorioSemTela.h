@@ -27,8 +27,9 @@
 
 namespace fluxo::cashflow {
 
-// The report a run writes: the forecast (its synthetic or analytic layout) or what was realized.
-enum class TipoRelatorio { Previsto, Realizado };
+// The report a run writes: the forecast (its synthetic or analytic layout), what was realized, or
+// a forecast against what was realized.
+enum class TipoRelatorio { Previsto, Realizado, PrevistoRealizado };
 
 struct OpcoesRelatorio {
     TipoRelatorio tipo = TipoRelatorio::Previsto;
@@ -44,7 +45,6 @@ struct OpcoesRelatorio {
     // --formato previsto-realizado: a stored forecast (--previsao) or one recomputed at a past
     // base date (--previsto-em, in criterios.dataBase) against what was realized; with
     // --previsao, --de and --ate (deInformado, ateInformado) narrow the stored period.
-    bool previstoRealizado = false;
     QString previsao;
     QDate deInformado, ateInformado;
 };
