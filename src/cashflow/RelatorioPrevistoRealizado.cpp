@@ -1,7 +1,7 @@
 #include "cashflow/RelatorioPrevistoRealizado.h"
 
-#include "access/Query.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
+#include "data/Rotinas.h"
 
 namespace fluxo::cashflow {
 
@@ -150,11 +150,7 @@ void RelatorioPrevistoRealizado::executa() {
     comparacao_ = std::make_unique<ComparacaoPrevistoRealizado>(e);
 
     // the user the page footer names
-    access::Query q;
-    q.setSqlText(QStringLiteral("select session_user"));
-    q.open();
-    const QString usuario = q.field(0).asString().trimmed();
-    q.close();
+    const QString usuario = data::UsuarioSessao().trimmed();
 
     dias_.clear();
     for (const DiaComparacao& d : comparacao_->dias())

@@ -1,8 +1,8 @@
 #include "cashflow/RelatorioRealizado.h"
 
-#include "access/Query.h"
 #include "cashflow/LayoutComum.h"
 #include "data/Replica.h"
+#include "data/Rotinas.h"
 #include "report/Pipeline.h"
 
 namespace fluxo::cashflow {
@@ -135,11 +135,7 @@ report::Report& RelatorioRealizado::preparaExecucao(const CriteriosFluxo& c) {
 const ResultadoRealizado& RelatorioRealizado::executa() {
     if (resultado_) return *resultado_;
     ResultadoRealizado r = FluxoRealizado(hoje_).executa(pedidos_);
-    access::Query q;
-    q.setSqlText(QStringLiteral("SELECT CAST(SESSION_USER AS varchar)"));
-    q.open();
-    usuario_ = q.field(0).asString();
-    q.close();
+    usuario_ = data::UsuarioSessao();
     resultado_ = std::move(r);
     return *resultado_;
 }

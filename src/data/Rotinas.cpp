@@ -46,6 +46,13 @@ QVariant EmpresaCorrente() {
     return QVariant(int(q.fieldByName(QStringLiteral("EMPRESA")).asInteger()));
 }
 
+QString UsuarioSessao() {
+    Query q;
+    q.setSqlText(QStringLiteral("SELECT CAST(SESSION_USER AS varchar)"));
+    q.open();
+    return q.field(0).asString();
+}
+
 QDateTime DataHoraServidor() {
     Query q;
     // One reading of the clock: its date and time in the session's time zone and that zone's

@@ -21,6 +21,9 @@ QString BuscaNomeEmpresa(double empresa);
 // The session's current company as an int held in a variant (0 when the session has none).
 QVariant EmpresaCorrente();
 
+// The login the session runs as (the user a report's footer names).
+QString UsuarioSessao();
+
 // The server's clock at the moment of the call, to the second: the date and time of the server
 // session's time zone, carrying that zone's offset from UTC, so that it is also the instant
 // (comparable with any other clock whatever the zones).
