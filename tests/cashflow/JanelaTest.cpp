@@ -33,6 +33,7 @@
 #include "cashflow/FluxoFixture.h"
 #include "cashflow/GraficoSaldo.h"
 #include "cashflow/PlanilhaFluxo.h"
+#include "cashflow/Previa.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 #include "forms/NumEdit.h"
@@ -51,21 +52,7 @@ using report::Report;
 
 namespace {
 
-// Calls `faz` with the modal preview (other than `alemDe`) once it is shown and has laid the
-// report out, looking from the event loop every few milliseconds.
-void quandoPreviewPronto(std::function<void(forms::TF_Preview*)> faz,
-                         const forms::TF_Preview* alemDe = nullptr) {
-    auto* t = new QTimer;
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, [t, faz = std::move(faz), alemDe] {
-        auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
-        if (!p || p == alemDe || !p->isVisible() || !p->visualizador->isGenerated()) return;
-        t->stop();
-        t->deleteLater();
-        faz(p);
-    });
-    t->start();
-}
+using test::quandoPreviewPronto;
 
 QString pdfTexto(const QString& pdf) {
     QProcess p;

@@ -23,7 +23,6 @@
 
 #include "access/ConnectionUri.h"
 #include "access/Database.h"
-#include "cashflow/CancelaPrevia.h"
 #include "cashflow/ComandoRelatorio.h"
 #include "cashflow/DoisUsuarios.h"
 #include "cashflow/FluxoFixture.h"
@@ -32,6 +31,7 @@
 #include "cashflow/LinhasRelatorio.h"
 #include "cashflow/Planilha.h"
 #include "cashflow/PlanilhaFluxo.h"
+#include "cashflow/Previa.h"
 #include "cashflow/PrevisaoGuardada.h"
 #include "cashflow/RelatorioFluxoCaixa.h"
 #include "cashflow/RelatorioPrevistoRealizado.h"
@@ -509,12 +509,7 @@ TEST(JanelaPrevistoRealizado, AStoredForecastChosenInTheListOpensItsPageInThePre
     bool visto = false;
     QString nome, titulo, previsao;
     QStringList series;
-    auto* t = new QTimer;
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, [&] {
-        auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
-        if (!p || !p->isVisible() || !p->visualizador->isGenerated()) return;
-        t->stop();
+    fluxo::test::quandoPreviewPronto([&](forms::TF_Preview* p) {
         visto = true;
         nome = p->visualizador->report()->name();
         for (const report::Page& pg : p->visualizador->report()->pages()) {
@@ -529,9 +524,7 @@ TEST(JanelaPrevistoRealizado, AStoredForecastChosenInTheListOpensItsPageInThePre
             for (QAbstractSeries* s : g->grafico()->series()) series << s->name();
         p->B_Sair->click();
     });
-    t->start();
     w.B_Visualiza->click();
-    delete t;
     ASSERT_TRUE(visto);
     EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
     EXPECT_EQ(nome, "ppReportPrevistoRealizado");
@@ -670,18 +663,11 @@ TEST(JanelaPrevistoRealizado, CancelWhileAStatementRunsLeavesNothingAndTheWindow
 
         // the same comparison again, to its end
         bool visto = false;
-        auto* pronto = new QTimer;
-        pronto->setInterval(5);
-        QObject::connect(pronto, &QTimer::timeout, [&] {
-            auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
-            if (!p || !p->isVisible() || !p->visualizador->isGenerated()) return;
-            pronto->stop();
+        fluxo::test::quandoPreviewPronto([&](forms::TF_Preview* p) {
             visto = p->visualizador->report()->pageStore().size() > 0;
             p->B_Sair->click();
         });
-        pronto->start();
         w.B_Visualiza->click();
-        delete pronto;
         EXPECT_TRUE(visto);
         EXPECT_TRUE(j.erros.isEmpty()) << j.erros.join('\n').toStdString();
         ASSERT_NE(w.previstoRealizado(), nullptr);

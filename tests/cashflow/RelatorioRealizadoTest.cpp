@@ -21,11 +21,11 @@
 #include <libpq-fe.h>
 
 #include "Planilha.h"
-#include "cashflow/CancelaPrevia.h"
 #include "cashflow/ComandoRelatorio.h"
 #include "cashflow/FluxoFixture.h"
 #include "cashflow/GraficoSaldo.h"
 #include "cashflow/LayoutComum.h"
+#include "cashflow/Previa.h"
 #include "cashflow/RelatorioRealizado.h"
 #include "cashflow/U_RFluxoCaixaFrigorifico.h"
 #include "forms/NumEdit.h"
@@ -412,12 +412,7 @@ TEST(JanelaRealizado, ChoosingRealizadoDisablesWhatDoesNotApplyAndOpensItsPrevie
     bool visto = false;
     QString titulo, nome;
     QStringList dias;
-    auto* t = new QTimer;
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, [&] {
-        auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
-        if (!p || !p->isVisible() || !p->visualizador->isGenerated()) return;
-        t->stop();
+    fluxo::test::quandoPreviewPronto([&](forms::TF_Preview* p) {
         visto = true;
         nome = p->visualizador->report()->name();
         for (const report::Page& pg : p->visualizador->report()->pages()) {
@@ -428,9 +423,7 @@ TEST(JanelaRealizado, ChoosingRealizadoDisablesWhatDoesNotApplyAndOpensItsPrevie
         EXPECT_TRUE(p->B_Grafico->isVisible());
         p->B_Sair->click();
     });
-    t->start();
     w.B_Visualiza->click();
-    delete t;
     ASSERT_TRUE(visto);
     EXPECT_EQ(nome, cashflow::kLayoutRealizado);
     EXPECT_EQ(titulo, "Fluxo de Caixa Realizado");

@@ -15,8 +15,8 @@
 #include <QThread>
 #include <csignal>
 
-#include "cashflow/CancelaPrevia.h"
 #include "cashflow/FluxoFixture.h"
+#include "cashflow/Previa.h"
 #include "support/Arquivos.h"
 #include "support/FullDisk.h"
 

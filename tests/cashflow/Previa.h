@@ -1,7 +1,6 @@
 #pragma once
-// Clicks the window's "Visualiza" and, once the preview is up with its Cancel and a statement
-// waits on the server (`esperando` counts the sessions that wait for a lock), clicks Cancel; says
-// what the preview held then. Returns once the preview has closed.
+// The report window's modal preview seen from the tests: a call once it has laid the report out,
+// and a Cancel clicked while a statement waits on the server.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,12 +27,31 @@ inline int sessoesEsperandoBloqueio(PGconn* conn) {
     return n;
 }
 
+// Calls `faz` with the modal preview (other than `alemDe`) once it is shown and has laid the
+// report out, looking from the event loop every few milliseconds.
+inline void quandoPreviewPronto(std::function<void(forms::TF_Preview*)> faz,
+                                const forms::TF_Preview* alemDe = nullptr) {
+    auto* t = new QTimer;
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, [t, faz = std::move(faz), alemDe] {
+        auto* p = qobject_cast<forms::TF_Preview*>(QApplication::activeModalWidget());
+        if (!p || p == alemDe || !p->isVisible() || !p->visualizador->isGenerated()) return;
+        t->stop();
+        t->deleteLater();
+        faz(p);
+    });
+    t->start();
+}
+
 struct Cancelamento {
     bool cancelado = false;
     bool gerado = true;  // the preview had laid the report out
     int paginas = -1;    // the pages it held
 };
 
+// Clicks the window's "Visualiza" and, once the preview is up with its Cancel and a statement
+// waits on the server (`esperando` counts the sessions that wait for a lock), clicks Cancel; says
+// what the preview held then. Returns once the preview has closed.
 inline Cancelamento visualizaECancela(QAbstractButton* visualiza,
                                       const std::function<int()>& esperando) {
     Cancelamento c;
