@@ -60,4 +60,18 @@ const QList<CelulaGrupoData>& celulasGrupoData() {
     return celulas;
 }
 
+const QList<ColunaLayout>& colunasRealizado() {
+    static const QList<ColunaLayout> colunas = {
+        {"Data", "DATA", 0.8, 16.0, Qt::AlignHCenter, kFormatoData},
+        {"Receber", "VALOR_RECEITA", 18.6, 21.0, Qt::AlignRight, kFormatoMoeda},
+        {"Pagar", "VALOR_DESPESA", 40.8, 21.0, Qt::AlignRight, kFormatoMoeda},
+        {"Pecuarista", "VALOR_PECUARISTA", 63.0, 21.0, Qt::AlignRight, kFormatoMoeda},
+        {"Comissões", "VALOR_COMISSAO", 85.2, 21.0, Qt::AlignRight, kFormatoMoeda},
+        {"Fretes", "VALOR_FRETE", 107.4, 21.0, Qt::AlignRight, kFormatoMoeda},
+        {"Outros", "VALOR_OUTROS", 129.6, 21.0, Qt::AlignRight, kFormatoMoeda},
+        {"Saldo do dia", "SALDO_DIA", 151.8, 21.0, Qt::AlignRight, kFormatoMoeda},
+        {"Saldo final", "SALDO_FINAL", 174.0, 21.0, Qt::AlignRight, kFormatoMoeda}};
+    return colunas;
+}
+
 }  // namespace fluxo::cashflow

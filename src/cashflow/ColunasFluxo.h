@@ -28,6 +28,9 @@ struct ColunaLayout {
 // The detail columns of a layout, left to right: the synthetic ones (ppReport1 with the column
 // of payables pending approval, ppReport2 without) and the analytic one.
 const QList<ColunaLayout>& colunasLayout(Layout layout);
+// The realized cash flow's columns, of its page and of its workbook, left to right: "Data",
+// "Receber", "Pagar", "Pecuarista", "Comissões", "Fretes", "Outros", "Saldo do dia", "Saldo final".
+const QList<ColunaLayout>& colunasRealizado();
 
 // The cells of the analytic layout's date-group footer, left to right: the group's balances
 // (no field: computed as the group closes) and the sums of the amount columns.

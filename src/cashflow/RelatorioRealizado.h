@@ -26,10 +26,6 @@ namespace fluxo::cashflow {
 // The report's name, and the layout's name `fluxo relatorio` gives for it.
 inline const QString kLayoutRealizado = QStringLiteral("ppReportRealizado");
 
-// The columns of the page and of the workbook, left to right: "Data", "Receber", "Pagar",
-// "Pecuarista", "Comissões", "Fretes", "Outros", "Saldo do dia", "Saldo final".
-const QList<ColunaLayout>& colunasRealizado();
-
 class RelatorioRealizado {
   public:
     // `hoje`: the day the run takes for today (the period's end is capped at it).
